@@ -1,0 +1,296 @@
+// Number text: the decimal reader, the 15-digit general writer, the 32-bit integer reader and
+// the whole-number tests. Conversions are locale independent; the separator is a parameter.
+#include "numbertext.h"
+
+#include "failures.h"
+
+#include <cfenv>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+
+namespace tavrin {
+
+namespace {
+
+[[noreturn]] void NotAFloat(std::string_view text) {
+    throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+}
+
+[[noreturn]] void NotAnInteger(std::string_view text) {
+    throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Powers of ten that are exact in the 64-bit mantissa of the extended format (5^27 < 2^64).
+constexpr int kExactPowers = 27;
+constexpr auto kPowersOfTen = [] {
+    struct Table {
+        long double value[kExactPowers + 1];
+    } table{};
+    long double p = 1.0L;
+    for (int i = 0; i <= kExactPowers; ++i, p *= 10.0L)
+        table.value[i] = p;
+    return table;
+}();
+
+// Decimal text in the C locale, for the slow path.
+long double ParseCanonical(const std::string& canonical) {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return strtold_l(canonical.c_str(), nullptr, c);
+}
+
+} // namespace
+
+std::string LocaleDecimalSeparator() {
+    const lconv* conv = std::localeconv();
+    if (conv == nullptr || conv->decimal_point == nullptr || *conv->decimal_point == '\0')
+        return ".";
+    return conv->decimal_point;
+}
+
+long double ParseDecimal(std::string_view text, std::string_view separator) {
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+
+    // Up to 19 significant digits go into the mantissa; the rest only move the exponent or,
+    // when not zero, send the text to the exact slow path.
+    std::uint64_t mantissa = 0;
+    int significant = 0;
+    long scale = 0;
+    bool inexact = false;
+    bool seen = false;
+    std::string digits; // every significant digit, for the slow path
+    auto take = [&](char c, bool fraction) {
+        const int digit = c - '0';
+        if (mantissa == 0 && digit == 0 && significant == 0) {
+            if (fraction)
+                --scale;
+            return;
+        }
+        digits.push_back(c);
+        if (significant < 19) {
+            mantissa = mantissa * 10 + static_cast<unsigned>(digit);
+            ++significant;
+            if (fraction)
+                --scale;
+        } else {
+            if (!fraction)
+                ++scale;
+            if (digit != 0)
+                inexact = true;
+        }
+    };
+    while (i < n && IsDigit(text[i])) {
+        take(text[i++], false);
+        seen = true;
+    }
+    std::size_t separatorLength = 0;
+    if (i < n && text[i] == '.')
+        separatorLength = 1;
+    else if (!separator.empty() && text.substr(i).starts_with(separator))
+        separatorLength = separator.size();
+    if (separatorLength != 0) {
+        i += separatorLength;
+        seen = true;
+        while (i < n && IsDigit(text[i]))
+            take(text[i++], true);
+    }
+    if (!seen)
+        NotAFloat(text);
+
+    long exponent = 0;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            negativeExponent = text[i] == '-';
+            ++i;
+        }
+        if (i >= n || !IsDigit(text[i]))
+            NotAFloat(text);
+        while (i < n && IsDigit(text[i])) {
+            if (exponent < 1'000'000)
+                exponent = exponent * 10 + (text[i] - '0');
+            ++i;
+        }
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    while (i < n && text[i] == ' ')
+        ++i;
+    if (i != n)
+        NotAFloat(text);
+
+    if (mantissa == 0)
+        return negative ? -0.0L : 0.0L;
+
+    const long power = exponent + scale;
+    long double value;
+    if (!inexact && power >= -kExactPowers && power <= kExactPowers) {
+        // Both operands are exact, so the one rounding of the product or quotient is correct.
+        const auto m = static_cast<long double>(mantissa);
+        value = power >= 0 ? m * kPowersOfTen.value[power] : m / kPowersOfTen.value[-power];
+    } else {
+        // digits * 10^(power - digits beyond the first 19 that only scaled)
+        const long digitPower = exponent + scale - static_cast<long>(digits.size()) + significant;
+        value = ParseCanonical(digits + "e" + std::to_string(digitPower));
+    }
+    if (std::isinf(value))
+        NotAFloat(text);
+    return negative ? -value : value;
+}
+
+std::string FormatGeneral(long double value, std::string_view separator) {
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value > 0 ? "INF" : "-INF";
+    if (value == 0)
+        return "0";
+
+    // Whole numbers of up to 15 digits are written as they are.
+    if (value > -1e15L && value < 1e15L) {
+        const auto whole = static_cast<std::int64_t>(value);
+        if (static_cast<long double>(whole) == value)
+            return FormatInt64(whole);
+    }
+
+    // 18 significant digits, rounded to nearest (exact for the value as stored).
+    char buffer[64];
+    std::to_chars_result written;
+    const auto asDouble = static_cast<double>(value);
+    if (static_cast<long double>(asDouble) == value)
+        written = std::to_chars(buffer, buffer + sizeof buffer, asDouble,
+                                std::chars_format::scientific, 17);
+    else
+        written = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                std::chars_format::scientific, 17);
+    std::string_view scientific(buffer, static_cast<std::size_t>(written.ptr - buffer));
+    const bool negative = scientific.front() == '-';
+    if (negative)
+        scientific.remove_prefix(1);
+    const std::size_t e = scientific.find('e');
+    char digits[19];
+    int count = 0;
+    for (std::size_t k = 0; k < e; ++k)
+        if (IsDigit(scientific[k]))
+            digits[count++] = scientific[k];
+    int exponent = 0;
+    std::from_chars(scientific.data() + e + (scientific[e + 1] == '+' ? 2 : 1),
+                    scientific.data() + scientific.size(), exponent);
+    exponent += 1; // value = 0.d1d2... x 10^exponent
+
+    // Then to 15 digits, halves away from zero.
+    count = 15;
+    if (digits[15] >= '5') {
+        int k = 14;
+        while (k >= 0 && digits[k] == '9')
+            digits[k--] = '0';
+        if (k >= 0) {
+            ++digits[k];
+        } else {
+            digits[0] = '1';
+            ++exponent;
+        }
+    }
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+
+    std::string out;
+    if (negative)
+        out.push_back('-');
+    if (exponent >= -3 && exponent <= 15) {
+        if (exponent <= 0) {
+            out.push_back('0');
+            out.append(separator);
+            out.append(static_cast<std::size_t>(-exponent), '0');
+            out.append(digits, static_cast<std::size_t>(count));
+        } else {
+            for (int k = 0; k < exponent; ++k)
+                out.push_back(k < count ? digits[k] : '0');
+            if (count > exponent) {
+                out.append(separator);
+                out.append(digits + exponent, static_cast<std::size_t>(count - exponent));
+            }
+        }
+    } else {
+        out.push_back(digits[0]);
+        if (count > 1) {
+            out.append(separator);
+            out.append(digits + 1, static_cast<std::size_t>(count - 1));
+        }
+        out.push_back('E');
+        out.append(std::to_string(exponent - 1));
+    }
+    return out;
+}
+
+std::int32_t ParseInt32(std::string_view text) {
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i >= n)
+        NotAnInteger(text);
+    std::int64_t value = 0;
+    for (; i < n; ++i) {
+        if (!IsDigit(text[i]))
+            NotAnInteger(text);
+        value = value * 10 + (text[i] - '0');
+        if (value > std::int64_t{1} << 31)
+            NotAnInteger(text);
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<std::int32_t>::max())
+        NotAnInteger(text);
+    return static_cast<std::int32_t>(value);
+}
+
+std::string FormatInt64(std::int64_t value) {
+    char buffer[24];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, written.ptr);
+}
+
+long double Truncate(long double value) { return std::truncl(value); }
+
+std::int64_t RoundToInt64(long double value) {
+    // The conversion raises the invalid-operation flag itself when the value does not fit;
+    // look at it without disturbing flags the caller may be collecting.
+    std::fexcept_t before;
+    std::fegetexceptflag(&before, FE_INVALID);
+    std::feclearexcept(FE_INVALID);
+    const long long rounded = std::llrintl(value);
+    const bool invalid = std::fetestexcept(FE_INVALID) != 0;
+    std::fesetexceptflag(&before, FE_INVALID);
+    if (invalid)
+        throw EInvalidOp();
+    return rounded;
+}
+
+std::int32_t FloorToInt32(long double value) {
+    const long double floored = std::floor(value);
+    if (!(floored >= -2147483648.0L && floored <= 2147483647.0L))
+        throw EInvalidOp();
+    return static_cast<std::int32_t>(floored);
+}
+
+} // namespace tavrin
