@@ -4,10 +4,10 @@
 #include "engine.h"
 
 #include "failures.h"
+#include "fpflags.h"
 #include "numbertext.h"
 #include "random.h"
 
-#include <cfenv>
 #include <cmath>
 #include <cstdint>
 
@@ -45,14 +45,14 @@ bool Missing(std::string_view text, std::string_view placeholder) {
 // check(); underflow, denormals and inexact results pass silently.
 class FlagWatch {
 public:
-    FlagWatch() { std::feclearexcept(FE_ALL_EXCEPT); }
+    FlagWatch() { fpflags::Clear(); }
     void check() const {
-        const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-        if (raised & FE_INVALID)
+        const int raised = fpflags::Raised();
+        if (raised & fpflags::kInvalid)
             throw EInvalidOp();
-        if (raised & FE_DIVBYZERO)
+        if (raised & fpflags::kZeroDivide)
             throw EZeroDivide();
-        if (raised & FE_OVERFLOW)
+        if (raised & fpflags::kOverflow)
             throw EOverflow();
     }
 };

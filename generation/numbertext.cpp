@@ -4,7 +4,6 @@
 
 #include "failures.h"
 
-#include <cfenv>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -42,6 +41,65 @@ constexpr auto kPowersOfTen = [] {
 long double ParseCanonical(const std::string& canonical) {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return strtold_l(canonical.c_str(), nullptr, c);
+}
+
+// The 18 significant digits of a positive extended value, rounded to nearest with ties to even,
+// computed exactly in 128-bit integers: value = mantissa x 2^binary, scaled by 10^(17 - exp10).
+// Covers the magnitudes the draws produce; returns false for the rest.
+bool ExpandEighteen(long double value, char* digits, int& exp10) {
+    __extension__ typedef unsigned __int128 u128;
+    int binary = 0;
+    const long double fraction = std::frexp(value, &binary); // value = fraction x 2^binary
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+    binary -= 64;
+    constexpr std::uint64_t kLow = 100000000000000000u; // 10^17
+    int decimal = static_cast<int>(std::floor((binary + 63) * 0.30102999566398119521));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int scale = 17 - decimal;
+        if (scale > 19 || scale < -19 || binary > 63 || binary < -127)
+            return false;
+        u128 numerator = mantissa;
+        u128 divisor = 1;
+        u128 ten = 1;
+        for (int i = 0; i < (scale < 0 ? -scale : scale); ++i)
+            ten *= 10;
+        if (scale >= 0)
+            numerator *= ten;
+        else
+            divisor = ten;
+        if (binary >= 0) {
+            if (numerator >> (127 - binary))
+                return false;
+            numerator <<= binary;
+        } else {
+            if (divisor >> (127 + binary))
+                return false;
+            divisor <<= -binary;
+        }
+        u128 n = numerator / divisor;
+        const u128 remainder = numerator % divisor;
+        const u128 twice = remainder * 2; // divisor < 2^127, so no overflow
+        if (twice > divisor || (twice == divisor && (n & 1)))
+            ++n;
+        if (n < kLow) {
+            --decimal;
+            continue;
+        }
+        if (n > kLow * 10) {
+            ++decimal;
+            continue;
+        }
+        if (n == kLow * 10) { // 10^18: one digit more than asked for, all zeros
+            n = kLow;
+            ++decimal;
+        }
+        auto whole = static_cast<std::uint64_t>(n);
+        for (int i = 17; i >= 0; --i, whole /= 10)
+            digits[i] = static_cast<char>('0' + whole % 10);
+        exp10 = decimal;
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -168,32 +226,33 @@ std::string FormatGeneral(long double value, std::string_view separator) {
     }
 
     // 18 significant digits, rounded to nearest (exact for the value as stored).
-    char buffer[64];
-    std::to_chars_result written;
-    const auto asDouble = static_cast<double>(value);
-    if (static_cast<long double>(asDouble) == value)
-        written = std::to_chars(buffer, buffer + sizeof buffer, asDouble,
-                                std::chars_format::scientific, 17);
-    else
-        written = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                std::chars_format::scientific, 17);
-    std::string_view scientific(buffer, static_cast<std::size_t>(written.ptr - buffer));
-    const bool negative = scientific.front() == '-';
-    if (negative)
-        scientific.remove_prefix(1);
-    const std::size_t e = scientific.find('e');
+    const bool negative = value < 0;
+    const long double magnitude = negative ? -value : value;
     char digits[19];
-    int count = 0;
-    for (std::size_t k = 0; k < e; ++k)
-        if (IsDigit(scientific[k]))
-            digits[count++] = scientific[k];
     int exponent = 0;
-    std::from_chars(scientific.data() + e + (scientific[e + 1] == '+' ? 2 : 1),
-                    scientific.data() + scientific.size(), exponent);
+    const auto asDouble = static_cast<double>(magnitude);
+    if (static_cast<long double>(asDouble) == magnitude ||
+        !ExpandEighteen(magnitude, digits, exponent)) {
+        char buffer[64];
+        const std::to_chars_result written =
+            static_cast<long double>(asDouble) == magnitude
+                ? std::to_chars(buffer, buffer + sizeof buffer, asDouble,
+                                std::chars_format::scientific, 17)
+                : std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                std::chars_format::scientific, 17);
+        const std::string_view scientific(buffer, static_cast<std::size_t>(written.ptr - buffer));
+        const std::size_t e = scientific.find('e');
+        int count = 0;
+        for (std::size_t k = 0; k < e; ++k)
+            if (IsDigit(scientific[k]))
+                digits[count++] = scientific[k];
+        std::from_chars(scientific.data() + e + (scientific[e + 1] == '+' ? 2 : 1),
+                        scientific.data() + scientific.size(), exponent);
+    }
     exponent += 1; // value = 0.d1d2... x 10^exponent
 
     // Then to 15 digits, halves away from zero.
-    count = 15;
+    int count = 15;
     if (digits[15] >= '5') {
         int k = 14;
         while (k >= 0 && digits[k] == '9')
@@ -273,17 +332,11 @@ std::string FormatInt64(std::int64_t value) {
 long double Truncate(long double value) { return std::truncl(value); }
 
 std::int64_t RoundToInt64(long double value) {
-    // The conversion raises the invalid-operation flag itself when the value does not fit;
-    // look at it without disturbing flags the caller may be collecting.
-    std::fexcept_t before;
-    std::fegetexceptflag(&before, FE_INVALID);
-    std::feclearexcept(FE_INVALID);
-    const long long rounded = std::llrintl(value);
-    const bool invalid = std::fetestexcept(FE_INVALID) != 0;
-    std::fesetexceptflag(&before, FE_INVALID);
-    if (invalid)
+    // Rounding within the extended format is exact; only the result's range can fail.
+    const long double rounded = std::rintl(value);
+    if (!(rounded >= -9223372036854775808.0L && rounded < 9223372036854775808.0L))
         throw EInvalidOp();
-    return rounded;
+    return static_cast<std::int64_t>(rounded);
 }
 
 std::int32_t FloorToInt32(long double value) {

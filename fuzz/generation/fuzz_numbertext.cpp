@@ -1,0 +1,61 @@
+// Arbitrary text into the number reader, the writer and the engine: failures are allowed,
+// crashes and sanitizer reports are not; the writer's text reads back to the same text.
+#include "engine.h"
+#include "failures.h"
+#include "numbertext.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void CheckRoundTrip(long double x, std::string_view separator) {
+    if (!std::isnormal(x))
+        return;
+    const std::string once = tavrin::FormatGeneral(x, separator);
+    const std::string twice = tavrin::FormatGeneral(tavrin::ParseDecimal(once, separator), separator);
+    if (once != twice)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    // The first byte picks the separator; the rest is split into three texts at NUL bytes.
+    const std::string_view separator = (data[0] & 1) ? "," : ".";
+    const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
+    std::string_view parts[3];
+    std::string_view rest = input;
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t cut = rest.find('\0');
+        parts[i] = rest.substr(0, cut);
+        rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
+    }
+
+    try {
+        CheckRoundTrip(tavrin::ParseDecimal(parts[0], separator), separator);
+    } catch (const tavrin::Failure&) {
+    }
+    // The raw bytes as a value of each width, so every bit pattern reaches the writer.
+    if (input.size() >= sizeof(double)) {
+        double d;
+        std::memcpy(&d, input.data(), sizeof d);
+        CheckRoundTrip(d, separator);
+    }
+    if (input.size() >= 10) {
+        long double x = 0;
+        std::memcpy(&x, input.data(), 10);
+        CheckRoundTrip(x, separator);
+    }
+    try {
+        tavrin::GenerateNumber(parts[0], parts[1], parts[2], separator);
+    } catch (const tavrin::Failure&) {
+    }
+    return 0;
+}

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds and runs every test on a Debian 12 machine, installing what is missing first:
+# the ci preset (warnings as errors), the asan preset (address and undefined-behaviour
+# sanitizers) and a short run of each libFuzzer target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(build-essential cmake ninja-build git clang libclang-rt-14-dev
+          qt6-base-dev qt6-translations-l10n libgl-dev libbenchmark-dev
+          fonts-wqy-zenhei)
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+        missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo=""
+    [ "$(id -u)" = 0 ] || sudo=sudo
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+jobs=$(nproc)
+for preset in ci asan fuzz; do
+    echo "=== $preset ==="
+    cmake --preset "$preset"
+    cmake --build --preset "$preset" -j "$jobs"
+    ctest --preset "$preset" -j "$jobs"
+done
