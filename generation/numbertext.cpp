@@ -93,9 +93,7 @@ bool ExpandEighteen(long double value, char* digits, int& exp10) {
             n = kLow;
             ++decimal;
         }
-        auto whole = static_cast<std::uint64_t>(n);
-        for (int i = 17; i >= 0; --i, whole /= 10)
-            digits[i] = static_cast<char>('0' + whole % 10);
+        std::to_chars(digits, digits + 18, static_cast<std::uint64_t>(n));
         exp10 = decimal;
         return true;
     }
@@ -219,11 +217,10 @@ std::string FormatGeneral(long double value, std::string_view separator) {
         return "0";
 
     // Whole numbers of up to 15 digits are written as they are.
-    if (value > -1e15L && value < 1e15L) {
-        const auto whole = static_cast<std::int64_t>(value);
-        if (static_cast<long double>(whole) == value)
-            return FormatInt64(whole);
-    }
+    // (rintl and llrintl round in the current mode; a C cast would switch the x87 control word
+    // to truncation and back, which stalls the unit.)
+    if (value > -1e15L && value < 1e15L && std::rintl(value) == value)
+        return FormatInt64(std::llrintl(value));
 
     // 18 significant digits, rounded to nearest (exact for the value as stored).
     const bool negative = value < 0;
@@ -329,7 +326,14 @@ std::string FormatInt64(std::int64_t value) {
     return std::string(buffer, written.ptr);
 }
 
-long double Truncate(long double value) { return std::truncl(value); }
+long double Truncate(long double value) {
+    // Round to nearest, then step back towards zero where that went past the value; truncl
+    // would switch the x87 rounding mode for the one instruction.
+    long double rounded = std::rintl(value);
+    if (value >= 0 ? rounded > value : rounded < value)
+        rounded -= value >= 0 ? 1.0L : -1.0L;
+    return rounded;
+}
 
 std::int64_t RoundToInt64(long double value) {
     // Rounding within the extended format is exact; only the result's range can fail.
