@@ -1,0 +1,29 @@
+// The program's entry: the application object, the main window randomform, the hidden help
+// window helpf and the message loop.
+#include "Unit1.h"
+#include "Unit2.h"
+#include "guard.h"
+#include "startup.h"
+
+#include <QApplication>
+
+#include <clocale>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    // Numbers are read and written with the user's decimal separator.
+    std::setlocale(LC_ALL, "");
+    // The application name, not a display name: Qt appends a display name to every window
+    // caption, and the captions are to stand exactly as the windows give them.
+    QApplication::setApplicationName(QString::fromLatin1(tavrin::kApplicationTitle));
+#ifdef TAVRIN_APP_ID
+    QGuiApplication::setDesktopFileName(QStringLiteral(TAVRIN_APP_ID));
+#endif
+    tavrin::InstallToolkitTranslations(application);
+
+    tavrin::Trandomform randomform;
+    tavrin::Thelpf helpf;
+    randomform.setHelpWindow(&helpf);
+    randomform.show();
+    return QApplication::exec();
+}

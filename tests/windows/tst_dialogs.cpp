@@ -1,0 +1,142 @@
+// The failure report and its guard, the real record-file dialogs and message boxes, and Qt's
+// Chinese translations.
+#include "dialogs.h"
+#include "failures.h"
+#include "fakedialogs.h"
+#include "guard.h"
+#include "startup.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <stdexcept>
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void failureReportAddsThePeriod_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "File not found"
+                                << "File not found.";
+        QTest::newRow("digit") << "I/O error 13"
+                               << "I/O error 13.";
+        QTest::newRow("period") << "Cannot create file \"/x\". Denied."
+                                << "Cannot create file \"/x\". Denied.";
+        QTest::newRow("quote") << "'1-2' is not a valid floating point value"
+                               << "'1-2' is not a valid floating point value.";
+        QTest::newRow("slash sorts above") << "a/"
+                                           << "a/.";
+        QTest::newRow("minus sorts below") << "a-"
+                                           << "a-";
+        QTest::newRow("blank sorts below") << "a "
+                                           << "a ";
+        QTest::newRow("chinese") << "失败"
+                                 << "失败.";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void failureReportAddsThePeriod() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(tavrin::FailureReportText(message), shown);
+    }
+
+    void guardShowsWhatTheBodyThrows_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("failure") << 0 << "File not found.";
+        QTest::newRow("failure with its period") << 1 << "Cannot create file \"/x\". Denied.";
+        QTest::newRow("other exception") << 2 << "out of memory.";
+    }
+    void guardShowsWhatTheBodyThrows() {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        FakeDialogs dialogs;
+        bool after = false;
+        tavrin::Guarded(dialogs, nullptr, [&] {
+            if (kind == 0)
+                throw tavrin::EInOutError(2);
+            if (kind == 1)
+                throw tavrin::EFCreateError("Cannot create file \"/x\". Denied.");
+            throw std::runtime_error("out of memory");
+            after = true;
+        });
+        QVERIFY(!after);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages[0].icon, QMessageBox::Critical);
+        QCOMPARE(dialogs.messages[0].title, QStringLiteral("Tavrin"));
+        QCOMPARE(dialogs.messages[0].text, text);
+    }
+
+    void guardShowsNothingWhenAllGoesWell() {
+        FakeDialogs dialogs;
+        int runs = 0;
+        tavrin::Guarded(dialogs, nullptr, [&] { ++runs; });
+        QCOMPARE(runs, 1);
+        QVERIFY(dialogs.log.isEmpty());
+    }
+
+    // The real dialogs, shown without running them modally: a name is typed and Enter pressed.
+    void recordDialogsAcceptTheName_data() {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("save adds txt") << true << "numbers"
+                                       << "numbers.txt";
+        QTest::newRow("save keeps rand") << true << "numbers.rand"
+                                         << "numbers.rand";
+        QTest::newRow("open takes a missing file") << false << "missing.rand"
+                                                   << "missing.rand";
+        QTest::newRow("open adds nothing") << false << "numbers"
+                                           << "numbers";
+    }
+    void recordDialogsAcceptTheName() {
+        QFETCH(bool, save);
+        QFETCH(QString, typed);
+        QFETCH(QString, chosen);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto dialog = tavrin::MakeRecordFileDialog(nullptr, save ? QFileDialog::AcceptSave
+                                                                       : QFileDialog::AcceptOpen);
+        QCOMPARE(dialog->nameFilters(), (QStringList{QStringLiteral("随机数文件(*.rand)"),
+                                                     QStringLiteral("文本文件(*.txt)")}));
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("随机数文件(*.rand)"));
+        // Replacing a file is asked about (Qt's question box; not run here).
+        QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+
+        dialog->setDirectory(dir.path());
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->clear();
+        QTest::keyClicks(name, typed);
+        QTest::keyClick(name, Qt::Key_Return); // the Save or Open button
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(dialog->selectedFiles(), QStringList{dir.filePath(chosen)});
+    }
+
+    void messageBoxesShowPlainText() {
+        const auto box =
+            tavrin::MakeMessageBox(nullptr, QMessageBox::Warning, QStringLiteral("警告"),
+                                   QStringLiteral("<b>not bold</b>"));
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box->icon(), QMessageBox::Warning);
+        QCOMPARE(box->windowTitle(), QStringLiteral("警告"));
+    }
+
+    void toolkitSpeaksChinese() {
+        QVERIFY(tavrin::InstallToolkitTranslations(*QCoreApplication::instance()));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("确定"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("另存为"));
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"

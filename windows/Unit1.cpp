@@ -1,0 +1,335 @@
+// The main window: applies the input-field rules to the three fields, routes the generate button
+// and the menu commands to the engine and the record library, and shows what they give back.
+#include "Unit1.h"
+#include "ui_Unit1.h"
+
+#include "Unit2.h"
+#include "engine.h"
+#include "fields.h"
+#include "fonts.h"
+#include "guard.h"
+#include "numbertext.h"
+#include "record.h"
+#include "resources.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTextCursor>
+
+#include <optional>
+#include <string_view>
+
+namespace tavrin {
+
+namespace {
+
+const QColor kPlaceholderGrey(128, 128, 128);
+const QColor kEntryBlack(0, 0, 0);
+constexpr int kPrecisionItemHeight = 13;
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void SetTextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
+}
+
+void ApplyUpdate(QLineEdit* edit, const std::optional<FieldUpdate>& update) {
+    if (!update)
+        return;
+    edit->setText(QString::fromStdString(update->text));
+    SetTextColour(edit, update->grey ? kPlaceholderGrey : kEntryBlack);
+}
+
+// Gives every entry of the precision list the same fixed height.
+class ItemHeightDelegate final : public QStyledItemDelegate {
+public:
+    ItemHeightDelegate(int height, QObject* parent)
+        : QStyledItemDelegate(parent), height_(height) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(height_);
+        return size;
+    }
+
+private:
+    int height_;
+};
+
+} // namespace
+
+Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      ui(std::make_unique<Ui::Trandomform>()),
+      dialogs_(dialogs ? std::move(dialogs) : MakeSystemDialogs()) {
+    RegisterWindowResources();
+    ui->setupUi(this);
+    setWindowTitle(QStringLiteral("Tavrin ") + ProductVersion() + QStringLiteral(" Made By Olvek"));
+
+    // The client area's default font; the menu bar keeps the system's menu font.
+    centralWidget()->setFont(PixelFont(Face::SansSerif, 11));
+    ui->main->setFont(PixelFont(Face::Hei, 20));
+    ui->info->setFont(PixelFont(Face::SansSerif, 13));
+    ui->smallvalue->setFont(PixelFont(Face::SansSerif, 13));
+    ui->bigvalue->setFont(PixelFont(Face::SansSerif, 13));
+    ui->precisiont->setFont(PixelFont(Face::SansSerif, 11));
+    ui->rand->setFont(PixelFont(Face::SansSerif, 13));
+    // Sized to its text from its top-left corner, so that the stand-in font never cuts it off.
+    ui->Label2->adjustSize();
+
+    // The fields take digits, "-" and "." only; an input method would bypass the key filters.
+    ui->smallvalue->setAttribute(Qt::WA_InputMethodEnabled, false);
+    ui->bigvalue->setAttribute(Qt::WA_InputMethodEnabled, false);
+    for (std::string_view choice : kPrecisionChoices)
+        ui->precisiont->addItem(FromUtf8(choice));
+    // Inline completion would select text behind the caret and change what the filter sees.
+    ui->precisiont->setCompleter(nullptr);
+    ui->precisiont->lineEdit()->setAttribute(Qt::WA_InputMethodEnabled, false);
+    ui->precisiont->setItemDelegate(new ItemHeightDelegate(kPrecisionItemHeight, ui->precisiont));
+    ui->precisiont->setCurrentIndex(-1);
+
+    ApplyUpdate(ui->smallvalue, FieldUpdate{std::string(kMinimumPlaceholder), true});
+    ApplyUpdate(ui->bigvalue, FieldUpdate{std::string(kMaximumPlaceholder), true});
+    ApplyUpdate(ui->precisiont->lineEdit(), FieldUpdate{std::string(kPrecisionPlaceholder), true});
+
+    // The combo box holds the focus for its line edit and passes it the keys, so its events
+    // are the ones to watch.
+    fields_ = {{
+        {ui->smallvalue, &Trandomform::smallvalueEnter, &Trandomform::smallvalueExit,
+         &Trandomform::smallvalueKeyPress},
+        {ui->bigvalue, &Trandomform::bigvalueEnter, &Trandomform::bigvalueExit,
+         &Trandomform::bigvalueKeyPress},
+        {ui->precisiont, &Trandomform::precisiontEnter, &Trandomform::precisiontExit,
+         &Trandomform::precisiontKeyPress},
+    }};
+    for (const Field& field : fields_)
+        field.widget->installEventFilter(this);
+
+    connect(ui->Button1, &QPushButton::clicked, this, &Trandomform::randombottonClick);
+    connect(ui->opening, &QAction::triggered, this, &Trandomform::openingClick);
+    connect(ui->saving, &QAction::triggered, this, &Trandomform::savingClick);
+    connect(ui->adding, &QAction::triggered, this, &Trandomform::addingClick);
+    connect(ui->clearing, &QAction::triggered, this, &Trandomform::clearingClick);
+    connect(ui->helping, &QAction::triggered, this, &Trandomform::helpingClick);
+    connect(ui->about, &QAction::triggered, this, &Trandomform::aboutClick);
+
+    // A fixed single border: the window is exactly the menu bar above the client area.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    ui->smallvalue->setFocus(Qt::OtherFocusReason);
+    adjustSize();
+    if (const QScreen* desktop = screen())
+        move(desktop->availableGeometry().center() - rect().center());
+}
+
+Trandomform::~Trandomform() = default;
+
+void Trandomform::setHelpWindow(Thelpf* helpf) {
+    helpf_ = helpf;
+}
+
+QString Trandomform::record() const {
+    return ui->randrecord->toPlainText();
+}
+
+bool Trandomform::eventFilter(QObject* watched, QEvent* event) {
+    bool discard = false;
+    Guarded(*dialogs_, this, [&] { discard = routeFieldEvent(watched, event); });
+    return discard || QMainWindow::eventFilter(watched, event);
+}
+
+bool Trandomform::routeFieldEvent(QObject* watched, QEvent* event) {
+    const Field* field = nullptr;
+    for (const Field& candidate : fields_) {
+        if (candidate.widget == watched)
+            field = &candidate;
+    }
+    if (field == nullptr)
+        return false;
+
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        enterField(*field);
+        return false;
+    case QEvent::FocusOut: {
+        // Another window or a drop-down list (a popup that takes the keyboard, first with the
+        // popup reason and then as the focus moves inside it) leaves the field the window's
+        // focus: it has not been left.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            QApplication::activePopupWidget() == nullptr)
+            leaveField(*field);
+        return false;
+    }
+    case QEvent::KeyPress: {
+        // Only typed characters are filtered; Tab and Shift+Tab move the focus.
+        const auto* press = static_cast<QKeyEvent*>(event);
+        if (press->text().isEmpty() || press->key() == Qt::Key_Tab ||
+            press->key() == Qt::Key_Backtab)
+            return false;
+        const QList<uint> typed = press->text().toUcs4();
+        for (const uint character : typed) {
+            char32_t key = static_cast<char32_t>(character);
+            (this->*field->keyPress)(key);
+            if (key == 0)
+                return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+void Trandomform::enterField(const Field& field) {
+    if (entered_ == field.widget)
+        return;
+    // The focus moved while the window was inactive: the field it left is left now.
+    for (const Field& other : fields_) {
+        if (other.widget == entered_)
+            leaveField(other);
+    }
+    entered_ = field.widget;
+    (this->*field.enter)();
+}
+
+void Trandomform::leaveField(const Field& field) {
+    if (entered_ != field.widget)
+        return;
+    entered_ = nullptr;
+    (this->*field.exit)();
+}
+
+void Trandomform::smallvalueEnter() {
+    ApplyUpdate(ui->smallvalue,
+                PlaceholderEnter(ui->smallvalue->text().toStdString(), kMinimumPlaceholder));
+}
+
+void Trandomform::smallvalueExit() {
+    ApplyUpdate(ui->smallvalue,
+                PlaceholderExit(ui->smallvalue->text().toStdString(), kMinimumPlaceholder));
+}
+
+void Trandomform::smallvalueKeyPress(char32_t& key) {
+    key = NumberKeyFilter(ui->smallvalue->text().toStdString(), key);
+}
+
+void Trandomform::bigvalueEnter() {
+    ApplyUpdate(ui->bigvalue,
+                PlaceholderEnter(ui->bigvalue->text().toStdString(), kMaximumPlaceholder));
+}
+
+void Trandomform::bigvalueExit() {
+    ApplyUpdate(ui->bigvalue,
+                PlaceholderExit(ui->bigvalue->text().toStdString(), kMaximumPlaceholder));
+}
+
+void Trandomform::bigvalueKeyPress(char32_t& key) {
+    key = NumberKeyFilter(ui->bigvalue->text().toStdString(), key);
+}
+
+void Trandomform::precisiontEnter() {
+    QLineEdit* edit = ui->precisiont->lineEdit();
+    ApplyUpdate(edit, PlaceholderEnter(edit->text().toStdString(), kPrecisionPlaceholder));
+}
+
+void Trandomform::precisiontExit() {
+    QLineEdit* edit = ui->precisiont->lineEdit();
+    ApplyUpdate(edit, PlaceholderExit(edit->text().toStdString(), kPrecisionPlaceholder));
+}
+
+void Trandomform::precisiontKeyPress(char32_t& key) {
+    key = PrecisionKeyFilter(ui->precisiont->currentText().toStdString(), key);
+}
+
+void Trandomform::randombottonClick() {
+    Guarded(*dialogs_, this, [this] {
+        const GenerateOutcome outcome =
+            GenerateNumber(ui->smallvalue->text().toStdString(), ui->bigvalue->text().toStdString(),
+                           ui->precisiont->currentText().toStdString(), LocaleDecimalSeparator());
+        if (!outcome.isNumber()) {
+            dialogs_->showMessage(this, QMessageBox::Warning, FromUtf8(kWarningTitle),
+                                  FromUtf8(WarningMessage(outcome.warning())));
+            return;
+        }
+        const QString number = QString::fromStdString(outcome.number());
+        ui->randomvalue->setText(number);
+        appendToRecord(number + u' ');
+    });
+}
+
+void Trandomform::openingClick() {
+    Guarded(*dialogs_, this, [this] {
+        const QString path = dialogs_->getOpenFileName(this);
+        if (path.isEmpty())
+            return;
+        ui->randrecord->setPlainText(records::ReadRecordFile(path));
+    });
+}
+
+void Trandomform::savingClick() {
+    Guarded(*dialogs_, this, [this] {
+        const QString path = dialogs_->getSaveFileName(this);
+        if (path.isEmpty())
+            return;
+        records::WriteRecordFile(path, record());
+        dialogs_->showMessage(this, QMessageBox::Information, QStringLiteral("保存成功"),
+                              QStringLiteral("记录保存成功！"));
+    });
+}
+
+void Trandomform::addingClick() {
+    Guarded(*dialogs_, this, [this] {
+        const QString path = dialogs_->getOpenFileName(this);
+        if (path.isEmpty())
+            return;
+        const QString fileText = records::ReadRecordFile(path);
+        const QString current = record();
+        const QString joined = records::AddText(current, fileText);
+        if (joined.startsWith(current))
+            appendToRecord(joined.mid(current.size()));
+        else
+            ui->randrecord->setPlainText(joined);
+    });
+}
+
+void Trandomform::clearingClick() {
+    Guarded(*dialogs_, this, [this] { ui->randrecord->clear(); });
+}
+
+void Trandomform::helpingClick() {
+    Guarded(*dialogs_, this, [this] {
+        if (helpf_ == nullptr)
+            return;
+        helpf_->show();
+        helpf_->raise();
+        helpf_->activateWindow();
+    });
+}
+
+void Trandomform::aboutClick() {
+    Guarded(*dialogs_, this, [this] { ShowAboutBox(*dialogs_, this); });
+}
+
+// Adds text at the end of the record box without rebuilding what it holds, and scrolls the
+// new end into view.
+void Trandomform::appendToRecord(const QString& text) {
+    QTextCursor end(ui->randrecord->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(text);
+    ui->randrecord->moveCursor(QTextCursor::End);
+    ui->randrecord->ensureCursorVisible();
+}
+
+} // namespace tavrin

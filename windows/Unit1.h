@@ -1,0 +1,82 @@
+// The main window randomform: the three input fields, the generate button, the latest number,
+// the record box and the menu with the record and help commands.
+#pragma once
+
+#include "dialogs.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <memory>
+
+class QEvent;
+class QLineEdit;
+
+namespace Ui {
+class Trandomform;
+}
+
+namespace tavrin {
+
+class Thelpf;
+
+class Trandomform : public QMainWindow {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Trandomform)
+
+public:
+    // `dialogs` answers the modal dialogs; without one the real dialogs are used.
+    explicit Trandomform(std::unique_ptr<DialogSeam> dialogs = nullptr, QWidget* parent = nullptr);
+    ~Trandomform() override;
+
+    // The window "使用帮助" shows; the main window does not own it.
+    void setHelpWindow(Thelpf* helpf);
+
+    // The record text: the whole text of the record box.
+    QString record() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // One input field and its three handlers.
+    struct Field {
+        QWidget* widget;
+        void (Trandomform::*enter)();
+        void (Trandomform::*exit)();
+        void (Trandomform::*keyPress)(char32_t& key);
+    };
+
+    void smallvalueEnter();
+    void smallvalueExit();
+    void smallvalueKeyPress(char32_t& key);
+    void bigvalueEnter();
+    void bigvalueExit();
+    void bigvalueKeyPress(char32_t& key);
+    void precisiontEnter();
+    void precisiontExit();
+    void precisiontKeyPress(char32_t& key);
+
+    void randombottonClick();
+    void openingClick();
+    void savingClick();
+    void addingClick();
+    void clearingClick();
+    void helpingClick();
+    void aboutClick();
+
+    bool routeFieldEvent(QObject* watched, QEvent* event);
+    void enterField(const Field& field);
+    void leaveField(const Field& field);
+    void appendToRecord(const QString& text);
+
+    std::unique_ptr<Ui::Trandomform> ui;
+    std::unique_ptr<DialogSeam> dialogs_;
+    Thelpf* helpf_ = nullptr;
+    std::array<Field, 3> fields_{};
+    // The field whose enter handler ran last and whose exit handler has not run since: the
+    // field that holds the focus within the window, even while another window is active.
+    QWidget* entered_ = nullptr;
+};
+
+} // namespace tavrin

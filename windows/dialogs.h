@@ -1,0 +1,42 @@
+// The modal dialogs the windows open: the two record-file dialogs and the message boxes. The
+// windows reach them through DialogSeam, so that tests can answer them without a real modal box.
+#pragma once
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+namespace tavrin {
+
+class DialogSeam {
+public:
+    DialogSeam() = default;
+    virtual ~DialogSeam() = default;
+    Q_DISABLE_COPY_MOVE(DialogSeam)
+
+    // The file chosen in the record save dialog, or an empty text when the user cancels.
+    virtual QString getSaveFileName(QWidget* parent) = 0;
+    // The file chosen in the record open dialog, or an empty text when the user cancels.
+    virtual QString getOpenFileName(QWidget* parent) = 0;
+    // A modal message box with one OK button; returns when the user has closed it.
+    virtual void showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                             const QString& text) = 0;
+};
+
+// The real dialogs: Qt's own file dialog and QMessageBox.
+std::unique_ptr<DialogSeam> MakeSystemDialogs();
+
+// The record-file dialog as the real seam runs it: both record filters with ".rand" selected,
+// default suffix "txt"; the save dialog asks before replacing a file, the open dialog accepts
+// the name of a file that does not exist.
+std::unique_ptr<QFileDialog> MakeRecordFileDialog(QWidget* parent, QFileDialog::AcceptMode mode);
+
+// A message box with one OK button whose text is always shown as plain text.
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, QMessageBox::Icon icon,
+                                            const QString& title, const QString& text);
+
+} // namespace tavrin
