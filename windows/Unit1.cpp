@@ -19,6 +19,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextCursor>
 
@@ -140,7 +141,7 @@ void Trandomform::setHelpWindow(Thelpf* helpf) {
 }
 
 QString Trandomform::record() const {
-    return ui->randrecord->toPlainText();
+    return ui->randrecord->recordText();
 }
 
 bool Trandomform::eventFilter(QObject* watched, QEvent* event) {
@@ -274,7 +275,7 @@ void Trandomform::openingClick() {
         const QString path = dialogs_->getOpenFileName(this);
         if (path.isEmpty())
             return;
-        ui->randrecord->setPlainText(records::ReadRecordFile(path));
+        ui->randrecord->setRecordText(records::ReadRecordFile(path));
     });
 }
 
@@ -300,7 +301,7 @@ void Trandomform::addingClick() {
         if (joined.startsWith(current))
             appendToRecord(joined.mid(current.size()));
         else
-            ui->randrecord->setPlainText(joined);
+            ui->randrecord->setRecordText(joined);
     });
 }
 
@@ -325,11 +326,10 @@ void Trandomform::aboutClick() {
 // Adds text at the end of the record box without rebuilding what it holds, and scrolls the
 // new end into view.
 void Trandomform::appendToRecord(const QString& text) {
-    QTextCursor end(ui->randrecord->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(text);
+    ui->randrecord->appendRecordText(text);
     ui->randrecord->moveCursor(QTextCursor::End);
-    ui->randrecord->ensureCursorVisible();
+    QScrollBar* scroll = ui->randrecord->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
 }
 
 } // namespace tavrin
