@@ -16,9 +16,8 @@ int main(int argc, char* argv[]) {
     // The application name, not a display name: Qt appends a display name to every window
     // caption, and the captions are to stand exactly as the windows give them.
     QApplication::setApplicationName(QString::fromLatin1(tavrin::kApplicationTitle));
-#ifdef TAVRIN_APP_ID
+    QApplication::setApplicationVersion(QStringLiteral(TAVRIN_RELEASE));
     QGuiApplication::setDesktopFileName(QStringLiteral(TAVRIN_APP_ID));
-#endif
     tavrin::InstallToolkitTranslations(application);
 
     tavrin::Trandomform randomform;

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake ninja-build git clang libclang-rt-14-dev
           qt6-base-dev qt6-translations-l10n libgl-dev libbenchmark-dev
-          fonts-wqy-zenhei)
+          fonts-wqy-zenhei desktop-file-utils appstream dpkg-dev)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
