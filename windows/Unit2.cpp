@@ -88,17 +88,25 @@ Thelpf::Thelpf(QWidget* parent)
         QStringLiteral(
             "如果您在使用本软件的过程中遇到了什么问题，或者有什么建议，请发送到我的邮箱") +
         ContactAddress() + QStringLiteral("，谢谢您的\n使用与支持！"));
-    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-        SetLook(label, Style::Body, {});
-    for (const LabelLook& look : kLooks)
-        SetLook(ui.get()->*look.label, look.style, look.colour);
-    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-        label->adjustSize();
-
     move(260, 104);
 }
 
 Thelpf::~Thelpf() = default;
+
+void Thelpf::showEvent(QShowEvent* event) {
+    // The labels get their fonts and sizes when the window is first shown: shaping this much
+    // Chinese text loads the CJK fonts, which start-up has no need of while the window is hidden.
+    if (!styled_) {
+        styled_ = true;
+        for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            SetLook(label, Style::Body, {});
+        for (const LabelLook& look : kLooks)
+            SetLook(ui.get()->*look.label, look.style, look.colour);
+        for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            label->adjustSize();
+    }
+    QWidget::showEvent(event);
+}
 
 void ShowAboutBox(DialogSeam& dialogs, QWidget* parent) {
     const QStringList lines{

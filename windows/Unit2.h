@@ -27,8 +27,12 @@ public:
     explicit Thelpf(QWidget* parent = nullptr);
     ~Thelpf() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     std::unique_ptr<Ui::Thelpf> ui;
+    bool styled_ = false;
 };
 
 // The About box: an information box with the tool's name, version, maker and address.
