@@ -41,8 +41,9 @@ bool Missing(std::string_view text, std::string_view placeholder) {
     return text.empty() || text == placeholder;
 }
 
-// Collects the floating-point exception flags of the operations between construction and
-// check(); underflow, denormals and inexact results pass silently.
+// Collects the floating-point exception flags of the operations since construction; check()
+// throws for the first failure raised. A check that passes leaves the failure flags clear, so
+// one watch serves a whole generation. Underflow, denormals and inexact results pass silently.
 class FlagWatch {
 public:
     FlagWatch() { fpflags::Clear(); }
@@ -93,12 +94,13 @@ GenerateOutcome IntegerDraw(double d, double e, double f, std::string_view separ
     return {FormatInt64(v * step)};
 }
 
-GenerateOutcome DecimalDraw(double d, double e, double f, std::string_view separator) {
+// `flags` has been checked: the failure flags are clear on entry.
+GenerateOutcome DecimalDraw(double d, double e, double f, std::string_view separator,
+                            const FlagWatch& flags) {
     if ((d != Truncate(d) || e != Truncate(e)) && f == Truncate(f))
         return {WarningKind::WholePrecisionNeedsWholeBounds};
     const double step = std::fabs(f); // a negative precision counts as positive
 
-    FlagWatch flags;
     const double q = Kept(static_cast<double>(1.0L / step));
     flags.check(); // an overflowing q would turn into an invalid operation below
     const long double m = Kept(static_cast<long double>(e) * q - static_cast<long double>(d) * q + 1);
@@ -144,7 +146,7 @@ GenerateOutcome GenerateNumber(std::string_view minimumText, std::string_view ma
     const bool whole = d == static_cast<long double>(RoundToInt64(d)) &&
                        e == static_cast<long double>(RoundToInt64(e)) &&
                        f == static_cast<long double>(RoundToInt64(f));
-    return whole ? IntegerDraw(d, e, f, separator) : DecimalDraw(d, e, f, separator);
+    return whole ? IntegerDraw(d, e, f, separator) : DecimalDraw(d, e, f, separator, flags);
 }
 
 } // namespace tavrin

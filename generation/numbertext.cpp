@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <locale.h>
 
@@ -48,10 +49,17 @@ long double ParseCanonical(const std::string& canonical) {
 // Covers the magnitudes the draws produce; returns false for the rest.
 bool ExpandEighteen(long double value, char* digits, int& exp10) {
     __extension__ typedef unsigned __int128 u128;
-    int binary = 0;
-    const long double fraction = std::frexp(value, &binary); // value = fraction x 2^binary
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-    binary -= 64;
+    static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended format");
+    // The format's explicit 64-bit mantissa and 15-bit biased exponent, read as they are
+    // stored: value = mantissa x 2^(exponent - 16383 - 63).
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &value, sizeof bytes);
+    std::uint64_t mantissa;
+    std::memcpy(&mantissa, bytes, sizeof mantissa);
+    const int biased = (bytes[8] | (bytes[9] << 8)) & 0x7FFF;
+    if (biased == 0 || mantissa >> 63 == 0)
+        return false; // denormal
+    int binary = biased - 16383 - 63;
     constexpr std::uint64_t kLow = 100000000000000000u; // 10^17
     int decimal = static_cast<int>(std::floor((binary + 63) * 0.30102999566398119521));
     for (int attempt = 0; attempt < 3; ++attempt) {
