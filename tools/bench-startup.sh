@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# Start-up time and idle memory of Tavrin beside a minimal Qt Widgets window built in the same tree.
+#   bash tools/bench-startup.sh [RUNS] [BUILD_DIR]
+# RUNS (default 10) rounds each start both programs once, the order swapping every round, on one
+# private Xvfb display with openbox managing the windows. bench_window_probe spawns a program and
+# times it from just before the spawn to the moment its top-level window is viewable (mapped, frame
+# included), leaves it idle (BENCH_IDLE_MS, default 1000 ms), reads VmRSS, then closes the window
+# the way the close button does and waits for the exit. One untimed start of each goes first, so
+# that every timed start finds the libraries in the page cache.
+# BUILD_DIR (default build/default) is built with the default preset's settings when needed.
+# Installs what is missing first, through sudo unless run as root.
+set -euo pipefail
+
+runs=${1:-10}
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${2:-$root/build/default}
+idle_ms=${BENCH_IDLE_MS:-1000}
+startup_goal=1.15
+memory_goal=1.2
+
+case $runs in
+    '' | *[!0-9]* | 0)
+        echo "bench-startup: RUNS must be a positive whole number, not '$runs'" >&2
+        exit 2
+        ;;
+esac
+
+# The default preset's build needs, the Xlib headers for the probe, Qt's Chinese translations and
+# the fonts Tavrin asks for (so that it starts as it does on a desktop), the X server, the window
+# manager and xprop.
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n
+    libbenchmark-dev libx11-dev fonts-wqy-zenhei fonts-liberation2 xvfb openbox x11-utils)
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "bench-startup: installing ${missing[*]}"
+    as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
+        --no-install-recommends "${missing[@]}"
+fi
+
+targets=(tavrin bench_minimal_window bench_window_probe)
+cd "$root"
+case $build in /*) ;; *) build=$root/$build ;; esac
+if [ "$build" = "$root/build/default" ]; then
+    cmake --preset default >/dev/null
+    cmake --build --preset default --target "${targets[@]}"
+else
+    [ -f "$build/CMakeCache.txt" ] || cmake --preset default -B "$build" >/dev/null
+    cmake --build "$build" --target "${targets[@]}"
+fi
+program=$build/windows/tavrin
+minimal=$build/bench/startup/bench_minimal_window
+probe=$build/bench/startup/bench_window_probe
+for file in "$program" "$minimal" "$probe"; do
+    [ -x "$file" ] || { echo "bench-startup: $file was not built" >&2; exit 1; }
+done
+
+runtime=$(mktemp -d)
+xserver="" wm=""
+cleanup() {
+    [ -z "$wm" ] || kill "$wm" 2>/dev/null || true
+    [ -z "$xserver" ] || kill "$xserver" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$runtime"
+}
+trap cleanup EXIT
+
+# One private display, the first free one from :90 on. The display is ours once its lock file
+# names our server; a server that lost the number to another one starting at the same moment
+# gives up, and the next number is tried.
+display=""
+for n in $(seq 90 120); do
+    { [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; } && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xserver=$!
+    for _ in $(seq 100); do
+        owner=$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null || true)
+        if [ -e "/tmp/.X11-unix/X$n" ] && [ "$owner" = "$xserver" ]; then
+            display=$n
+            break
+        fi
+        kill -0 "$xserver" 2>/dev/null || break
+        sleep 0.05
+    done
+    [ -z "$display" ] || break
+    kill "$xserver" 2>/dev/null || true
+    wait "$xserver" 2>/dev/null || true
+    xserver=""
+done
+if [ -z "$display" ]; then
+    echo "bench-startup: could not start Xvfb on a free display in :90-:120" >&2
+    exit 1
+fi
+
+# Both programs see exactly this environment.
+export DISPLAY=:$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$runtime
+unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
+chmod 700 "$runtime"
+
+# A window manager reparents and frames the windows, as on a desktop; the window counts as shown
+# only once its frame is mapped too.
+openbox >/dev/null 2>&1 &
+wm=$!
+# openbox announces itself on the root window once it manages the screen.
+managed=""
+for _ in $(seq 200); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+        managed=yes
+        break
+    fi
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.05
+done
+[ -n "$managed" ] || { echo "bench-startup: openbox did not start on :$display" >&2; exit 1; }
+sleep 0.5
+
+# measure NAME PATH: one start; its figures go to $results as
+# "NAME startup_ns cpu_ns rss_kb pss_kb".
+results=$runtime/results
+# field KEY LINE: the value of KEY=VALUE in the probe's line.
+field() { tr ' ' '\n' <<<"$2" | sed -n "s/^$1=//p"; }
+measure() {
+    local name=$1 path=$2 line
+    if ! line=$("$probe" --idle-ms "$idle_ms" -- "$path" 2>"$runtime/stderr"); then
+        echo "bench-startup: $name did not show a window:" >&2
+        cat "$runtime/stderr" >&2
+        exit 1
+    fi
+    local startup_ns cpu_ns rss_kb pss_kb
+    startup_ns=$(field startup_ns "$line")
+    cpu_ns=$(field cpu_ns "$line")
+    rss_kb=$(field rss_kb "$line")
+    pss_kb=$(field pss_kb "$line")
+    echo "$name $startup_ns $cpu_ns $rss_kb $pss_kb" >>"$results"
+    awk -v name="$name" -v s="$startup_ns" -v c="$cpu_ns" -v r="$rss_kb" -v p="$pss_kb" \
+        -v how="$(field status "$line")" 'BEGIN {
+        printf "  %-8s start-up %8.2f ms (CPU %7.2f ms)   idle VmRSS %6.1f MB", name, s / 1e6,
+            c / 1e6, r / 1024
+        printf "   Pss %6.1f MB   %s\n", p / 1024, how
+    }'
+}
+
+echo "bench-startup: rounds $runs, Xvfb :$display with openbox, idle $idle_ms ms, $(nproc) CPUs"
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "warm-up (not counted)"
+measure minimal "$minimal"
+measure tavrin "$program"
+: >"$results"
+for round in $(seq "$runs"); do
+    echo "round $round"
+    if [ $((round % 2)) -eq 1 ]; then
+        measure tavrin "$program"
+        measure minimal "$minimal"
+    else
+        measure minimal "$minimal"
+        measure tavrin "$program"
+    fi
+done
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+if ! kill -0 "$wm" 2>/dev/null; then
+    echo "bench-startup: openbox quit during the runs, so later windows went unframed" >&2
+    exit 1
+fi
+
+# median NAME COLUMN: the median of one column of one program's results
+# (2 start-up ns, 3 CPU ns, 4 VmRSS kB, 5 Pss kB).
+median() {
+    awk -v name="$1" -v column="$2" '$1 == name { print $column }' "$results" | sort -n |
+        awk '{ v[NR] = $1 }
+            END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+awk -v ts="$(median tavrin 2)" -v ms="$(median minimal 2)" \
+    -v tc="$(median tavrin 3)" -v mc="$(median minimal 3)" \
+    -v tr="$(median tavrin 4)" -v mr="$(median minimal 4)" \
+    -v tp="$(median tavrin 5)" -v mp="$(median minimal 5)" \
+    -v sgoal="$startup_goal" -v mgoal="$memory_goal" -v runs="$runs" 'BEGIN {
+    sratio = ts / ms
+    mratio = tr / mr
+    printf "\nmedians of %d starts each      tavrin   minimal   ratio   goal\n", runs
+    printf "start-up to viewable (ms)   %8.2f  %8.2f  %6.3f   <= %.2f  %s\n", ts / 1e6, ms / 1e6,
+        sratio, sgoal, sratio <= sgoal ? "met" : "NOT met"
+    printf "idle VmRSS (MB)             %8.1f  %8.1f  %6.3f   <= %.2f  %s\n", tr / 1024, mr / 1024,
+        mratio, mgoal, mratio <= mgoal ? "met" : "NOT met"
+    if (tc > 0 && mc > 0)
+        printf "CPU until viewable (ms)     %8.2f  %8.2f  %6.3f   (for reference)\n", tc / 1e6,
+            mc / 1e6, tc / mc
+    if (tp > 0 && mp > 0)
+        printf "idle Pss (MB)               %8.1f  %8.1f  %6.3f   (for reference)\n", tp / 1024,
+            mp / 1024, tp / mp
+}'
