@@ -30,20 +30,7 @@ esac
 # manager and xprop.
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n
     libbenchmark-dev libx11-dev fonts-wqy-zenhei fonts-liberation2 xvfb openbox x11-utils)
-missing=()
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$package")
-    fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "bench-startup: installing ${missing[*]}"
-    as_root=()
-    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
-        --no-install-recommends "${missing[@]}"
-fi
+bash "$root/tools/install-missing.sh" "${packages[@]}"
 
 targets=(tavrin bench_minimal_window bench_window_probe)
 cd "$root"

@@ -15,20 +15,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # own translations, the Wayland plugin, and fonts for Chinese and for the Latin texts.
 packages=(build-essential cmake ninja-build git pkg-config qt6-base-dev qt6-translations-l10n qt6-wayland
     libbenchmark-dev fonts-wqy-zenhei fonts-liberation2)
-missing=()
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$package")
-    fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "tavrin: installing ${missing[*]}"
-    as_root=()
-    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-        "${missing[@]}"
-fi
+bash "$root/tools/install-missing.sh" "${packages[@]}"
 
 cd "$root"
 cmake --preset default

@@ -8,18 +8,7 @@ cd "$(dirname "$0")/.."
 packages=(build-essential cmake ninja-build git clang libclang-rt-14-dev
           qt6-base-dev qt6-translations-l10n libgl-dev libbenchmark-dev
           fonts-wqy-zenhei desktop-file-utils appstream dpkg-dev)
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-        missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    sudo=""
-    [ "$(id -u)" = 0 ] || sudo=sudo
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+bash tools/install-missing.sh "${packages[@]}"
 
 jobs=$(nproc)
 for preset in ci asan fuzz; do
