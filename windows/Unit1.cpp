@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
@@ -87,6 +88,13 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     ui->bigvalue->setFont(PixelFont(Face::SansSerif, 13));
     ui->precisiont->setFont(PixelFont(Face::SansSerif, 11));
     ui->rand->setFont(PixelFont(Face::SansSerif, 13));
+    // Group boxes with their caption on the frame's top line, the frame starting half a caption
+    // below the box's top edge, as the layout's positions assume.
+    for (QGroupBox* box : {ui->info, ui->rand})
+        box->setStyleSheet(QStringLiteral(
+            "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 7px; }"
+            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+            " left: 7px; padding: 0 2px; }"));
     // Sized to its text from its top-left corner, so that the stand-in font never cuts it off.
     ui->Label2->adjustSize();
 
