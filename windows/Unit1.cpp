@@ -45,6 +45,10 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
     widget->setPalette(palette);
 }
 
+bool IsControl(char32_t key) {
+    return key < 0x20 || (key >= 0x7f && key < 0xa0);
+}
+
 void ApplyUpdate(QLineEdit* edit, const std::optional<FieldUpdate>& update) {
     if (!update)
         return;
@@ -125,6 +129,9 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     }};
     for (const Field& field : fields_)
         field.widget->installEventFilter(this);
+    ui->Button1->installEventFilter(this);
+    // The wheel does not take the focus into the precision list, so it cannot change it unasked.
+    ui->precisiont->setFocusPolicy(Qt::StrongFocus);
 
     connect(ui->Button1, &QPushButton::clicked, this, &Trandomform::randombottonClick);
     connect(ui->opening, &QAction::triggered, this, &Trandomform::openingClick);
@@ -154,8 +161,23 @@ QString Trandomform::record() const {
 
 bool Trandomform::eventFilter(QObject* watched, QEvent* event) {
     bool discard = false;
-    Guarded(*dialogs_, this, [&] { discard = routeFieldEvent(watched, event); });
+    Guarded(*dialogs_, this, [&] {
+        discard =
+            watched == ui->Button1 ? routeButtonEvent(event) : routeFieldEvent(watched, event);
+    });
     return discard || QMainWindow::eventFilter(watched, event);
+}
+
+bool Trandomform::routeButtonEvent(QEvent* event) {
+    // Enter on the focused button clicks it, as Space does.
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* press = static_cast<QKeyEvent*>(event);
+    const bool enter = press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter;
+    if (!enter || (press->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    ui->Button1->click();
+    return true;
 }
 
 bool Trandomform::routeFieldEvent(QObject* watched, QEvent* event) {
@@ -181,24 +203,42 @@ bool Trandomform::routeFieldEvent(QObject* watched, QEvent* event) {
             leaveField(*field);
         return false;
     }
-    case QEvent::KeyPress: {
-        // Only typed characters are filtered; Tab and Shift+Tab move the focus.
-        const auto* press = static_cast<QKeyEvent*>(event);
-        if (press->text().isEmpty() || press->key() == Qt::Key_Tab ||
-            press->key() == Qt::Key_Backtab)
-            return false;
-        const QList<uint> typed = press->text().toUcs4();
-        for (const uint character : typed) {
-            char32_t key = static_cast<char32_t>(character);
-            (this->*field->keyPress)(key);
-            if (key == 0)
-                return true;
-        }
-        return false;
-    }
+    case QEvent::KeyPress:
+        return filterTypedText(*field, static_cast<QKeyEvent*>(event)->text());
+    case QEvent::Wheel:
+        // A wheel turned over a field without the focus must not change it.
+        return !field->widget->hasFocus();
     default:
         return false;
     }
+}
+
+bool Trandomform::filterTypedText(const Field& field, const QString& text) {
+    // Only typed characters are filtered. A key whose text is a control character other than
+    // Enter and Backspace (Delete arrives on X11 as "\x7f", Tab, Ctrl+C as "\x03") edits as usual.
+    const QList<uint> typed = text.toUcs4();
+    if (typed.isEmpty())
+        return false;
+    if (typed.size() == 1) {
+        char32_t key = static_cast<char32_t>(typed.front());
+        if (IsControl(key) && key != kEnterKey && key != kBackspaceKey)
+            return false;
+        (this->*field.keyPress)(key);
+        return key == 0;
+    }
+    // Several characters in one event: each admissible one goes in, checked against the text as
+    // it grows; control characters among them are no typing.
+    QLineEdit* edit = field.widget == ui->precisiont ? ui->precisiont->lineEdit()
+                                                     : static_cast<QLineEdit*>(field.widget);
+    for (const uint character : typed) {
+        char32_t key = static_cast<char32_t>(character);
+        if (IsControl(key))
+            continue;
+        (this->*field.keyPress)(key);
+        if (key != 0)
+            edit->insert(QString::fromUcs4(&key, 1));
+    }
+    return true;
 }
 
 void Trandomform::enterField(const Field& field) {

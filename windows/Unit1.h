@@ -66,6 +66,9 @@ private:
     void aboutClick();
 
     bool routeFieldEvent(QObject* watched, QEvent* event);
+    bool routeButtonEvent(QEvent* event);
+    // Runs the field's key filter on a key's text; true when the key is to be discarded.
+    bool filterTypedText(const Field& field, const QString& text);
     void enterField(const Field& field);
     void leaveField(const Field& field);
     void appendToRecord(const QString& text);

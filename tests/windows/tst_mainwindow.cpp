@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <clocale>
 #include <memory>
@@ -316,6 +317,105 @@ private slots:
         QCOMPARE(p.precisiont->count(), 16);
         QCOMPARE(p.precisiont->currentText(), QStringLiteral("5"));
         QVERIFY(p.dialogs->log.isEmpty());
+    }
+
+    // X11 sends Delete with the text "\x7f" (Ctrl+A with "\x01"): such keys edit as usual
+    // instead of being taken for typed characters.
+    void controlKeysEditAsUsual_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("selectAll");
+        QTest::addColumn<QString>("expected");
+        for (const char* field : {"smallvalue", "bigvalue", "precisiont"}) {
+            QTest::addRow("%s, caret", field) << field << false << "2.5";
+            QTest::addRow("%s, selection", field) << field << true << "";
+        }
+    }
+    void controlKeysEditAsUsual() {
+        QFETCH(QString, field);
+        QFETCH(bool, selectAll);
+        QFETCH(QString, expected);
+        Program p;
+        QVERIFY(Start(p));
+        QWidget* edit = p.field(field);
+        p.type(edit, "12.5");
+        QTest::keyClick(edit, Qt::Key_Home);
+        if (selectAll)
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_A, QStringLiteral("\x01"),
+                                Qt::ControlModifier);
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Delete, QStringLiteral("\x7f"),
+                            Qt::NoModifier);
+        QCOMPARE(p.text(edit), expected);
+    }
+
+    // One key event may carry several characters (a compose sequence, a tool typing for the
+    // user): the admissible ones go in, each checked against the text as it grows.
+    void severalCharactersInOneKey_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("minimum") << "smallvalue"
+                                 << "1a-2.3-.4"
+                                 << "1-2.34";
+        QTest::newRow("maximum, control character inside") << "bigvalue"
+                                                           << "5\x7f"
+                                                              "6"
+                                                           << "56";
+        QTest::newRow("precision") << "precisiont"
+                                   << "0-.5.1"
+                                   << "0.51";
+    }
+    void severalCharactersInOneKey() {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        Program p;
+        QVERIFY(Start(p));
+        QWidget* edit = p.field(field);
+        p.type(edit, "");
+        QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, text, Qt::NoModifier);
+        QCOMPARE(p.text(edit), expected);
+    }
+
+    // The wheel over the precision list changes it only while it has the focus.
+    void wheelChangesOnlyTheFocusedPrecision() {
+        Program p;
+        QVERIFY(Start(p));
+        const auto wheel = [&p] {
+            // A wheel event that is not the window system's own goes to its target only.
+            QComboBox* target = p.precisiont;
+            const QPointF at = target->rect().center();
+            QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(target, &event);
+        };
+        wheel();
+        QCOMPARE(p.precisiont->currentText(), kPrecisionHint);
+        QCOMPARE(QApplication::focusWidget(), p.smallvalue);
+
+        p.precisiont->setFocus(Qt::TabFocusReason);
+        wheel();
+        QCOMPARE(p.precisiont->currentText(), QStringLiteral("1"));
+    }
+
+    // Enter on the focused generate button clicks it, as Space does.
+    void enterOnTheButtonGenerates_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void enterOnTheButtonGenerates() {
+        QFETCH(int, key);
+        Program p;
+        QVERIFY(Start(p));
+        p.enter("4", "4", "1");
+        p.button1->setFocus(Qt::TabFocusReason);
+        const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+        const Qt::KeyboardModifiers modifiers =
+            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::sendKeyEvent(QTest::Click, p.button1, Qt::Key(key), text, modifiers);
+        QCOMPARE(p.randrecord->toPlainText(), QStringLiteral("4 "));
+        QCOMPARE(p.randomvalue->text(), QStringLiteral("4"));
     }
 
     void generateAppendsOneNumberAndOneBlankPerPress_data() {

@@ -295,6 +295,7 @@ private:
         case Action::Enter:
             note(QStringLiteral("%1 in %2").arg(action.key == Qt::Key_Return ? "Return" : "Enter",
                                                 name(focus)));
+            draw = focus == Place::Button; // Enter on the button clicks it, as Space does
             QTest::keyClick(window(), action.key);
             break;
         case Action::Tab:
