@@ -1,6 +1,10 @@
 // The real record-file dialogs and message boxes behind DialogSeam.
 #include "dialogs.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 namespace tavrin {
 
 namespace {
@@ -10,10 +14,10 @@ public:
     SystemDialogs() = default;
 
     QString getSaveFileName(QWidget* parent) override {
-        return run(MakeRecordFileDialog(parent, QFileDialog::AcceptSave));
+        return run(MakeRecordFileDialog(parent, QFileDialog::AcceptSave, folder_.current()));
     }
     QString getOpenFileName(QWidget* parent) override {
-        return run(MakeRecordFileDialog(parent, QFileDialog::AcceptOpen));
+        return run(MakeRecordFileDialog(parent, QFileDialog::AcceptOpen, folder_.current()));
     }
     void showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                      const QString& text) override {
@@ -21,12 +25,16 @@ public:
     }
 
 private:
-    static QString run(const std::unique_ptr<QFileDialog>& dialog) {
+    QString run(const std::unique_ptr<QFileDialog>& dialog) {
         if (dialog->exec() != QDialog::Accepted)
             return QString();
         const QStringList files = dialog->selectedFiles();
-        return files.isEmpty() ? QString() : files.constFirst();
+        const QString chosen = files.isEmpty() ? QString() : files.constFirst();
+        folder_.remember(chosen);
+        return chosen;
     }
+
+    DialogFolder folder_;
 };
 
 } // namespace
@@ -35,8 +43,23 @@ std::unique_ptr<DialogSeam> MakeSystemDialogs() {
     return std::make_unique<SystemDialogs>();
 }
 
-std::unique_ptr<QFileDialog> MakeRecordFileDialog(QWidget* parent, QFileDialog::AcceptMode mode) {
+QString DialogFolder::current() const {
+    if (!folder_.isEmpty())
+        return folder_;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void DialogFolder::remember(const QString& chosenFile) {
+    if (!chosenFile.isEmpty())
+        folder_ = QFileInfo(chosenFile).absolutePath();
+}
+
+std::unique_ptr<QFileDialog> MakeRecordFileDialog(QWidget* parent, QFileDialog::AcceptMode mode,
+                                                  const QString& folder) {
     auto dialog = std::make_unique<QFileDialog>(parent);
+    if (!folder.isEmpty())
+        dialog->setDirectory(folder);
     // Qt's own dialog speaks the loaded translations and applies the default suffix before it
     // asks about replacing a file; a platform dialog may do neither.
     dialog->setOption(QFileDialog::DontUseNativeDialog);

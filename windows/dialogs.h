@@ -27,13 +27,28 @@ public:
                              const QString& text) = 0;
 };
 
-// The real dialogs: Qt's own file dialog and QMessageBox.
+// The real dialogs: Qt's own file dialog and QMessageBox. The file dialogs open in the folder a
+// file was last chosen in during this run, at first in the user's documents folder.
 std::unique_ptr<DialogSeam> MakeSystemDialogs();
+
+// The folder the next file dialog opens in.
+class DialogFolder {
+public:
+    // The folder last remembered; before that the user's documents folder, or the home folder
+    // where there is none.
+    QString current() const;
+    // Remembers the folder of a chosen file; an empty name (a cancelled dialog) changes nothing.
+    void remember(const QString& chosenFile);
+
+private:
+    QString folder_;
+};
 
 // The record-file dialog as the real seam runs it: both record filters with ".rand" selected,
 // default suffix "txt"; the save dialog asks before replacing a file, the open dialog accepts
-// the name of a file that does not exist.
-std::unique_ptr<QFileDialog> MakeRecordFileDialog(QWidget* parent, QFileDialog::AcceptMode mode);
+// the name of a file that does not exist. It opens in `folder` unless that is empty.
+std::unique_ptr<QFileDialog> MakeRecordFileDialog(QWidget* parent, QFileDialog::AcceptMode mode,
+                                                  const QString& folder = QString());
 
 // A message box with one OK button whose text is always shown as plain text.
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, QMessageBox::Icon icon,

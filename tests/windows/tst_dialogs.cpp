@@ -6,11 +6,14 @@
 #include "guard.h"
 #include "startup.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -119,6 +122,45 @@ private slots:
         QTest::keyClick(name, Qt::Key_Return); // the Save or Open button
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         QCOMPARE(dialog->selectedFiles(), QStringList{dir.filePath(chosen)});
+    }
+
+    // The real dialogs open in the user's documents folder, then in the folder of the file last
+    // chosen in either of them; a cancelled dialog changes nothing.
+    void recordDialogsOpenInTheLastFolder() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString documents = home.filePath(QStringLiteral("Documents"));
+        const QString other = home.filePath(QStringLiteral("other"));
+        QVERIFY(QDir().mkpath(documents) && QDir().mkpath(other));
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+
+        const auto dialogs = tavrin::MakeSystemDialogs();
+        QStringList openedIn;
+        // Answers the next file dialog when it runs: notes its folder, then types `name` and
+        // presses Enter, or cancels when `name` is empty.
+        const auto answer = [&openedIn](const QString& name) {
+            QTimer::singleShot(0, [&openedIn, name] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (dialog == nullptr)
+                    return;
+                openedIn << dialog->directory().absolutePath();
+                if (name.isEmpty()) {
+                    dialog->reject();
+                    return;
+                }
+                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                edit->setText(name);
+                QTest::keyClick(edit, Qt::Key_Return);
+            });
+        };
+        answer(QDir(other).filePath(QStringLiteral("a.rand")));
+        QCOMPARE(dialogs->getOpenFileName(nullptr), QDir(other).filePath(QStringLiteral("a.rand")));
+        answer(QString());
+        QCOMPARE(dialogs->getSaveFileName(nullptr), QString());
+        answer(QStringLiteral("b.txt"));
+        QCOMPARE(dialogs->getSaveFileName(nullptr), QDir(other).filePath(QStringLiteral("b.txt")));
+        QCOMPARE(openedIn, (QStringList{documents, other, other}));
     }
 
     void messageBoxesShowPlainText() {
