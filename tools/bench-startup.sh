@@ -50,63 +50,20 @@ for file in "$program" "$minimal" "$probe"; do
 done
 
 runtime=$(mktemp -d)
-xserver="" wm=""
+# shellcheck source=tools/private-display.sh
+source "$root/tools/private-display.sh"
 cleanup() {
-    [ -z "$wm" ] || kill "$wm" 2>/dev/null || true
-    [ -z "$xserver" ] || kill "$xserver" 2>/dev/null || true
-    wait 2>/dev/null || true
+    stop_private_display
     rm -rf "$runtime"
 }
 trap cleanup EXIT
-
-# One private display, the first free one from :90 on. The display is ours once its lock file
-# names our server; a server that lost the number to another one starting at the same moment
-# gives up, and the next number is tried.
-display=""
-for n in $(seq 90 120); do
-    { [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; } && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xserver=$!
-    for _ in $(seq 100); do
-        owner=$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null || true)
-        if [ -e "/tmp/.X11-unix/X$n" ] && [ "$owner" = "$xserver" ]; then
-            display=$n
-            break
-        fi
-        kill -0 "$xserver" 2>/dev/null || break
-        sleep 0.05
-    done
-    [ -z "$display" ] || break
-    kill "$xserver" 2>/dev/null || true
-    wait "$xserver" 2>/dev/null || true
-    xserver=""
-done
-if [ -z "$display" ]; then
-    echo "bench-startup: could not start Xvfb on a free display in :90-:120" >&2
-    exit 1
-fi
+start_private_display || { echo "bench-startup: no private display" >&2; exit 1; }
+display=${DISPLAY#:}
 
 # Both programs see exactly this environment.
-export DISPLAY=:$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$runtime
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$runtime
 unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
 chmod 700 "$runtime"
-
-# A window manager reparents and frames the windows, as on a desktop; the window counts as shown
-# only once its frame is mapped too.
-openbox >/dev/null 2>&1 &
-wm=$!
-# openbox announces itself on the root window once it manages the screen.
-managed=""
-for _ in $(seq 200); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-        managed=yes
-        break
-    fi
-    kill -0 "$wm" 2>/dev/null || break
-    sleep 0.05
-done
-[ -n "$managed" ] || { echo "bench-startup: openbox did not start on :$display" >&2; exit 1; }
-sleep 0.5
 
 # measure NAME PATH: one start; its figures go to $results as
 # "NAME startup_ns cpu_ns rss_kb pss_kb".

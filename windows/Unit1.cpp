@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextCursor>
+#include <QWindow>
 
 #include <optional>
 #include <string_view>
@@ -145,8 +146,26 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     ui->smallvalue->setFocus(Qt::OtherFocusReason);
     adjustSize();
+    // Centred as well as can be before the window manager has framed it; the first exposure,
+    // when the frame is known, centres the frame.
     if (const QScreen* desktop = screen())
         move(desktop->availableGeometry().center() - rect().center());
+}
+
+void Trandomform::showEvent(QShowEvent* event) {
+    if (!frameCentred_ && windowHandle() != nullptr)
+        windowHandle()->installEventFilter(this);
+    QMainWindow::showEvent(event);
+}
+
+void Trandomform::centreFrame() {
+    frameCentred_ = true;
+    windowHandle()->removeEventFilter(this);
+    const QScreen* desktop = screen();
+    if (desktop == nullptr || windowHandle()->frameMargins().isNull())
+        return;
+    const QRect frame(QPoint(), frameGeometry().size());
+    move(desktop->availableGeometry().center() - frame.center());
 }
 
 Trandomform::~Trandomform() = default;
@@ -162,6 +181,11 @@ QString Trandomform::record() const {
 bool Trandomform::eventFilter(QObject* watched, QEvent* event) {
     bool discard = false;
     Guarded(*dialogs_, this, [&] {
+        if (watched == windowHandle()) {
+            if (event->type() == QEvent::Expose && !frameCentred_)
+                centreFrame();
+            return;
+        }
         discard =
             watched == ui->Button1 ? routeButtonEvent(event) : routeFieldEvent(watched, event);
     });

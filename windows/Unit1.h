@@ -37,6 +37,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // One input field and its three handlers.
@@ -67,6 +68,8 @@ private:
 
     bool routeFieldEvent(QObject* watched, QEvent* event);
     bool routeButtonEvent(QEvent* event);
+    // Centres the window's frame on the desktop, once, when the frame is first known.
+    void centreFrame();
     // Runs the field's key filter on a key's text; true when the key is to be discarded.
     bool filterTypedText(const Field& field, const QString& text);
     void enterField(const Field& field);
@@ -80,6 +83,7 @@ private:
     // The field whose enter handler ran last and whose exit handler has not run since: the
     // field that holds the focus within the window, even while another window is active.
     QWidget* entered_ = nullptr;
+    bool frameCentred_ = false;
 };
 
 } // namespace tavrin
