@@ -6,8 +6,11 @@
 #include "fonts.h"
 #include "resources.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QStringList>
+
+#include <cmath>
 
 #if !defined(TAVRIN_CONTACT_EMAIL) || !defined(TAVRIN_PRODUCT_VERSION)
 #error "the build sets the contact address and the product version"
@@ -62,6 +65,22 @@ void SetLook(QLabel* label, Style style, const QColor& colour) {
     }
 }
 
+// A label too wide for the window with the fonts at hand is set a little tighter, as little as
+// makes it fit; its size and place stay those of the layout.
+void FitWithin(QLabel* label, int right) {
+    const int room = right - label->x();
+    const QFontMetricsF metrics(label->font());
+    qreal widest = 0;
+    for (const QString& line : label->text().split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    if (widest <= room)
+        return;
+    QFont font = label->font();
+    font.setLetterSpacing(QFont::PercentageSpacing, std::floor(1000 * room / widest) / 10);
+    label->setFont(font);
+    label->adjustSize();
+}
+
 } // namespace
 
 QString ProductVersion() {
@@ -102,8 +121,10 @@ void Thelpf::showEvent(QShowEvent* event) {
             SetLook(label, Style::Body, {});
         for (const LabelLook& look : kLooks)
             SetLook(ui.get()->*look.label, look.style, look.colour);
-        for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
             label->adjustSize();
+            FitWithin(label, width());
+        }
     }
     QWidget::showEvent(event);
 }
