@@ -7,12 +7,10 @@
 
 #include <QApplication>
 
-#include <clocale>
-
 int main(int argc, char* argv[]) {
+    // QApplication sets the C locale up from the environment, so numbers are read and written
+    // with the user's decimal separator; nothing here changes it.
     QApplication application(argc, argv);
-    // Numbers are read and written with the user's decimal separator.
-    std::setlocale(LC_ALL, "");
     // The application name, not a display name: Qt appends a display name to every window
     // caption, and the captions are to stand exactly as the windows give them.
     QApplication::setApplicationName(QString::fromLatin1(tavrin::kApplicationTitle));
