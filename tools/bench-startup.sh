@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Start-up time and idle memory of Tavrin beside a minimal Qt Widgets window built in the same tree.
+# Start-up time and idle memory of Tavrin beside two yardsticks built in the same tree: a plain copy
+# of its windows (the same layouts, widgets, texts, fonts and icon, none of the logic) and a
+# minimal Qt Widgets window.
 #   bash tools/bench-startup.sh [RUNS] [BUILD_DIR]
-# RUNS (default 10) rounds each start both programs once, the order swapping every round, on one
+# RUNS (default 10) rounds each start the three programs once, the order turning every round, on one
 # private Xvfb display with openbox managing the windows. bench_window_probe spawns a program and
 # times it from just before the spawn to the moment its top-level window is viewable (mapped, frame
 # included), leaves it idle (BENCH_IDLE_MS, default 1000 ms), reads VmRSS, then closes the window
@@ -15,8 +17,9 @@ runs=${1:-10}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${2:-$root/build/default}
 idle_ms=${BENCH_IDLE_MS:-1000}
-startup_goal=1.15
-memory_goal=1.2
+# Goals against the plain copy of the windows: what Tavrin's own code adds.
+startup_goal=1.10
+memory_goal=1.10
 
 case $runs in
     '' | *[!0-9]* | 0)
@@ -32,7 +35,7 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-translat
     libbenchmark-dev libx11-dev fonts-wqy-zenhei fonts-liberation2 xvfb openbox x11-utils)
 bash "$root/tools/install-missing.sh" "${packages[@]}"
 
-targets=(tavrin bench_minimal_window bench_window_probe)
+targets=(tavrin bench_plain_window bench_minimal_window bench_window_probe)
 cd "$root"
 case $build in /*) ;; *) build=$root/$build ;; esac
 if [ "$build" = "$root/build/default" ]; then
@@ -43,9 +46,10 @@ else
     cmake --build "$build" --target "${targets[@]}"
 fi
 program=$build/windows/tavrin
+plain=$build/bench/startup/bench_plain_window
 minimal=$build/bench/startup/bench_minimal_window
 probe=$build/bench/startup/bench_window_probe
-for file in "$program" "$minimal" "$probe"; do
+for file in "$program" "$plain" "$minimal" "$probe"; do
     [ -x "$file" ] || { echo "bench-startup: $file was not built" >&2; exit 1; }
 done
 
@@ -60,7 +64,7 @@ trap cleanup EXIT
 start_private_display || { echo "bench-startup: no private display" >&2; exit 1; }
 display=${DISPLAY#:}
 
-# Both programs see exactly this environment.
+# The programs see exactly this environment.
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$runtime
 unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
 chmod 700 "$runtime"
@@ -95,17 +99,18 @@ echo "bench-startup: rounds $runs, Xvfb :$display with openbox, idle $idle_ms ms
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "warm-up (not counted)"
 measure minimal "$minimal"
+measure plain "$plain"
 measure tavrin "$program"
 : >"$results"
+names=(tavrin plain minimal)
+paths=("$program" "$plain" "$minimal")
 for round in $(seq "$runs"); do
     echo "round $round"
-    if [ $((round % 2)) -eq 1 ]; then
-        measure tavrin "$program"
-        measure minimal "$minimal"
-    else
-        measure minimal "$minimal"
-        measure tavrin "$program"
-    fi
+    # Each program goes first, second and third in turn.
+    for i in 0 1 2; do
+        j=$(((round + i) % 3))
+        measure "${names[$j]}" "${paths[$j]}"
+    done
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 if ! kill -0 "$wm" 2>/dev/null; then
@@ -120,22 +125,30 @@ median() {
         awk '{ v[NR] = $1 }
             END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
-awk -v ts="$(median tavrin 2)" -v ms="$(median minimal 2)" \
-    -v tc="$(median tavrin 3)" -v mc="$(median minimal 3)" \
-    -v tr="$(median tavrin 4)" -v mr="$(median minimal 4)" \
-    -v tp="$(median tavrin 5)" -v mp="$(median minimal 5)" \
-    -v sgoal="$startup_goal" -v mgoal="$memory_goal" -v runs="$runs" 'BEGIN {
-    sratio = ts / ms
-    mratio = tr / mr
-    printf "\nmedians of %d starts each      tavrin   minimal   ratio   goal\n", runs
-    printf "start-up to viewable (ms)   %8.2f  %8.2f  %6.3f   <= %.2f  %s\n", ts / 1e6, ms / 1e6,
-        sratio, sgoal, sratio <= sgoal ? "met" : "NOT met"
-    printf "idle VmRSS (MB)             %8.1f  %8.1f  %6.3f   <= %.2f  %s\n", tr / 1024, mr / 1024,
-        mratio, mgoal, mratio <= mgoal ? "met" : "NOT met"
-    if (tc > 0 && mc > 0)
-        printf "CPU until viewable (ms)     %8.2f  %8.2f  %6.3f   (for reference)\n", tc / 1e6,
-            mc / 1e6, tc / mc
-    if (tp > 0 && mp > 0)
-        printf "idle Pss (MB)               %8.1f  %8.1f  %6.3f   (for reference)\n", tp / 1024,
-            mp / 1024, tp / mp
-}'
+# compare YARDSTICK GOALS: Tavrin's medians beside one yardstick's, with the goals when GOALS is
+# "goals".
+compare() {
+    awk -v name="$1" -v with_goals="$2" -v runs="$runs" -v sgoal="$startup_goal" \
+        -v mgoal="$memory_goal" \
+        -v ts="$(median tavrin 2)" -v ys="$(median "$1" 2)" \
+        -v tc="$(median tavrin 3)" -v yc="$(median "$1" 3)" \
+        -v tr="$(median tavrin 4)" -v yr="$(median "$1" 4)" \
+        -v tp="$(median tavrin 5)" -v yp="$(median "$1" 5)" 'BEGIN {
+        printf "\nmedians of %d starts each      tavrin  %8s   ratio\n", runs, name
+        sratio = ts / ys
+        mratio = tr / yr
+        printf "start-up to viewable (ms)   %8.2f  %8.2f  %6.3f", ts / 1e6, ys / 1e6, sratio
+        if (with_goals == "goals")
+            printf "   goal <= %.2f  %s", sgoal, sratio <= sgoal ? "met" : "NOT met"
+        printf "\nidle VmRSS (MB)             %8.1f  %8.1f  %6.3f", tr / 1024, yr / 1024, mratio
+        if (with_goals == "goals")
+            printf "   goal <= %.2f  %s", mgoal, mratio <= mgoal ? "met" : "NOT met"
+        printf "\n"
+        if (tc > 0 && yc > 0)
+            printf "CPU until viewable (ms)     %8.2f  %8.2f  %6.3f\n", tc / 1e6, yc / 1e6, tc / yc
+        if (tp > 0 && yp > 0)
+            printf "idle Pss (MB)               %8.1f  %8.1f  %6.3f\n", tp / 1024, yp / 1024, tp / yp
+    }'
+}
+compare plain goals
+compare minimal none

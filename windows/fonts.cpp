@@ -1,6 +1,7 @@
 // Font families of the three faces.
 #include "fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace tavrin {
@@ -37,11 +38,47 @@ QStringList Families(Face face) {
     return CjkSans();
 }
 
+// The faces' families that are installed, in order of preference. Asking for a missing family
+// costs font-matching passes (alias lookups, fallbacks per family and script), so the lists are
+// narrowed once, against the list of installed families.
+struct InstalledFaces {
+    QStringList sans, hei, song;
+
+    InstalledFaces() {
+        const QStringList all = QFontDatabase::families();
+        const auto narrowed = [&all](Face face) {
+            const QStringList wanted = Families(face);
+            QStringList installed;
+            for (const QString& family : wanted) {
+                if (all.contains(family, Qt::CaseInsensitive))
+                    installed << family;
+            }
+            return installed.isEmpty() ? wanted : installed;
+        };
+        sans = narrowed(Face::SansSerif);
+        hei = narrowed(Face::Hei);
+        song = narrowed(Face::Song);
+    }
+
+    const QStringList& of(Face face) const {
+        switch (face) {
+        case Face::SansSerif:
+            break;
+        case Face::Hei:
+            return hei;
+        case Face::Song:
+            return song;
+        }
+        return sans;
+    }
+};
+
 } // namespace
 
 QFont PixelFont(Face face, int pixelHeight, bool bold) {
     QFont font;
-    font.setFamilies(Families(face));
+    static const InstalledFaces installed;
+    font.setFamilies(installed.of(face));
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
     return font;
