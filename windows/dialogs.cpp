@@ -23,6 +23,10 @@ public:
                      const QString& text) override {
         MakeMessageBox(parent, icon, title, text)->exec();
     }
+    int getDrawCount(QWidget* parent, int current) override {
+        const auto dialog = MakeDrawCountDialog(parent, current);
+        return dialog->exec() == QDialog::Accepted ? dialog->intValue() : 0;
+    }
 
 private:
     QString run(const std::unique_ptr<QFileDialog>& dialog) {
@@ -71,6 +75,18 @@ std::unique_ptr<QFileDialog> MakeRecordFileDialog(QWidget* parent, QFileDialog::
     dialog->selectNameFilter(filters.constFirst());
     if (mode == QFileDialog::AcceptSave)
         dialog->setDefaultSuffix(QStringLiteral("txt"));
+    return dialog;
+}
+
+std::unique_ptr<QInputDialog> MakeDrawCountDialog(QWidget* parent, int current) {
+    auto dialog = std::make_unique<QInputDialog>(parent);
+    dialog->setInputMode(QInputDialog::IntInput);
+    dialog->setWindowTitle(QStringLiteral("每次抽取个数"));
+    dialog->setLabelText(QStringLiteral("每按一次“产生随机数”抽取几个数（1～1000000）："));
+    dialog->setIntRange(kMinimumDrawCount, kMaximumDrawCount);
+    dialog->setIntValue(current);
+    dialog->setOkButtonText(QStringLiteral("确定"));
+    dialog->setCancelButtonText(QStringLiteral("取消"));
     return dialog;
 }
 

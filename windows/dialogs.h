@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QString>
 
@@ -25,7 +26,14 @@ public:
     // A modal message box with one OK button; returns when the user has closed it.
     virtual void showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                              const QString& text) = 0;
+    // The count of numbers one press draws, asked for with `current` proposed; 0 when the user
+    // cancels.
+    virtual int getDrawCount(QWidget* parent, int current) = 0;
 };
+
+// The counts a press may draw.
+inline constexpr int kMinimumDrawCount = 1;
+inline constexpr int kMaximumDrawCount = 1'000'000;
 
 // The real dialogs: Qt's own file dialog and QMessageBox. The file dialogs open in the folder a
 // file was last chosen in during this run, at first in the user's documents folder.
@@ -49,6 +57,9 @@ private:
 // the name of a file that does not exist. It opens in `folder` unless that is empty.
 std::unique_ptr<QFileDialog> MakeRecordFileDialog(QWidget* parent, QFileDialog::AcceptMode mode,
                                                   const QString& folder = QString());
+
+// The dialog that asks for the count of numbers per press: a whole number from 1 to 1,000,000.
+std::unique_ptr<QInputDialog> MakeDrawCountDialog(QWidget* parent, int current);
 
 // A message box with one OK button whose text is always shown as plain text.
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, QMessageBox::Icon icon,

@@ -18,7 +18,9 @@ public:
     // What the file dialogs answer; an empty text is the user cancelling.
     QString saveAnswer;
     QString openAnswer;
-    // "save", "open" and the titles of the message boxes, in the order they came.
+    // What the count dialog answers; 0 is the user cancelling.
+    int countAnswer = 0;
+    // "save", "open", "count" and the titles of the message boxes, in the order they came.
     QStringList log;
     QList<Message> messages;
 
@@ -29,6 +31,10 @@ public:
     QString getOpenFileName(QWidget*) override {
         log << QStringLiteral("open");
         return openAnswer;
+    }
+    int getDrawCount(QWidget*, int) override {
+        log << QStringLiteral("count");
+        return countAnswer;
     }
     void showMessage(QWidget*, QMessageBox::Icon icon, const QString& title,
                      const QString& text) override {

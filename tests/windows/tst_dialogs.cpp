@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -161,6 +162,37 @@ private slots:
         answer(QStringLiteral("b.txt"));
         QCOMPARE(dialogs->getSaveFileName(nullptr), QDir(other).filePath(QStringLiteral("b.txt")));
         QCOMPARE(openedIn, (QStringList{documents, other, other}));
+    }
+
+    // The count dialog speaks Chinese, proposes the current count and takes 1 to 1,000,000.
+    void drawCountDialogTakesAWholeCount_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("count");
+        QTest::newRow("fifty") << "50" << true << 50;
+        QTest::newRow("the largest") << "1000000" << true << 1000000;
+        QTest::newRow("beyond the largest stops at it") << "10000009" << true << 1000000;
+        QTest::newRow("zero is not taken") << "0" << false << 7;
+    }
+    void drawCountDialogTakesAWholeCount() {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(int, count);
+        const auto dialog = tavrin::MakeDrawCountDialog(nullptr, 7);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("每次抽取个数"));
+        QCOMPARE(dialog->intValue(), 7);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        auto* spin = dialog->findChild<QSpinBox*>();
+        QVERIFY(spin);
+        spin->selectAll();
+        QTest::keyClicks(spin, typed);
+        QTest::keyClick(spin, Qt::Key_Return);
+        QCOMPARE(dialog->isVisible(), !accepted);
+        if (accepted)
+            QCOMPARE(dialog->intValue(), count);
+        else
+            QCOMPARE(spin->value(), count);
     }
 
     void messageBoxesShowPlainText() {
