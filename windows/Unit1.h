@@ -19,6 +19,7 @@ class Trandomform;
 namespace tavrin {
 
 class Thelpf;
+class Tworksheetf;
 
 class Trandomform : public QMainWindow {
     Q_OBJECT
@@ -64,6 +65,7 @@ private:
     void clearingClick();
     void helpingClick();
     void aboutClick();
+    void worksheetClick();
 
     bool routeFieldEvent(QObject* watched, QEvent* event);
     void enterField(const Field& field);
@@ -72,6 +74,8 @@ private:
 
     std::unique_ptr<Ui::Trandomform> ui;
     std::unique_ptr<DialogSeam> dialogs_;
+    // Made when first opened; declared after dialogs_, so it goes before the dialogs it uses.
+    std::unique_ptr<Tworksheetf> worksheetf_;
     Thelpf* helpf_ = nullptr;
     std::array<Field, 3> fields_{};
     // The field whose enter handler ran last and whose exit handler has not run since: the

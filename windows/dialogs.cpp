@@ -1,5 +1,9 @@
-// The real record-file dialogs and message boxes behind DialogSeam.
+// The real record-file dialogs, message boxes, PDF save dialog and print dialog behind
+// DialogSeam.
 #include "dialogs.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace tavrin {
 
@@ -18,6 +22,14 @@ public:
     void showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                      const QString& text) override {
         MakeMessageBox(parent, icon, title, text)->exec();
+    }
+    QString getPdfSaveFileName(QWidget* parent, const QString& suggestedName) override {
+        const auto dialog = MakePdfFileDialog(parent);
+        dialog->selectFile(suggestedName);
+        return run(dialog);
+    }
+    bool choosePrinter(QWidget* parent, QPrinter& printer, int pageCount) override {
+        return MakePrintDialog(printer, parent, pageCount)->exec() == QDialog::Accepted;
     }
 
 private:
@@ -48,6 +60,27 @@ std::unique_ptr<QFileDialog> MakeRecordFileDialog(QWidget* parent, QFileDialog::
     dialog->selectNameFilter(filters.constFirst());
     if (mode == QFileDialog::AcceptSave)
         dialog->setDefaultSuffix(QStringLiteral("txt"));
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> MakePdfFileDialog(QWidget* parent) {
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    // As for the record files: the translated texts, and the suffix added before the question
+    // about replacing a file.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(QStringLiteral("PDF 文件(*.pdf)"));
+    dialog->setDefaultSuffix(QStringLiteral("pdf"));
+    return dialog;
+}
+
+std::unique_ptr<QPrintDialog> MakePrintDialog(QPrinter& printer, QWidget* parent, int pageCount) {
+    auto dialog = std::make_unique<QPrintDialog>(&printer, parent);
+    dialog->setMinMax(1, pageCount);
+    dialog->setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog->setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     return dialog;
 }
 
