@@ -312,8 +312,6 @@ private slots:
         QVERIFY(dialogs.pdfSuggested.endsWith(QStringLiteral(".pdf")));
         QVERIFY(Child<QLabel>(&window, "notice")->text().contains(QStringLiteral("已导出")));
 
-        if (qEnvironmentVariableIsSet("KEEP_PDF"))
-            QFile::copy(path, qEnvironmentVariable("KEEP_PDF"));
         const QStringList pages = PdfPages(path);
         QVERIFY2(!pages.isEmpty(), "pdftotext (poppler-utils) is needed to read the PDF");
         const int answersFrom = FirstAnswerPage(pages);
