@@ -11,6 +11,7 @@
 #include "numbertext.h"
 #include "record.h"
 #include "resources.h"
+#include "worksheetwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -141,6 +142,7 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     connect(ui->clearing, &QAction::triggered, this, &Trandomform::clearingClick);
     connect(ui->helping, &QAction::triggered, this, &Trandomform::helpingClick);
     connect(ui->about, &QAction::triggered, this, &Trandomform::aboutClick);
+    connect(ui->worksheet, &QAction::triggered, this, &Trandomform::worksheetClick);
 
     // A fixed single border: the window is exactly the menu bar above the client area.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -393,6 +395,14 @@ void Trandomform::helpingClick() {
 
 void Trandomform::aboutClick() {
     Guarded(*dialogs_, this, [this] { ShowAboutBox(*dialogs_, this); });
+}
+
+void Trandomform::worksheetClick() {
+    Guarded(*dialogs_, this, [this] {
+        if (!worksheetf_)
+            worksheetf_ = std::make_unique<Tworksheetf>(*dialogs_);
+        worksheetf_->showBeside(*this);
+    });
 }
 
 // Adds text at the end of the record box without rebuilding what it holds, and scrolls the

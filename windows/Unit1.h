@@ -19,6 +19,7 @@ class Trandomform;
 namespace tavrin {
 
 class Thelpf;
+class Tworksheetf;
 
 class Trandomform : public QMainWindow {
     Q_OBJECT
@@ -65,6 +66,7 @@ private:
     void clearingClick();
     void helpingClick();
     void aboutClick();
+    void worksheetClick();
 
     bool routeFieldEvent(QObject* watched, QEvent* event);
     bool routeButtonEvent(QEvent* event);
@@ -78,6 +80,8 @@ private:
 
     std::unique_ptr<Ui::Trandomform> ui;
     std::unique_ptr<DialogSeam> dialogs_;
+    // Made when first opened; declared after dialogs_, so it goes before the dialogs it uses.
+    std::unique_ptr<Tworksheetf> worksheetf_;
     Thelpf* helpf_ = nullptr;
     std::array<Field, 3> fields_{};
     // The field whose enter handler ran last and whose exit handler has not run since: the

@@ -1,8 +1,11 @@
-// The real record-file dialogs and message boxes behind DialogSeam.
+// The real record-file dialogs, message boxes, PDF save dialog and print dialog behind
+// DialogSeam.
 #include "dialogs.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStandardPaths>
 
 namespace tavrin {
@@ -26,6 +29,15 @@ public:
     int getDrawCount(QWidget* parent, int current) override {
         const auto dialog = MakeDrawCountDialog(parent, current);
         return dialog->exec() == QDialog::Accepted ? dialog->intValue() : 0;
+    }
+    QString getPdfSaveFileName(QWidget* parent, const QString& suggestedName) override {
+        const auto dialog = MakePdfFileDialog(parent);
+        dialog->setDirectory(folder_.current());
+        dialog->selectFile(suggestedName);
+        return run(dialog);
+    }
+    bool choosePrinter(QWidget* parent, QPrinter& printer, int pageCount) override {
+        return MakePrintDialog(printer, parent, pageCount)->exec() == QDialog::Accepted;
     }
 
 private:
@@ -87,6 +99,27 @@ std::unique_ptr<QInputDialog> MakeDrawCountDialog(QWidget* parent, int current) 
     dialog->setIntValue(current);
     dialog->setOkButtonText(QStringLiteral("确定"));
     dialog->setCancelButtonText(QStringLiteral("取消"));
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> MakePdfFileDialog(QWidget* parent) {
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    // As for the record files: the translated texts, and the suffix added before the question
+    // about replacing a file.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(QStringLiteral("PDF 文件(*.pdf)"));
+    dialog->setDefaultSuffix(QStringLiteral("pdf"));
+    return dialog;
+}
+
+std::unique_ptr<QPrintDialog> MakePrintDialog(QPrinter& printer, QWidget* parent, int pageCount) {
+    auto dialog = std::make_unique<QPrintDialog>(&printer, parent);
+    dialog->setMinMax(1, pageCount);
+    dialog->setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog->setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     return dialog;
 }
 

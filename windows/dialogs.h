@@ -1,5 +1,6 @@
-// The modal dialogs the windows open: the two record-file dialogs and the message boxes. The
-// windows reach them through DialogSeam, so that tests can answer them without a real modal box.
+// The modal dialogs the windows open: the two record-file dialogs, the message boxes, and the
+// worksheet's PDF save dialog and print dialog. The windows reach them through DialogSeam, so
+// that tests can answer them without a real modal box.
 #pragma once
 
 #include <QFileDialog>
@@ -9,6 +10,8 @@
 
 #include <memory>
 
+class QPrintDialog;
+class QPrinter;
 class QWidget;
 
 namespace tavrin {
@@ -29,6 +32,14 @@ public:
     // The count of numbers one press draws, asked for with `current` proposed; 0 when the user
     // cancels.
     virtual int getDrawCount(QWidget* parent, int current) = 0;
+
+    // The worksheet's dialogs.
+    // The PDF file chosen in the export dialog, which offers `suggestedName` first, or an empty
+    // text when the user cancels.
+    virtual QString getPdfSaveFileName(QWidget* parent, const QString& suggestedName) = 0;
+    // Lets the user set up `printer` for a document of `pageCount` pages; false when the user
+    // cancels.
+    virtual bool choosePrinter(QWidget* parent, QPrinter& printer, int pageCount) = 0;
 };
 
 // The counts a press may draw.
@@ -60,6 +71,14 @@ std::unique_ptr<QFileDialog> MakeRecordFileDialog(QWidget* parent, QFileDialog::
 
 // The dialog that asks for the count of numbers per press: a whole number from 1 to 1,000,000.
 std::unique_ptr<QInputDialog> MakeDrawCountDialog(QWidget* parent, int current);
+
+// The worksheet's export dialog as the real seam runs it: Qt's own dialog, the filter
+// "PDF 文件(*.pdf)", default suffix "pdf", asking before replacing a file.
+std::unique_ptr<QFileDialog> MakePdfFileDialog(QWidget* parent);
+
+// The print dialog as the real seam runs it: pages 1 to `pageCount`, a page range may be
+// chosen, no selection or current page.
+std::unique_ptr<QPrintDialog> MakePrintDialog(QPrinter& printer, QWidget* parent, int pageCount);
 
 // A message box with one OK button whose text is always shown as plain text.
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, QMessageBox::Icon icon,

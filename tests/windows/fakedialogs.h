@@ -7,6 +7,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 class FakeDialogs final : public tavrin::DialogSeam {
 public:
     struct Message {
@@ -20,7 +22,14 @@ public:
     QString openAnswer;
     // What the count dialog answers; 0 is the user cancelling.
     int countAnswer = 0;
-    // "save", "open", "count" and the titles of the message boxes, in the order they came.
+    // What the PDF export dialog answers, and the name it was offered.
+    QString pdfAnswer;
+    QString pdfSuggested;
+    // Sets the printer up as the user would in the print dialog (for instance to print to a
+    // file); without one the print dialog is cancelled. It gets the page count asked about.
+    std::function<void(QPrinter&, int)> printAnswer;
+    // "save", "open", "count", "pdf", "print" and the titles of the message boxes, in the order
+    // they came.
     QStringList log;
     QList<Message> messages;
 
@@ -40,5 +49,17 @@ public:
                      const QString& text) override {
         log << title;
         messages.append({icon, title, text});
+    }
+    QString getPdfSaveFileName(QWidget*, const QString& suggestedName) override {
+        log << QStringLiteral("pdf");
+        pdfSuggested = suggestedName;
+        return pdfAnswer;
+    }
+    bool choosePrinter(QWidget*, QPrinter& printer, int pageCount) override {
+        log << QStringLiteral("print");
+        if (!printAnswer)
+            return false;
+        printAnswer(printer, pageCount);
+        return true;
     }
 };

@@ -1,0 +1,86 @@
+// The worksheet as it is laid out: problems in columns whose signs line up, on screen and on
+// paper, and the printed pages (the problems under a title line, then the answers on pages of
+// their own) that the printout and the PDF share.
+#pragma once
+
+#include "worksheet.h"
+
+#include <QDate>
+#include <QFont>
+#include <QString>
+
+#include <vector>
+
+class QPagedPaintDevice;
+class QPaintDevice;
+class QPainter;
+class QRectF;
+
+namespace tavrin {
+
+// The face of the sheet at a size in points: a sans serif with the minus sign, × and ÷, the
+// Chinese from a CJK sans.
+QFont SheetFont(qreal points, bool bold = false);
+
+// Problems row by row in `columns` columns. Each problem is cut into fields (operands, signs,
+// "=", and the answer when asked for), each as wide as the widest of its kind on the page and
+// the numbers set to the right, so that signs and "=" line up down every column.
+class ProblemGrid {
+public:
+    // Measures with `font` as it is set on `device`.
+    ProblemGrid(std::vector<Problem> problems, int columns, bool answers, const QFont& font,
+                const QPaintDevice* device);
+
+    int columns() const { return columns_; }
+    int rows() const;
+    const QFont& font() const { return font_; }
+    // The width of the widest problem and the height of a line, in the device's pixels.
+    qreal cellWidth() const;
+    qreal lineHeight() const { return lineHeight_; }
+
+    // Paints rows firstRow .. firstRow + rowCount - 1 into `area`, one row every `pitch`
+    // pixels from its top, the columns sharing its width; each problem is centred on its row.
+    void paint(QPainter& painter, const QRectF& area, int firstRow, int rowCount,
+               qreal pitch) const;
+
+private:
+    std::vector<Problem> problems_;
+    int columns_;
+    bool answers_;
+    QFont font_;
+    int mostOperands_ = 2;
+    qreal gap_ = 0;    // between two fields: a blank
+    qreal number_ = 0; // the widest operand
+    qreal sign_ = 0;   // the widest operator sign
+    qreal equals_ = 0;
+    qreal answer_ = 0; // the widest answer
+    qreal ascent_ = 0;
+    qreal lineHeight_ = 0;
+};
+
+// What a printed worksheet shows.
+struct PrintedWorksheet {
+    std::vector<Problem> problems;
+    int columns = 4;
+    QDate date; // in the title line
+};
+
+// A4 portrait with margins of 15 mm, as the printout and the PDF are laid out.
+void SetUpWorksheetPage(QPagedPaintDevice& device);
+
+// How many pages the worksheet takes on the device with its page layout as it stands.
+int WorksheetPageCount(const QPagedPaintDevice& device, const PrintedWorksheet& sheet);
+
+// Paints pages firstPage .. lastPage (counted from 1; 0 for the first or the last) of the
+// worksheet on the device: the problems, the first page under the title line with the date and
+// blanks for 姓名 and 用时, then the answers under "答案", each page numbered at its foot.
+// Throws Failure when the device cannot be painted on.
+void PaintWorksheet(QPagedPaintDevice& device, const PrintedWorksheet& sheet, int firstPage = 0,
+                    int lastPage = 0);
+
+// Writes the worksheet as an A4 PDF, replacing the file only once the whole document is written.
+// Throws EFCreateError ("Cannot create file \"<full path>\". <reason>") or EWriteError; on
+// either an old file is left as it was.
+void WriteWorksheetPdf(const QString& path, const PrintedWorksheet& sheet);
+
+} // namespace tavrin

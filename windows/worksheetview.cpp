@@ -1,0 +1,70 @@
+// The worksheet window's page view.
+#include "worksheetview.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace tavrin {
+
+namespace {
+
+constexpr int kMargin = 16;
+constexpr int kProblemPixels = 20;
+// Rows one and a half lines apart, and some room beside the widest problem in its column.
+constexpr qreal kPitch = 1.5;
+constexpr qreal kColumnRoom = 1.4;
+
+} // namespace
+
+WorksheetView::WorksheetView(QWidget* parent) : QWidget(parent) {
+    QFont font = SheetFont(12);
+    font.setPixelSize(kProblemPixels);
+    setFont(font);
+    setAutoFillBackground(false);
+    layOut();
+}
+
+WorksheetView::~WorksheetView() = default;
+
+void WorksheetView::setProblems(std::vector<Problem> problems) {
+    problems_ = std::move(problems);
+    layOut();
+}
+
+void WorksheetView::setColumns(int columns) {
+    columns_ = columns;
+    layOut();
+}
+
+void WorksheetView::layOut() {
+    grid_.emplace(problems_, columns_, false, font(), this);
+    pitch_ = grid_->lineHeight() * kPitch;
+    const int width =
+        static_cast<int>(std::ceil(grid_->columns() * grid_->cellWidth() * kColumnRoom)) +
+        2 * kMargin;
+    const int height = static_cast<int>(std::ceil(grid_->rows() * pitch_)) + 2 * kMargin;
+    setMinimumSize(width, height);
+    update();
+}
+
+void WorksheetView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange)
+        layOut();
+    QWidget::changeEvent(event);
+}
+
+void WorksheetView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), Qt::white);
+    painter.setPen(Qt::black);
+    // Only the rows the exposed part shows are painted.
+    const QRectF area = QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    const int first = std::max(0, static_cast<int>((event->rect().top() - area.top()) / pitch_));
+    const int count = static_cast<int>(event->rect().height() / pitch_) + 2;
+    grid_->paint(painter, area.translated(0, first * pitch_), first, count, pitch_);
+}
+
+} // namespace tavrin

@@ -1,0 +1,40 @@
+// The page of problems as the worksheet window shows it: a white sheet with the problems in
+// aligned columns, growing with the page so that a scroll area can hold it.
+#pragma once
+
+#include "worksheetpage.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+namespace tavrin {
+
+class WorksheetView : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WorksheetView)
+
+public:
+    explicit WorksheetView(QWidget* parent = nullptr);
+    ~WorksheetView() override;
+
+    void setProblems(std::vector<Problem> problems);
+    void setColumns(int columns);
+    // The grid as it is painted.
+    const ProblemGrid& grid() const { return *grid_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void layOut();
+
+    std::vector<Problem> problems_;
+    int columns_ = 4;
+    std::optional<ProblemGrid> grid_;
+    qreal pitch_ = 0;
+};
+
+} // namespace tavrin
