@@ -25,6 +25,9 @@ qsizetype separatorWidth(const unsigned char* at, const unsigned char* end) {
 RecordWords::RecordWords(const QString& record) : bytes_(record.toUtf8()) {
     const auto* const begin = reinterpret_cast<const unsigned char*>(bytes_.constData());
     const auto* const end = begin + bytes_.size();
+    // Room for a word every 4 bytes: a drawn record has one every 3 to 8, and a vector grown
+    // from empty would copy its views some twenty times for a million words.
+    words_.reserve(static_cast<std::size_t>(bytes_.size() / 4 + 1));
     const auto* word = begin;
     const auto take = [&](const unsigned char* wordEnd) {
         if (wordEnd != word) {
