@@ -92,6 +92,7 @@ QString decode(QByteArray& bytes) {
     if (!gb18030.isValid()) {
         return text; // a Qt without ICU: the UTF-8 reading, with U+FFFD for what it could not read
     }
+    text = QString(); // its memory goes back before the second reading takes as much
     // The ICU decoder silently drops an incomplete character at the end of its input even when
     // stateless; a final LF makes it give U+FFFD for those bytes, and is then taken off again.
     bytes.append('\n');
