@@ -1,16 +1,16 @@
 // The record text rules and the record files: writing through QSaveFile, reading with POSIX calls
-// so that a failure can be told by its errno.
+// so that a failure can be told by its errno, and the choice between UTF-8 and GB18030 on reading.
 #include "record.h"
 
-#include "failures.h"
-
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringConverter>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -25,6 +25,12 @@ constexpr char kCtrlZ = '\x1a';
 
 bool isBlankOrBreak(QChar c) {
     return c == u' ' || c == u'\n';
+}
+
+// Whether adding the text to the record would run two words together.
+bool needsBlank(const QString& record, const QString& fileText) {
+    return !record.isEmpty() && !isBlankOrBreak(record.back()) && !fileText.isEmpty() &&
+           !isBlankOrBreak(fileText.front());
 }
 
 // The record with each "\n" as CR LF; one pass.
@@ -44,14 +50,19 @@ QString withCrLf(const QString& record) {
     return out;
 }
 
-// Cuts the bytes at the first Ctrl-Z, turns CR LF into LF and drops a CR not followed by LF; one
-// pass, in place. Working on the bytes is safe because the system encoding keeps CR, LF and
-// Ctrl-Z as their ASCII bytes and never uses those byte values inside a multi-byte character.
-void normalizeLineEnds(QByteArray& bytes) {
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+constexpr qsizetype kUtf8BomSize = sizeof kUtf8Bom - 1;
+
+// Drops a leading UTF-8 byte-order mark, cuts the bytes at the first Ctrl-Z, turns CR LF into LF
+// and drops a CR not followed by LF; one pass, in place. Working on the bytes is safe because
+// UTF-8 and GB18030 both keep CR, LF and Ctrl-Z as their ASCII bytes and never use those byte
+// values inside a multi-byte character.
+void normalizeBytes(QByteArray& bytes) {
     char* const data = bytes.data();
     const qsizetype size = bytes.size();
+    const qsizetype from = QByteArrayView(bytes).startsWith(kUtf8Bom) ? kUtf8BomSize : 0;
     qsizetype out = 0;
-    for (qsizetype in = 0; in < size; ++in) {
+    for (qsizetype in = from; in < size; ++in) {
         const char c = data[in];
         if (c == kCtrlZ) {
             break;
@@ -64,18 +75,43 @@ void normalizeLineEnds(QByteArray& bytes) {
     bytes.truncate(out);
 }
 
-// Every record text survives a save and a read, a leading U+FEFF included: the decoder keeps an
-// initial byte-order mark as a character, and a stateless decoder turns an incomplete character
-// at the end into U+FFFD instead of holding it back.
-QString decode(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless |
-                                                         QStringConverter::Flag::ConvertInitialBom);
-    return decoder(bytes);
+// The text of the normalized bytes: UTF-8 when they are valid UTF-8, which is what this program
+// writes and what a file of plain digits and blanks is; otherwise GB18030, the superset of GBK
+// that record files written on Simplified Chinese Windows are in. The UTF-8 decoding doubles as
+// the validity check, so a UTF-8 file is decoded once. Any U+FEFF left after the dropped mark is
+// kept as a character: ConvertInitialBom stops the decoders from taking it for a second mark.
+QString decode(QByteArray& bytes) {
+    constexpr auto flags =
+        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+    QStringDecoder utf8(QStringConverter::Utf8, flags);
+    QString text = utf8(bytes);
+    if (!utf8.hasError()) {
+        return text;
+    }
+    QStringDecoder gb18030("GB18030", flags);
+    if (!gb18030.isValid()) {
+        return text; // a Qt without ICU: the UTF-8 reading, with U+FFFD for what it could not read
+    }
+    text = QString(); // its memory goes back before the second reading takes as much
+    // The ICU decoder silently drops an incomplete character at the end of its input even when
+    // stateless; a final LF makes it give U+FFFD for those bytes, and is then taken off again.
+    bytes.append('\n');
+    text = gb18030(bytes);
+    if (text.endsWith(u'\n')) {
+        text.chop(1);
+    }
+    return text;
 }
 
+// UTF-8 without a byte-order mark: a leading U+FEFF would be one, and readers (this one too)
+// would drop it, so the invisible characters are left out here.
 QByteArray encode(const QString& text) {
-    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
-    return encoder(text);
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start) == QChar(0xFEFF)) {
+        ++start;
+    }
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    return encoder(QStringView(text).sliced(start));
 }
 
 // The errno the system would give for a name it refuses, found before anything is opened; 0 when
@@ -122,6 +158,13 @@ QString openFailureReason(const QString& path, const QSaveFile& file) {
         return qt_error_string(errno);
     }
     return file.errorString();
+}
+
+[[noreturn]] void throwTooLarge(const QString& path) {
+    throw EFileTooLarge(
+        (QStringLiteral("Cannot read file \"") + shownPath(path) +
+         QStringLiteral("\". The file is larger than %1 MiB").arg(kRecordFileLimit / (1024 * 1024)))
+            .toStdString());
 }
 
 // The I/O error code a user is told for a failed read, from the system's errno.
@@ -202,6 +245,10 @@ QByteArray readAll(const QString& path) {
         throw EInOutError(inOutCode(S_ISDIR(info.st_mode) ? EISDIR : EACCES));
     }
 
+    if (!IsReadableSize(info.st_size)) {
+        throwTooLarge(path);
+    }
+
     QByteArray bytes;
     // One byte more than the size, so that a file at its size ends with the first read.
     qsizetype capacity = static_cast<qsizetype>(info.st_size) + 1;
@@ -209,7 +256,11 @@ QByteArray readAll(const QString& path) {
     qsizetype size = 0;
     for (;;) {
         if (size == capacity) {
-            capacity *= 2; // the file grew while being read
+            // The file grew while being read; it may not grow past the limit.
+            if (!IsReadableSize(size)) {
+                throwTooLarge(path);
+            }
+            capacity = std::min(capacity * 2, kRecordFileLimit + 1);
             bytes.resize(capacity);
         }
         const ssize_t got = ::read(fd, bytes.data() + size, static_cast<size_t>(capacity - size));
@@ -234,12 +285,35 @@ QString AppendNumber(const QString& record, const QString& number) {
     return record + number + u' ';
 }
 
+QString NumbersText(std::span<const std::string> numbers) {
+    // Joined as bytes and decoded once: one allocation, and the decoder's ASCII fast path.
+    std::size_t size = 0;
+    for (const std::string& number : numbers) {
+        size += number.size() + 1;
+    }
+    std::string bytes;
+    bytes.reserve(size);
+    for (const std::string& number : numbers) {
+        bytes += number;
+        bytes += ' ';
+    }
+    // Not QString::fromUtf8, which would drop a U+FEFF at the start of the first number.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
 QString AddText(const QString& record, const QString& fileText) {
-    if (!record.isEmpty() && !isBlankOrBreak(record.back()) && !fileText.isEmpty() &&
-        !isBlankOrBreak(fileText.front())) {
+    if (needsBlank(record, fileText)) {
         return record + u' ' + fileText;
     }
     return record + fileText;
+}
+
+QString AddedText(const QString& record, const QString& fileText) {
+    if (needsBlank(record, fileText)) {
+        return QChar(u' ') + fileText;
+    }
+    return fileText;
 }
 
 void WriteRecordFile(const QString& path, const QString& record) {
@@ -252,11 +326,15 @@ void WriteRecordFile(const QString& path, const QString& record) {
         throwCreateFailure(path, qt_error_string(EISDIR));
     }
     QSaveFile file(path);
+    // A folder that refuses the temporary file (EACCES) may still hold a file the user may write:
+    // that file is then written in place, and the failure of a write can no longer be undone.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)) {
         throwCreateFailure(path, openFailureReason(path, file));
     }
     if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting(); // the temporary file goes, the old file stays
+        // The temporary file goes and the old file stays; written in place, the old text is lost.
+        file.cancelWriting();
         throw EWriteError();
     }
     if (!file.commit()) { // a failed commit removes the temporary file
@@ -266,7 +344,7 @@ void WriteRecordFile(const QString& path, const QString& record) {
 
 QString ReadRecordFile(const QString& path) {
     QByteArray bytes = readAll(path);
-    normalizeLineEnds(bytes);
+    normalizeBytes(bytes);
     return decode(bytes);
 }
 

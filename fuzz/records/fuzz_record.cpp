@@ -1,13 +1,17 @@
 // Arbitrary bytes as a record file: reading must not fail or crash, the text read has no CR and no
-// Ctrl-Z left, and saving that text and reading it again gives the same text.
+// Ctrl-Z left, and saving that text and reading it again gives the same text. The text's words
+// are those of a plain split by characters.
 #include "failures.h"
 #include "record.h"
+#include "recordwords.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QStringDecoder>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -31,6 +35,26 @@ QString scratchFolder() {
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "fuzz_record: %s\n", what);
     std::abort();
+}
+
+// The words of the text, split character by character.
+QStringList plainWords(const QString& text) {
+    QStringList words;
+    QString word;
+    for (const QChar c : text) {
+        if (c == u' ' || c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029)) {
+            if (!word.isEmpty()) {
+                words << word;
+            }
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.isEmpty()) {
+        words << word;
+    }
+    return words;
 }
 
 } // namespace
@@ -57,11 +81,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("a CR or a Ctrl-Z left in the text");
     }
 
-    // What was read is a record text like any other; lone CRs and Ctrl-Z, the two things a save
-    // cannot keep, are gone from it already, so it must come back unchanged.
+    // What was read is a record text like any other; lone CRs and Ctrl-Z, two things a save
+    // cannot keep, are gone from it already, and a save leaves out leading U+FEFF characters (the
+    // third), so without those it must come back unchanged. It is valid Unicode, so it comes
+    // back through UTF-8 whether it was read as UTF-8 or as GB18030.
+    QString expected = text;
+    while (expected.startsWith(QChar(0xFEFF))) {
+        expected.remove(0, 1);
+    }
     try {
         tavrin::records::WriteRecordFile(saved, text);
-        if (tavrin::records::ReadRecordFile(saved) != text) {
+        if (tavrin::records::ReadRecordFile(saved) != expected) {
             fail("the saved text reads back different");
         }
     } catch (const tavrin::Failure& failure) {
@@ -72,6 +102,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString joined = tavrin::records::AddText(text, text);
     if (!joined.startsWith(text) || !joined.endsWith(text) || joined.size() - 2 * text.size() > 1) {
         fail("the joined text lost or gained characters");
+    }
+    if (joined != text + tavrin::records::AddedText(text, text)) {
+        fail("the added text is not what adding appends");
+    }
+
+    QStringList words;
+    const tavrin::records::RecordWords recordWords(text);
+    for (const std::string_view word : recordWords.words()) {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        words << utf8(QByteArrayView(word.data(), static_cast<qsizetype>(word.size())));
+    }
+    if (words != plainWords(text)) {
+        fail("the record's words differ from a plain split");
     }
     return 0;
 }

@@ -12,6 +12,9 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
+#include <pwd.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -69,7 +72,137 @@ int inChild(const std::function<int()>& job) {
     return WEXITSTATUS(status);
 }
 
+// Whom a child runs as to be refused what only the owner of a folder may do: "nobody" when the
+// test runs as root (who may write anywhere), the test's own user otherwise.
+struct Unprivileged {
+    uid_t uid = ::geteuid();
+    gid_t gid = ::getegid();
+    bool drop = false; // the child must give up root
+    QString problem;   // why no such user can be had
+};
+
+Unprivileged unprivilegedUser() {
+    Unprivileged user;
+    if (user.uid != 0) {
+        return user;
+    }
+    const passwd* const nobody = ::getpwnam("nobody");
+    if (nobody == nullptr || nobody->pw_uid == 0) {
+        user.problem = "there is no unprivileged user \"nobody\" to run as";
+        return user;
+    }
+    user.uid = nobody->pw_uid;
+    user.gid = nobody->pw_gid;
+    user.drop = true;
+    return user;
+}
+
+// Runs `job` in a forked child as `user` and gives the text it returns, or why it could not run.
+QString inChildAs(const Unprivileged& user, const std::function<QString()>& job) {
+    if (!user.problem.isEmpty()) {
+        return user.problem;
+    }
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        return "no pipe to the child";
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(channel[0]);
+        QByteArray said;
+        if (user.drop && (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 ||
+                          ::setuid(user.uid) != 0 || ::geteuid() == 0)) {
+            said = "the child could not drop root";
+        } else {
+            try {
+                said = job().toUtf8();
+            } catch (...) {
+                said = "the job threw";
+            }
+        }
+        for (qsizetype done = 0; done < said.size();) {
+            const ssize_t put = ::write(channel[1], said.constData() + done,
+                                        static_cast<size_t>(said.size() - done));
+            if (put <= 0) {
+                ::_exit(1);
+            }
+            done += put;
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno != EINTR) {
+            break;
+        }
+        if (got > 0) {
+            said.append(buffer, got);
+        }
+    }
+    ::close(channel[0]);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return "the child did not finish";
+    }
+    return QString::fromUtf8(said);
+}
+
+// A save, as the child reports it: "saved", or the failure's kind and message.
+QString saveOutcome(const QString& path, const QString& record) {
+    try {
+        WriteRecordFile(path, record);
+        return "saved";
+    } catch (const EFCreateError& failure) {
+        return "EFCreateError: " + QString::fromStdString(failure.message());
+    } catch (const EWriteError& failure) {
+        return "EWriteError: " + QString::fromStdString(failure.message());
+    } catch (const Failure& failure) {
+        return "Failure: " + QString::fromStdString(failure.message());
+    }
+}
+
+// A folder that `user` may enter but not write to, holding one file "record.txt" (unless
+// `existing` is Existing::None) with the bytes "100 200 300 400 \r\n500 ". Its permissions go
+// back to normal when the fixture ends, so that the temporary folder can be removed.
+enum class Existing { None, Own, Foreign };
+
+class LockedFolder {
+public:
+    LockedFolder(const Unprivileged& user, Existing existing) {
+        // Its parent must let the unprivileged user through (QTemporaryDir makes it 0700).
+        ok_ = base_.isValid() && ::chmod(QFile::encodeName(base_.path()).constData(), 0755) == 0 &&
+              QDir(base_.path()).mkdir("locked");
+        if (ok_ && existing != Existing::None) {
+            const QByteArray file = QFile::encodeName(filePath());
+            ok_ = putFile(filePath(), kOld);
+            if (existing == Existing::Foreign) {
+                ok_ = ok_ && ::chmod(file.constData(), 0444) == 0;
+            } else if (user.drop) {
+                ok_ = ok_ && ::chown(file.constData(), user.uid, user.gid) == 0;
+            }
+        }
+        ok_ = ok_ && ::chmod(QFile::encodeName(path()).constData(), 0555) == 0;
+    }
+    LockedFolder(const LockedFolder&) = delete;
+    LockedFolder& operator=(const LockedFolder&) = delete;
+    ~LockedFolder() { ::chmod(QFile::encodeName(path()).constData(), 0755); }
+
+    static constexpr char kOld[] = "100 200 300 400 \r\n500 ";
+    bool isValid() const { return ok_; }
+    QString path() const { return base_.filePath("locked"); }
+    QString filePath() const { return path() + "/record.txt"; }
+
+private:
+    QTemporaryDir base_;
+    bool ok_ = false;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Existing)
 
 class TestRecord : public QObject {
     Q_OBJECT
@@ -111,6 +244,30 @@ private slots:
         QFETCH(QString, number);
         QFETCH(QString, expected);
         QCOMPARE(AppendNumber(record, number), expected);
+        const std::string one[] = {number.toStdString()};
+        QCOMPARE(record + NumbersText(one), expected);
+    }
+
+    void numbersText_data() {
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("none") << QStringList{} << QString();
+        QTest::newRow("in order") << QStringList{"12", "7", "33"} << QString("12 7 33 ");
+        QTest::newRow("decimals") << QStringList{"-0.5", "1,25"} << QString("-0.5 1,25 ");
+        // Numbers are UTF-8: a locale's digits and separator may lie beyond ASCII.
+        QTest::newRow("non-ASCII")
+            << QStringList{"\u0663\u066B\u0665", "4"} << QString("\u0663\u066B\u0665 4 ");
+        QTest::newRow("leading U+FEFF")
+            << QStringList{QStringLiteral("\uFEFF1"), "2"} << QStringLiteral("\uFEFF1 2 ");
+    }
+    void numbersText() {
+        QFETCH(QStringList, numbers);
+        QFETCH(QString, expected);
+        std::vector<std::string> utf8;
+        for (const QString& number : numbers) {
+            utf8.push_back(number.toStdString());
+        }
+        QCOMPARE(NumbersText(utf8), expected);
     }
 
     void addText_data() {
@@ -138,32 +295,41 @@ private slots:
         QFETCH(QString, fileText);
         QFETCH(QString, expected);
         QCOMPARE(AddText(record, fileText), expected);
+        QCOMPARE(record + AddedText(record, fileText), expected);
     }
 
     void roundTrip_data() {
         QTest::addColumn<QString>("record");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("overExisting");
-        QTest::newRow("drawn") << text(u"12 7 33 ") << bytes("12 7 33 ") << false;
-        QTest::newRow("typed line breaks")
-            << text(u"1 2 \n3 \n\n4 ") << bytes("1 2 \r\n3 \r\n\r\n4 ") << false;
-        QTest::newRow("empty") << text(u"") << bytes("") << false;
-        QTest::newRow("empty over a longer file") << text(u"") << bytes("") << true;
-        QTest::newRow("shorter over a longer file") << text(u"5 ") << bytes("5 ") << true;
-        QTest::newRow("leading and trailing breaks")
-            << text(u"\n1 \n") << bytes("\r\n1 \r\n") << false;
-        QTest::newRow("non-ASCII") << text(u"\u00BD \u20AC \U0001F600")
-                                   << bytes("\xC2\xBD \xE2\x82\xAC \xF0\x9F\x98\x80") << false;
-        // No byte-order mark is added, and one the user typed at the start is kept.
-        QTest::newRow("leading U+FEFF")
-            << text(u"\uFEFF1 ") << bytes("\xEF\xBB\xBF") + "1 " << false;
-        QTest::newRow("NUL") << text(u"1\0 2 ") << bytes("1\0 2 ") << false;
-        QTest::newRow("U+FFFD") << text(u"\uFFFD") << bytes("\xEF\xBF\xBD") << false;
+        QTest::addColumn<QString>("readBack");
+        const auto row = [](const char* name, const QString& record, const QByteArray& bytes,
+                            bool overExisting = false, const QString& readBack = QString()) {
+            QTest::newRow(name) << record << bytes << overExisting
+                                << (readBack.isNull() ? record : readBack);
+        };
+        row("drawn", text(u"12 7 33 "), bytes("12 7 33 "));
+        row("typed line breaks", text(u"1 2 \n3 \n\n4 "), bytes("1 2 \r\n3 \r\n\r\n4 "));
+        row("empty", text(u""), bytes(""));
+        row("empty over a longer file", text(u""), bytes(""), true);
+        row("shorter over a longer file", text(u"5 "), bytes("5 "), true);
+        row("leading and trailing breaks", text(u"\n1 \n"), bytes("\r\n1 \r\n"));
+        row("non-ASCII", text(u"\u00BD \u20AC \U0001F600"),
+            bytes("\xC2\xBD \xE2\x82\xAC \xF0\x9F\x98\x80"));
+        // Written as UTF-8 whatever the locale, and read back as UTF-8, not as GB18030.
+        row("Chinese", text(u"\u4E2D\u6587 1 "), bytes("\xE4\xB8\xAD\xE6\x96\x87 1 "));
+        // A file never starts with a byte-order mark: leading U+FEFF characters are left out
+        // (a reader would take them for the mark); one further in is an ordinary character.
+        row("leading U+FEFF", text(u"\uFEFF\uFEFF1 "), bytes("1 "), false, text(u"1 "));
+        row("inner U+FEFF", text(u"1\uFEFF "), bytes("1\xEF\xBB\xBF "));
+        row("NUL", text(u"1\0 2 "), bytes("1\0 2 "));
+        row("U+FFFD", text(u"\uFFFD"), bytes("\xEF\xBF\xBD"));
     }
     void roundTrip() {
         QFETCH(QString, record);
         QFETCH(QByteArray, bytes);
         QFETCH(bool, overExisting);
+        QFETCH(QString, readBack);
         QTemporaryDir folder;
         const QString path = folder.filePath("record.txt");
         if (overExisting) {
@@ -173,7 +339,7 @@ private slots:
         WriteRecordFile(path, record);
 
         QCOMPARE(fileBytes(path), bytes);
-        QCOMPARE(ReadRecordFile(path), record);
+        QCOMPARE(ReadRecordFile(path), readBack);
         QCOMPARE(entries(folder.path()), QStringList{"record.txt"});
     }
 
@@ -192,11 +358,28 @@ private slots:
         row("leading line end", bytes("\r\n1 "), text(u"\n1 "));
         row("several lines", bytes("1 2 \r\n3 \r\n"), text(u"1 2 \n3 \n"));
         row("NUL bytes", bytes("1\0\0 2"), text(u"1\0\0 2"));
-        // Each byte that is no part of a UTF-8 character becomes U+FFFD.
+        row("UTF-8", bytes("\xE4\xB8\xAD\xE6\x96\x87 1 "), text(u"\u4E2D\u6587 1 "));
+        // Not UTF-8: GB18030, whose two-byte part is GBK, the ANSI code page of Chinese Windows.
+        row("GBK", bytes("\xD6\xD0\xCE\xC4 1 2 "), text(u"\u4E2D\u6587 1 2 "));
+        row("GBK lines", bytes("\xD6\xD0\r\n\xCE\xC4\r\xA1\xA1"), text(u"\u4E2D\n\u6587\u3000"));
+        row("GBK before Ctrl-Z", bytes("\xD6\xD0\x1a\xCE\xC4"), text(u"\u4E2D"));
+        row("GB18030 four bytes", bytes("1 \x95\x32\x82\x36 \x81\x30\x81\x30"),
+            text(u"1 \U00020000 \u0080"));
+        row("UTF-8 cut short", bytes("1 \xE2\x82"), text(u"1 \u9227"));
+        // Only bytes that are neither become U+FFFD, one for each that cannot start a character,
+        // one for an incomplete one, at the end too.
         row("invalid byte", bytes("1 \xFF 2"), text(u"1 \uFFFD 2"));
-        row("incomplete at the end", bytes("1 \xE2\x82"), text(u"1 \uFFFD\uFFFD"));
+        row("invalid bytes in GBK", bytes("\xD6\xD0\x80\xCE\xC4\xFF"),
+            text(u"\u4E2D\uFFFD\u6587\uFFFD"));
+        row("incomplete at the end", bytes("1 \xD6"), text(u"1 \uFFFD"));
+        row("incomplete four bytes at the end", bytes("1\x81\x30\x81"), text(u"1\uFFFD0\uFFFD"));
         row("incomplete before a CR", bytes("1\xE2\r\n"), text(u"1\uFFFD\n"));
-        row("UTF-8 byte-order mark kept", bytes("\xEF\xBB\xBF") + "1", text(u"\uFEFF1"));
+        // The byte-order mark Notepad writes is no part of the text.
+        row("UTF-8 byte-order mark dropped", bytes("\xEF\xBB\xBF") + "1", text(u"1"));
+        row("only the mark", bytes("\xEF\xBB\xBF"), text(u""));
+        row("mark before GBK", bytes("\xEF\xBB\xBF\xD6\xD0"), text(u"\u4E2D"));
+        row("second mark kept", bytes("\xEF\xBB\xBF\xEF\xBB\xBF") + "1", text(u"\uFEFF1"));
+        row("mark further in kept", bytes("1\xEF\xBB\xBF"), text(u"1\uFEFF"));
     }
     void readWrittenByHand() {
         QFETCH(QByteArray, bytes);
@@ -256,6 +439,34 @@ private slots:
             }
         });
         QCOMPARE(status, 0);
+    }
+
+    // The edge itself is checked on the rule: a file at the limit would take a second to read.
+    void sizeLimit() {
+        QCOMPARE(kRecordFileLimit, qint64{256} * 1024 * 1024);
+        QVERIFY(IsReadableSize(kRecordFileLimit));
+        QVERIFY(!IsReadableSize(kRecordFileLimit + 1));
+    }
+
+    // Sparse files: the sizes cost no disk, and a file that were read would take seconds.
+    void hugeFileRefused_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("one byte over") << kRecordFileLimit + 1;
+        QTest::newRow("64 GiB") << (qint64{64} << 30);
+    }
+    void hugeFileRefused() {
+        QFETCH(qint64, size);
+        const QString path = at("sparse.txt");
+        QVERIFY(putFile(path, "1 2 "));
+        QCOMPARE(::truncate(QFile::encodeName(path).constData(), size), 0);
+        try {
+            ReadRecordFile(path);
+            QFAIL("the file was read");
+        } catch (const EFileTooLarge& failure) {
+            QCOMPARE(QString::fromStdString(failure.message()),
+                     "Cannot read file \"" + path + "\". The file is larger than 256 MiB");
+        }
+        QVERIFY(QFile::remove(path));
     }
 
     void writeFailure_data() {
@@ -327,6 +538,63 @@ private slots:
         // The same save without the limit goes through.
         WriteRecordFile(path, record);
         QCOMPARE(ReadRecordFile(path), record);
+    }
+
+    // A user may own a file in a folder he may not write to: no temporary file can be made there,
+    // so the file is written in place. Run in a child as a user without root's rights.
+    void saveInLockedFolder_data() {
+        QTest::addColumn<Existing>("existing");
+        QTest::addColumn<QString>("outcome"); // "%1" is the file's path
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("own file") << Existing::Own << QString("saved") << QByteArray("5 \r\n6 ");
+        QTest::newRow("new file")
+            << Existing::None
+            << QString("EFCreateError: Cannot create file \"%1\". Permission denied")
+            << QByteArray("<unreadable>");
+        QTest::newRow("another user's file")
+            << Existing::Foreign
+            << QString("EFCreateError: Cannot create file \"%1\". Permission denied")
+            << QByteArray(LockedFolder::kOld);
+    }
+    void saveInLockedFolder() {
+        QFETCH(Existing, existing);
+        QFETCH(QString, outcome);
+        QFETCH(QByteArray, after);
+        const Unprivileged user = unprivilegedUser();
+        const LockedFolder folder(user, existing);
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath();
+
+        const QString saved = inChildAs(user, [&] {
+            if (::access(QFile::encodeName(folder.path()).constData(), W_OK) == 0) {
+                return QString("the folder is writable");
+            }
+            return saveOutcome(path, "5 \n6 ");
+        });
+        QCOMPARE(saved, QString(outcome).replace("%1", path));
+        QCOMPARE(fileBytes(path), after);
+        QCOMPARE(entries(folder.path()),
+                 existing == Existing::None ? QStringList{} : QStringList{"record.txt"});
+    }
+
+    // Written in place, a save that fails on the way can no longer keep the old text, but it must
+    // still be reported.
+    void failedInPlaceWriteIsReported() {
+        const Unprivileged user = unprivilegedUser();
+        const LockedFolder folder(user, Existing::Own);
+        QVERIFY(folder.isValid());
+        const QString record = QStringLiteral("1234567 ").repeated(64 * 1024); // 512 KiB
+
+        const QString saved = inChildAs(user, [&] {
+            const rlimit limit{64 * 1024, 64 * 1024};
+            if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR ||
+                ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                return QString("no file size limit");
+            }
+            return saveOutcome(folder.filePath(), record);
+        });
+        QCOMPARE(saved, QString("EWriteError: Stream write error"));
+        QCOMPARE(entries(folder.path()), QStringList{"record.txt"});
     }
 
     void largeFile() {
