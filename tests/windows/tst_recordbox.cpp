@@ -247,6 +247,35 @@ private slots:
         QCOMPARE(box->recordText(), expected);
     }
 
+    // The word keys delete the word beyond an added boundary, not just the boundary.
+    void wordKeysAtABoundary_data() {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("beforeBoundary");
+        QTest::newRow("ctrl backspace, blanks") << Drawn(2000) << int(Qt::Key_Backspace) << false;
+        QTest::newRow("ctrl backspace, digits") << Digits(10000) << int(Qt::Key_Backspace) << false;
+        QTest::newRow("ctrl delete, blanks") << Drawn(2000) << int(Qt::Key_Delete) << true;
+    }
+    void wordKeysAtABoundary() {
+        QFETCH(QString, record);
+        QFETCH(int, key);
+        QFETCH(bool, beforeBoundary);
+        box->setRecordText(record);
+        const int at = firstBoundary();
+        QVERIFY(at > 0);
+        select(at + (beforeBoundary ? 0 : 1), at + (beforeBoundary ? 0 : 1));
+        Type(box, Qt::Key(key), Qt::ControlModifier);
+        // A word with the blanks after it, as Qt's word keys take it.
+        QString expected = record;
+        if (key == Qt::Key_Backspace) {
+            const int start = record.lastIndexOf(u' ', at - 2) + 1;
+            expected.remove(start, at - start);
+        } else {
+            expected.remove(at, record.indexOf(u' ', at) + 1 - at);
+        }
+        QCOMPARE(box->recordText(), expected);
+    }
+
     // Deleting next to an empty line removes the line break the key is at, not its neighbour.
     void keysAtLineBreaks_data() {
         QTest::addColumn<QString>("record");
