@@ -1,10 +1,13 @@
 // The record box as the record grows: one append (with the repaint that shows it) and loading a
 // whole record, at 1,000 to 1,000,000 numbers, beside a plain QPlainTextEdit holding the record
-// as one paragraph.
+// as one paragraph; and a 10 MB record with and without blanks read, appended to, typed and
+// pasted into, and read back.
 #include "record.h"
 #include "recordbox.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -38,7 +41,11 @@ void RecordBoxAppend(benchmark::State& state) {
         box.viewport()->repaint();
     }
 }
-BENCHMARK(RecordBoxAppend)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)
+BENCHMARK(RecordBoxAppend)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
 
 void PlainEditAppend(benchmark::State& state) {
@@ -53,7 +60,11 @@ void PlainEditAppend(benchmark::State& state) {
         box.viewport()->repaint();
     }
 }
-BENCHMARK(PlainEditAppend)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(20)
+BENCHMARK(PlainEditAppend)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
 void RecordBoxLoad(benchmark::State& state) {
@@ -65,7 +76,12 @@ void RecordBoxLoad(benchmark::State& state) {
         box.viewport()->repaint();
     }
 }
-BENCHMARK(RecordBoxLoad)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(1500000)
+BENCHMARK(RecordBoxLoad)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(1500000)
     ->Unit(benchmark::kMillisecond);
 
 void RecordBoxReadBack(benchmark::State& state) {
@@ -75,6 +91,108 @@ void RecordBoxReadBack(benchmark::State& state) {
         benchmark::DoNotOptimize(box.recordText());
 }
 BENCHMARK(RecordBoxReadBack)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A 10 MB record (one byte a character in its file): drawn numbers, each with its blank, or
+// one run of digits with no blank at all.
+const QString& TenMegabytes(bool blanks) {
+    static const QString drawn = Drawn(1'450'000);
+    static const QString digits = [] {
+        QString run(10'150'000, u'0');
+        for (qsizetype i = 0; i < run.size(); ++i)
+            run[i] = QChar(int(u'0' + (i * 7) % 10));
+        return run;
+    }();
+    return blanks ? drawn : digits;
+}
+
+const char* Kind(const benchmark::State& state) {
+    return state.range(0) != 0 ? "numbers with blanks" : "digits, no blank";
+}
+
+// Reading a 10 MB record file and showing it, as the read command does.
+void TenMegabytesRead(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("record.rand"));
+    tavrin::records::WriteRecordFile(path, TenMegabytes(state.range(0) != 0));
+    tavrin::RecordBox box;
+    Show(box);
+    for (auto _ : state) {
+        box.setRecordText(tavrin::records::ReadRecordFile(path));
+        box.viewport()->repaint();
+    }
+    state.SetLabel(Kind(state));
+}
+BENCHMARK(TenMegabytesRead)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// One drawn number appended to a 10 MB record, scrolled to and shown.
+void TenMegabytesAppend(benchmark::State& state) {
+    tavrin::RecordBox box;
+    box.setRecordText(TenMegabytes(state.range(0) != 0));
+    Show(box);
+    for (auto _ : state) {
+        box.appendRecordText(QStringLiteral("123456 "));
+        box.moveCursor(QTextCursor::End);
+        box.viewport()->repaint();
+    }
+    state.SetLabel(Kind(state));
+}
+BENCHMARK(TenMegabytesAppend)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// One digit typed into a 10 MB record, in the middle (range 1) or at the end, and shown.
+void TenMegabytesTypedKey(benchmark::State& state) {
+    tavrin::RecordBox box;
+    box.setRecordText(TenMegabytes(state.range(0) != 0));
+    Show(box);
+    box.setFocus();
+    QTextCursor caret(box.document());
+    caret.setPosition(state.range(1) != 0 ? box.document()->characterCount() / 2
+                                          : box.document()->characterCount() - 1);
+    box.setTextCursor(caret);
+    box.ensureCursorVisible();
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+        QApplication::sendEvent(&box, &press);
+        box.viewport()->repaint();
+    }
+    state.SetLabel(std::string(Kind(state)) + (state.range(1) != 0 ? ", middle" : ", end"));
+}
+BENCHMARK(TenMegabytesTypedKey)
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// A 1 MB word pasted into the middle of a 10 MB record and shown; undone between rounds.
+void TenMegabytesPasteWord(benchmark::State& state) {
+    tavrin::RecordBox box;
+    box.setRecordText(TenMegabytes(state.range(0) != 0));
+    Show(box);
+    QApplication::clipboard()->setText(TenMegabytes(false).first(1'000'000));
+    const int middle = box.document()->characterCount() / 2;
+    for (auto _ : state) {
+        QTextCursor caret(box.document());
+        caret.setPosition(middle);
+        box.setTextCursor(caret);
+        box.paste();
+        box.viewport()->repaint();
+        state.PauseTiming();
+        box.undo();
+        state.ResumeTiming();
+    }
+    state.SetLabel(Kind(state));
+}
+BENCHMARK(TenMegabytesPasteWord)->Arg(1)->Arg(0)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The record text of a 10 MB record, as the draw without repeats asks for it on every press.
+void TenMegabytesReadBack(benchmark::State& state) {
+    tavrin::RecordBox box;
+    box.setRecordText(TenMegabytes(state.range(0) != 0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(box.recordText());
+    state.SetLabel(Kind(state));
+}
+BENCHMARK(TenMegabytesReadBack)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Reading and adding a 10 MB record file, as the read and add commands do it.
 void ReadAndAddFile(benchmark::State& state) {

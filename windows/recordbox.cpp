@@ -1,5 +1,6 @@
-// The record box's paragraphs: where the added boundaries go, how the record text is read back
-// past them, and the editing keys and clipboard paths that must not create or expose them.
+// The record box's paragraphs: where the added boundaries go, what each block boundary stands
+// for in the record text and how that text is read back past them, and the editing keys and
+// clipboard paths that must not create or expose the added ones.
 #include "recordbox.h"
 
 #include <QKeyEvent>
@@ -8,27 +9,78 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace tavrin {
 
 namespace {
 
-// A block whose start is a boundary of the box's own, not a line break of the record.
-constexpr int kContinuesProperty = QTextFormat::UserProperty + 1;
+// What a block boundary stands for in the record text, kept in the character format of the
+// boundary itself (the block separator before the block): the UTF-16 unit it stands for, or
+// kNothing for a boundary the box added; without the property it stands for "\n". A separator
+// that is deleted takes its format with it, so whichever way Qt merges the blocks around it,
+// every boundary left still says what it is (a block format would not: Qt keeps the format of
+// the later block when the earlier one is emptied and merged).
+constexpr int kBoundaryProperty = QTextFormat::UserProperty + 1;
+constexpr int kNothing = -1;
 
-bool Continues(const QTextBlock& block) {
-    return block.blockFormat().boolProperty(kContinuesProperty);
+constexpr int kLongestParagraph = RecordBox::kParagraphLength + RecordBox::kParagraphReach;
+
+// The characters QTextCursor::insertText turns into a block boundary. The box makes those
+// boundaries itself and marks each with the character it came from.
+bool StartsBlock(QChar c) {
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) ||
+           c == QChar(0xFDD1);
 }
 
-QTextBlockFormat ParagraphFormat(bool continues) {
-    QTextBlockFormat format;
-    if (continues)
-        format.setProperty(kContinuesProperty, true);
+// Where the box wraps anyway, so a boundary after it splits nothing on screen.
+bool IsBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == QChar::LineSeparator;
+}
+
+QTextCharFormat BoundaryFormat(int standsFor) {
+    QTextCharFormat format;
+    if (standsFor != u'\n')
+        format.setProperty(kBoundaryProperty, standsFor);
     return format;
+}
+
+int StandsFor(const QTextBlock& block) {
+    const QVariant value = block.charFormat().property(kBoundaryProperty);
+    return value.isValid() ? value.toInt() : int{u'\n'};
+}
+
+// How much of `run` (which holds no boundary character) goes into the paragraph that holds
+// `length` characters ending in `last`; 0 when the paragraph should end before it.
+qsizetype ParagraphTake(qsizetype length, QChar last, QStringView run) {
+    if (length >= RecordBox::kParagraphLength && IsBlank(last))
+        return 0;
+    const qsizetype from = std::max<qsizetype>(RecordBox::kParagraphLength - length - 1, 0);
+    const qsizetype to = std::min<qsizetype>(kLongestParagraph - length, run.size());
+    for (qsizetype i = from; i < to; ++i)
+        if (IsBlank(run[i]))
+            return i + 1;
+    if (length + run.size() <= kLongestParagraph)
+        return run.size();
+    // No blank within reach: cut at the longest paragraph, but never inside a surrogate pair.
+    const auto splitsPair = [&](qsizetype at) {
+        return (at > 0 ? run[at - 1] : last).isHighSurrogate() && run[at].isLowSurrogate();
+    };
+    qsizetype take = std::max<qsizetype>(kLongestParagraph - length, 0);
+    if (take > 0 && splitsPair(take))
+        --take;
+    if (take == 0 && splitsPair(0))
+        take = 1;
+    return take;
 }
 
 } // namespace
 
 RecordBox::RecordBox(QWidget* parent) : QPlainTextEdit(parent) {}
+
+bool RecordBox::isAddedBoundary(const QTextBlock& block) {
+    return block.isValid() && block.position() > 0 && StandsFor(block) == kNothing;
+}
 
 QString RecordBox::recordText() const {
     return recordText(0, document()->characterCount() - 1);
@@ -37,51 +89,86 @@ QString RecordBox::recordText() const {
 QString RecordBox::recordText(int from, int to) const {
     QString out;
     out.reserve(to - from);
+    // Nearly every boundary has one of a few formats; looking each up once keeps this quick.
+    int lastFormat = -1;
+    int lastStandsFor = kNothing;
     for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to;
          block = block.next()) {
+        if (block.position() > from) {
+            if (block.charFormatIndex() != lastFormat) {
+                lastFormat = block.charFormatIndex();
+                lastStandsFor = StandsFor(block);
+            }
+            if (lastStandsFor != kNothing)
+                out += QChar(lastStandsFor);
+        }
         const int start = std::max(from, block.position());
         const int end = std::min(to, block.position() + block.length() - 1);
-        if (block.position() > from && !Continues(block))
-            out += u'\n';
         if (end > start)
             out += QStringView(block.text()).sliced(start - block.position(), end - start);
     }
-    // Shift+Enter puts a line separator inside a paragraph; in the record it is a line break.
-    out.replace(QChar::LineSeparator, u'\n');
     return out;
 }
 
-void RecordBox::insertRecordText(QTextCursor& cursor, const QString& text) {
-    const QStringView all(text);
-    qsizetype lineStart = 0;
+void RecordBox::appendAtParagraphEnd(QTextCursor& cursor, QStringView text) {
+    const QTextCharFormat plain;
     for (;;) {
-        qsizetype lineEnd = all.indexOf(u'\n', lineStart);
-        if (lineEnd < 0)
-            lineEnd = all.size();
-        QStringView line = all.sliced(lineStart, lineEnd - lineStart);
-        while (!line.isEmpty()) {
-            qsizetype take = line.size();
-            if (cursor.atBlockEnd()) {
-                // A paragraph ends only after a blank, where the box would wrap anyway, so the
-                // boundary never splits a number on screen.
-                const QString& paragraph = cursor.block().text();
-                if (cursor.positionInBlock() >= kParagraphLength && paragraph.endsWith(u' ')) {
-                    cursor.insertBlock(ParagraphFormat(true));
-                    continue;
-                }
-                const qsizetype room = kParagraphLength - cursor.positionInBlock();
-                const qsizetype blank = line.indexOf(u' ', std::max<qsizetype>(room - 1, 0));
-                if (blank >= 0)
-                    take = blank + 1;
+        const qsizetype lineEnd =
+            std::find_if(text.begin(), text.end(), StartsBlock) - text.begin();
+        QStringView run = text.first(lineEnd);
+        while (!run.isEmpty()) {
+            const int length = cursor.block().length() - 1;
+            const QChar last =
+                length > 0 ? document()->characterAt(cursor.position() - 1) : QChar();
+            const qsizetype take = ParagraphTake(length, last, run);
+            if (take == 0) {
+                cursor.insertBlock(QTextBlockFormat(), BoundaryFormat(kNothing));
+                continue;
             }
-            cursor.insertText(line.first(take).toString());
-            line = line.sliced(take);
+            cursor.insertText(run.first(take).toString(), plain);
+            run = run.sliced(take);
         }
-        if (lineEnd == all.size())
+        if (lineEnd == text.size())
             break;
-        cursor.insertBlock(ParagraphFormat(false));
-        lineStart = lineEnd + 1;
+        cursor.insertBlock(QTextBlockFormat(), BoundaryFormat(text[lineEnd].unicode()));
+        text = text.sliced(lineEnd + 1);
     }
+}
+
+void RecordBox::insertRecordText(QTextCursor& cursor, QStringView text) {
+    if (cursor.atBlockEnd()) {
+        appendAtParagraphEnd(cursor, text);
+        return;
+    }
+    const QTextBlock block = cursor.block();
+    if (block.length() - 1 + text.size() <= kLongestParagraph &&
+        std::none_of(text.begin(), text.end(), StartsBlock)) {
+        cursor.insertText(text.toString(), QTextCharFormat());
+        return;
+    }
+    // The rest of the paragraph is taken out and put back after the text, so that the two are
+    // split into paragraphs as appended text is.
+    const QString rest = block.text().sliced(cursor.positionInBlock());
+    cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    appendAtParagraphEnd(cursor, text);
+    const int after = cursor.position();
+    appendAtParagraphEnd(cursor, rest);
+    cursor.setPosition(after);
+}
+
+void RecordBox::splitEditedParagraph() {
+    QTextBlock block = textCursor().block();
+    if (block.length() - 1 <= kLongestEditedParagraph)
+        return;
+    QTextCursor cursor(document());
+    cursor.joinPreviousEditBlock();
+    while (block.length() - 1 > kLongestParagraph) {
+        cursor.setPosition(block.position() + ParagraphTake(0, QChar(), block.text()));
+        cursor.insertBlock(QTextBlockFormat(), BoundaryFormat(kNothing));
+        block = cursor.block();
+    }
+    cursor.endEditBlock();
 }
 
 void RecordBox::setRecordText(const QString& text) {
@@ -104,35 +191,53 @@ void RecordBox::appendRecordText(const QString& text) {
 }
 
 void RecordBox::keyPressEvent(QKeyEvent* event) {
-    QTextCursor cursor = textCursor();
-    if (!cursor.hasSelection() && event->modifiers() == Qt::NoModifier) {
-        // Backspace and Delete across a boundary of the box's own remove the character beyond
-        // it, as they would in one long paragraph.
-        if (event->key() == Qt::Key_Backspace && cursor.atBlockStart() &&
-            Continues(cursor.block()) && cursor.block().previous().length() > 1) {
-            cursor.setPosition(cursor.position() - 1);
-            cursor.deletePreviousChar();
-            setTextCursor(cursor);
-            return;
-        }
-        if (event->key() == Qt::Key_Delete && cursor.atBlockEnd() &&
-            Continues(cursor.block().next()) && cursor.block().next().length() > 1) {
-            cursor.setPosition(cursor.position() + 1);
-            cursor.deleteChar();
-            cursor.setPosition(cursor.position() - 1);
-            setTextCursor(cursor);
-            return;
-        }
+    if (isReadOnly()) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        !(event->modifiers() & Qt::ShiftModifier) && !isReadOnly()) {
-        // A typed line break is a real one, whatever paragraph it is typed into.
-        cursor.insertBlock(ParagraphFormat(false));
+    QTextCursor cursor = textCursor();
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter and Shift+Enter both type a line break of the record, whatever paragraph they
+        // are typed into (Qt's Shift+Enter would put a line separator into the paragraph).
+        cursor.insertBlock(QTextBlockFormat(), BoundaryFormat(u'\n'));
         setTextCursor(cursor);
         ensureCursorVisible();
         return;
     }
+    if (!cursor.hasSelection()) {
+        // A deleting key at a boundary the box added acts on the text beyond it, as it would in
+        // one long paragraph: the caret crosses the boundary first. (On X11 Delete carries the
+        // text "\x7f", so the key is told by its sequence, not by whether it has text.)
+        const bool backward =
+            (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) ||
+            event->matches(QKeySequence::DeleteStartOfWord);
+        const bool forward =
+            event->matches(QKeySequence::Delete) || event->matches(QKeySequence::DeleteEndOfWord);
+        const int at = cursor.position();
+        if (backward)
+            while (cursor.atBlockStart() && isAddedBoundary(cursor.block()))
+                cursor.setPosition(cursor.position() - 1);
+        if (forward)
+            while (cursor.atBlockEnd() && isAddedBoundary(cursor.block().next()))
+                cursor.setPosition(cursor.position() + 1);
+        if (cursor.position() != at) {
+            setTextCursor(cursor);
+            QPlainTextEdit::keyPressEvent(event);
+            if (forward) {
+                // The caret stays where it was; what it deleted lay after it.
+                cursor = textCursor();
+                cursor.setPosition(at);
+                setTextCursor(cursor);
+            }
+            return;
+        }
+    }
     QPlainTextEdit::keyPressEvent(event);
+    // Typing over a selection or deleting one joins the paragraphs it spans. Undo and redo
+    // only go back to states that were split already, and a new edit after them would drop
+    // what is left to redo.
+    if (!event->matches(QKeySequence::Undo) && !event->matches(QKeySequence::Redo))
+        splitEditedParagraph();
 }
 
 QMimeData* RecordBox::createMimeDataFromSelection() const {

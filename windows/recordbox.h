@@ -6,6 +6,8 @@
 
 #include <QPlainTextEdit>
 
+class QTextBlock;
+
 namespace tavrin {
 
 class RecordBox : public QPlainTextEdit {
@@ -15,15 +17,27 @@ class RecordBox : public QPlainTextEdit {
 public:
     explicit RecordBox(QWidget* parent = nullptr);
 
-    // The record text: real line breaks as "\n", the added boundaries as nothing.
+    // The record text: exactly what was set, appended, typed or pasted. A typed line break
+    // (Enter or Shift+Enter) is "\n"; line and paragraph separators of the record are kept as
+    // they are; the added boundaries are nothing.
     QString recordText() const;
     // Replaces the whole record.
     void setRecordText(const QString& text);
     // Appends text at the end of the record; only the last paragraph is laid out again.
     void appendRecordText(const QString& text);
 
-    // A paragraph grows to about this many characters before the next append starts another.
+    // A paragraph ends after the first blank that brings it to this many characters...
     static constexpr int kParagraphLength = 2048;
+    // ...if one comes within this many more; if not, it ends there all the same (one character
+    // earlier where that would split a surrogate pair), so no paragraph grows without bound.
+    static constexpr int kParagraphReach = 256;
+
+    // Editing may join paragraphs; one that editing makes longer than this is split again.
+    static constexpr int kLongestEditedParagraph = 2 * (kParagraphLength + kParagraphReach + 1);
+
+    // Whether `block` starts at a boundary the box added rather than at a line break of the
+    // record.
+    static bool isAddedBoundary(const QTextBlock& block);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -32,8 +46,14 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    // Inserts text at the cursor: its "\n" as real line breaks, long runs split into paragraphs.
-    void insertRecordText(QTextCursor& cursor, const QString& text);
+    // Inserts record text at the cursor, splitting it into paragraphs, and leaves the cursor
+    // after it.
+    void insertRecordText(QTextCursor& cursor, QStringView text);
+    // The same with the cursor at the end of its paragraph.
+    void appendAtParagraphEnd(QTextCursor& cursor, QStringView text);
+    // Splits the paragraph holding the caret again if editing made it too long, as part of the
+    // edit that did.
+    void splitEditedParagraph();
     // The record text between two document positions.
     QString recordText(int from, int to) const;
 };
