@@ -54,43 +54,6 @@ template <class T> void Shuffle(std::vector<T>& items) {
     }
 }
 
-// Shares `count` (at most the sum of the capacities) out among the shapes as evenly as whole
-// numbers allow: a shape that cannot take a full share takes all it has, and the shares left
-// over after an even split go to shapes chosen at random.
-std::vector<std::uint64_t> ShareOut(std::uint64_t count,
-                                    const std::vector<std::uint64_t>& capacity) {
-    std::vector<std::uint64_t> quota(capacity.size(), 0);
-    std::vector<std::size_t> open;
-    for (std::size_t s = 0; s < capacity.size(); ++s) {
-        if (capacity[s] > 0)
-            open.push_back(s);
-    }
-    while (count > 0 && !open.empty()) {
-        const std::uint64_t share = count / open.size();
-        // Removing a full shape only raises the others' share, so it stays full.
-        const auto full = std::stable_partition(open.begin(), open.end(),
-                                                [&](std::size_t s) { return capacity[s] > share; });
-        if (full != open.end()) {
-            for (auto it = full; it != open.end(); ++it) {
-                quota[*it] = capacity[*it];
-                count -= capacity[*it];
-            }
-            open.erase(full, open.end());
-            continue;
-        }
-        for (const std::size_t s : open)
-            quota[s] = share;
-        const std::uint64_t rest = count % open.size();
-        for (std::size_t i = 0; i < rest; ++i) {
-            const std::size_t j = i + DrawBelow(static_cast<std::uint32_t>(open.size() - i));
-            std::swap(open[i], open[j]);
-            ++quota[open[i]];
-        }
-        count = 0;
-    }
-    return quota;
-}
-
 // The range of the counted-over quantity of a shape.
 Span OuterSpan(std::array<Operator, 2> operators, int operandCount, std::int64_t smallest,
                std::int64_t largest, std::int64_t limit) {
@@ -313,9 +276,20 @@ Worksheet DrawWorksheet(const WorksheetSettings& settings) {
     sheet.possible = space.size();
     if (sheet.possible == 0)
         return sheet;
-    std::vector<std::uint64_t> sizes(space.shapeCount());
-    for (std::size_t s = 0; s < sizes.size(); ++s)
-        sizes[s] = space.shapeSize(s);
+    // The problems of all shapes are numbered one after the other, so every problem is equally
+    // likely whatever its operation.
+    std::vector<std::uint64_t> starts; // the number of each shape's first problem
+    std::uint64_t start = 0;
+    for (std::size_t s = 0; s < space.shapeCount(); ++s) {
+        starts.push_back(start);
+        start += space.shapeSize(s);
+    }
+    const auto problemAt = [&](std::uint64_t number) {
+        const auto s = static_cast<std::size_t>(
+            std::upper_bound(starts.begin(), starts.end(), number) - starts.begin() - 1);
+        // Shapes without problems share their start with the next one; upper_bound passes them.
+        return space.problem(s, number - starts[s]);
+    };
 
     sheet.problems.reserve(static_cast<std::size_t>(settings.problemCount));
     auto remaining = static_cast<std::uint64_t>(settings.problemCount);
@@ -323,13 +297,10 @@ Worksheet DrawWorksheet(const WorksheetSettings& settings) {
     // again, and the page has no repeats at all when the space is large enough.
     while (remaining > 0) {
         const std::uint64_t count = std::min(remaining, sheet.possible);
-        const std::vector<std::uint64_t> quota = ShareOut(count, sizes);
         std::vector<Problem> round;
         round.reserve(count);
-        for (std::size_t s = 0; s < sizes.size(); ++s) {
-            for (const std::uint64_t index : DistinctBelow(quota[s], sizes[s]))
-                round.push_back(space.problem(s, index));
-        }
+        for (const std::uint64_t number : DistinctBelow(count, sheet.possible))
+            round.push_back(problemAt(number));
         Shuffle(round);
         sheet.problems.insert(sheet.problems.end(), round.begin(), round.end());
         remaining -= count;

@@ -105,9 +105,8 @@ struct Worksheet {
     std::uint64_t possible = 0;
 };
 
-// A page as the settings ask for it. Every shape gets an equal share of the page, as near as
-// whole numbers allow; a shape with fewer problems than its share gives the rest to the others.
-// Within its share every problem of a shape is equally likely. No problem comes twice unless
+// A page as the settings ask for it, every problem equally likely among all the problems the
+// settings allow, whatever its operation. No problem comes twice unless
 // the settings allow fewer problems than the page asks for: then every possible problem appears
 // once before any appears again. The page is in random order. Draws from the generator as it
 // stands; throws std::invalid_argument when CheckSettings finds a fault.

@@ -41,9 +41,6 @@ Tworksheetf::Tworksheetf(DialogSeam& dialogs, QWidget* parent)
         " padding-top: 6px; }"
         "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
         " left: 7px; padding: 0 2px; }"));
-    QPalette grey = ui->sharenote->palette();
-    grey.setColor(QPalette::WindowText, QColor(96, 96, 96));
-    ui->sharenote->setPalette(grey);
     QPalette notice = ui->notice->palette();
     notice.setColor(QPalette::WindowText, kNoticeColour);
     ui->notice->setPalette(notice);

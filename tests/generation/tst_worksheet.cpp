@@ -1,6 +1,6 @@
 // Worksheets: the counted problem space against a brute-force enumeration, the rules every drawn
-// problem keeps, distinct problems on a page, the shares of the shapes, uniformity, and the
-// pages that cannot be filled as asked.
+// problem keeps, distinct problems on a page, uniformity over all operations, and the pages that
+// cannot be filled as asked.
 #include "random.h"
 #include "worksheet.h"
 
@@ -15,12 +15,8 @@
 
 using namespace tavrin;
 
-// Problems per shape, by the shape's operator signs.
-using Shares = std::map<std::string, int>;
-
 Q_DECLARE_METATYPE(tavrin::WorksheetSettings)
 Q_DECLARE_METATYPE(tavrin::Problem)
-Q_DECLARE_METATYPE(Shares)
 
 namespace {
 
@@ -43,14 +39,6 @@ WorksheetSettings Settings(const char* operations, int smallest, int largest,
 
 long long Limit(const WorksheetSettings& s) {
     return s.largestResult ? *s.largestResult : (1LL << 62);
-}
-
-// The operator sequence of a problem, the way the shapes are told apart.
-std::string ShapeOf(const Problem& p) {
-    std::string shape(OperatorSymbol(p.operators[0]));
-    if (p.operandCount == 3)
-        shape += OperatorSymbol(p.operators[1]);
-    return shape;
 }
 
 // Every allowed problem, found by trying every choice of operands and operators.
@@ -242,57 +230,8 @@ private slots:
         }
     }
 
-    // Every shape gets an even share; one that has too few problems gives them all and the rest
-    // goes to the others. The shares left after an even split go to each shape in turn.
-    void shapesShareThePage_data() {
-        QTest::addColumn<WorksheetSettings>("settings");
-        QTest::addColumn<Shares>("shares"); // empty: only evenness is checked
-        QTest::newRow("+ and ÷, both ample")
-            << Settings("+/", 1, 20, 20, 50) << Shares{{"+", 25}, {"÷", 25}};
-        QTest::newRow("÷ has only 7")
-            << Settings("+/", 5, 10, {}, 30) << Shares{{"+", 23}, {"÷", 7}};
-        QTest::newRow("three fall short in turn")
-            << Settings("+-*/", 3, 9, 10, 45) << Shares{{"+", 15}, {"−", 19}, {"×", 1}, {"÷", 10}};
-        QTest::newRow("three shapes, 31 problems") << Settings("+-*", 0, 50, {}, 31) << Shares{};
-        QTest::newRow("three operands, four shapes") << Settings("+-3", 0, 30, 30, 50) << Shares{};
-    }
-    void shapesShareThePage() {
-        QFETCH(WorksheetSettings, settings);
-        QFETCH(Shares, shares);
-        Shares sizes;
-        for (const Problem& p : Enumerate(settings))
-            ++sizes[ShapeOf(p)];
-        SetSeed(99);
-        const int pages = 300;
-        Shares extra; // pages on which a shape got one of the shares left after an even split
-        for (int page = 0; page < pages; ++page) {
-            Shares counts;
-            for (const Problem& p : DrawWorksheet(settings).problems)
-                ++counts[ShapeOf(p)];
-            if (!shares.empty())
-                QCOMPARE(counts, shares);
-            int most = 0;
-            bool anyFull = false;
-            for (const auto& [shape, count] : counts) {
-                most = std::max(most, count);
-                anyFull = anyFull || count == sizes[shape];
-            }
-            for (const auto& [shape, size] : sizes) {
-                // A shape with problems to spare is never more than one behind another.
-                if (counts[shape] < size)
-                    QVERIFY2(most <= counts[shape] + 1, shape.c_str());
-            }
-            if (!anyFull) {
-                for (const auto& [shape, count] : counts)
-                    extra[shape] += count == most ? 1 : 0;
-            }
-        }
-        for (const auto& [shape, times] : extra)
-            QVERIFY2(times > pages / (2 * int(sizes.size())), shape.c_str());
-    }
-
-    // A page of one problem, drawn many times: each shape is equally likely, and so is each
-    // problem within its shape.
+    // A page of one problem, drawn many times: every problem is equally likely, whatever its
+    // operation, so an operation comes up in proportion to its problems.
     void problemsAreEquallyLikely_data() {
         QTest::addColumn<WorksheetSettings>("settings");
         QTest::newRow("one shape") << Settings("+", 0, 3, 3, 1);
@@ -302,9 +241,6 @@ private slots:
     void problemsAreEquallyLikely() {
         QFETCH(WorksheetSettings, settings);
         const std::vector<Problem> all = Enumerate(settings);
-        Shares sizes;
-        for (const Problem& p : all)
-            ++sizes[ShapeOf(p)];
         const int draws = 300 * int(all.size());
         std::map<std::string, int> seen;
         SetSeed(4242);
@@ -313,7 +249,7 @@ private slots:
         std::vector<double> observed, expected;
         for (const Problem& p : all) {
             observed.push_back(seen[ProblemText(p)]);
-            expected.push_back(double(draws) / double(sizes.size()) / sizes[ShapeOf(p)]);
+            expected.push_back(double(draws) / double(all.size()));
         }
         QCOMPARE(int(seen.size()), int(all.size()));
         const double statistic = ChiSquare(observed, expected);
