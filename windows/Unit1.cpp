@@ -370,12 +370,7 @@ void Trandomform::addingClick() {
         if (path.isEmpty())
             return;
         const QString fileText = records::ReadRecordFile(path);
-        const QString current = record();
-        const QString joined = records::AddText(current, fileText);
-        if (joined.startsWith(current))
-            appendToRecord(joined.mid(current.size()));
-        else
-            ui->randrecord->setRecordText(joined);
+        appendToRecord(records::AddedText(record(), fileText));
     });
 }
 
