@@ -1,0 +1,249 @@
+// The big display: its texts scaled to the screen, the numbers painted from their grid, and the
+// keys and button that ask for a press or close it.
+#include "bigdisplay.h"
+
+#include "fonts.h"
+#include "guard.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace tavrin {
+
+namespace {
+
+// Sizes follow the window's height, which is the screen's once it is full screen. The numbers
+// never shrink below a twenty-fifth of it, which stays readable from the back of a classroom.
+int TextPixels(int windowHeight) {
+    return std::max(14, windowHeight / 40);
+}
+int ButtonPixels(int windowHeight) {
+    return std::max(16, windowHeight / 30);
+}
+int MinimumNumberPixels(int windowHeight) {
+    return std::max(16, windowHeight / 25);
+}
+
+const QColor kNumberBlack(0, 0, 0);
+
+} // namespace
+
+// The numbers of one press, painted into their grid cells, and the line about those without room.
+class NumberView final : public QWidget {
+public:
+    NumberView(DialogSeam& dialogs, QWidget* parent)
+        : QWidget(parent), dialogs_(dialogs), notshown_(new QLabel(this)) {
+        notshown_->setObjectName(QStringLiteral("notshown"));
+        notshown_->setAlignment(Qt::AlignCenter);
+        notshown_->hide();
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+
+    void setNumbers(const QStringList& numbers) {
+        numbers_ = numbers;
+        relayout();
+    }
+    const NumberGrid& grid() const { return grid_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        Guarded(dialogs_, this, [&] {
+            if (grid_.cells.isEmpty())
+                return;
+            const QFont font = PixelFont(Face::Hei, grid_.pixelSize);
+            const QFontMetrics metrics(font);
+            QPainter painter(this);
+            painter.setFont(font);
+            painter.setPen(kNumberBlack);
+            const QRect dirty = event->rect();
+            for (qsizetype i = 0; i < grid_.cells.size(); ++i) {
+                const QRect& cell = grid_.cells[i];
+                if (cell.intersects(dirty))
+                    painter.drawText(NumberOrigin(cell, grid_.baseline, metrics, numbers_.at(i)),
+                                     numbers_.at(i));
+            }
+        });
+    }
+
+    void resizeEvent(QResizeEvent* event) override {
+        Guarded(dialogs_, this, [this] { relayout(); });
+        QWidget::resizeEvent(event);
+    }
+
+private:
+    void relayout() {
+        const int windowHeight = window()->height();
+        const QFont noteFont = PixelFont(Face::Hei, TextPixels(windowHeight));
+        notshown_->setFont(noteFont);
+        // A margin keeps the numbers off the screen's edges, the texts above and the button.
+        const int margin = TextPixels(windowHeight);
+        grid_ = LayoutNumberGrid(rect().adjusted(margin, margin, -margin, -margin), numbers_,
+                                 PixelFont(Face::Hei, 100), MinimumNumberPixels(windowHeight),
+                                 QFontMetrics(noteFont).height() * 3 / 2);
+        if (grid_.hidden > 0) {
+            notshown_->setText(QStringLiteral("另有 %1 个未显示，见随机数记录").arg(grid_.hidden));
+            notshown_->setGeometry(grid_.note);
+            notshown_->show();
+        } else {
+            notshown_->hide();
+        }
+        update();
+    }
+
+    DialogSeam& dialogs_;
+    QLabel* notshown_;
+    QStringList numbers_;
+    NumberGrid grid_;
+};
+
+QScreen* BigDisplayScreen(const QList<QScreen*>& screens, const QScreen* mainScreen) {
+    const auto other =
+        std::find_if(screens.cbegin(), screens.cend(),
+                     [mainScreen](const QScreen* screen) { return screen != mainScreen; });
+    if (other != screens.cend())
+        return *other;
+    return screens.isEmpty() ? nullptr : screens.first();
+}
+
+Tbigdisplay::Tbigdisplay(DialogSeam& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), dialogs_(dialogs), entries_(new QLabel(this)),
+      remaining_(new QLabel(this)), numbers_(new NumberView(dialogs, this)),
+      drawbutton_(new QPushButton(QStringLiteral("产生随机数"), this)) {
+    setObjectName(QStringLiteral("bigdisplay"));
+    setWindowTitle(QStringLiteral("大屏显示"));
+    entries_->setObjectName(QStringLiteral("entries"));
+    entries_->setTextFormat(Qt::PlainText);
+    remaining_->setObjectName(QStringLiteral("remaining"));
+    remaining_->hide();
+    numbers_->setObjectName(QStringLiteral("numbers"));
+    drawbutton_->setObjectName(QStringLiteral("drawbutton"));
+    // The window keeps the keyboard, so Space and Enter always reach its own key handler.
+    drawbutton_->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto* header = new QHBoxLayout;
+    header_ = header;
+    header->addStretch();
+    header->addWidget(entries_);
+    header->addWidget(remaining_);
+    header->addStretch();
+    auto* footer = new QHBoxLayout;
+    footer->addStretch();
+    footer->addWidget(drawbutton_);
+    footer->addStretch();
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(header);
+    column->addWidget(numbers_, 1);
+    column->addLayout(footer);
+
+    connect(drawbutton_, &QPushButton::clicked, this, &Tbigdisplay::drawbuttonClick);
+    scaleTexts();
+}
+
+Tbigdisplay::~Tbigdisplay() = default;
+
+void Tbigdisplay::showNumbers(const QStringList& numbers, const QString& entries,
+                              std::optional<std::uint64_t> remaining) {
+    entries_->setText(entries);
+    if (remaining)
+        remaining_->setText(QStringLiteral("还剩 %1 个").arg(*remaining));
+    remaining_->setVisible(remaining.has_value());
+    numbers_->setNumbers(numbers);
+}
+
+void Tbigdisplay::open(const QScreen* mainScreen) {
+    if (QScreen* target = BigDisplayScreen(QGuiApplication::screens(), mainScreen)) {
+        // A full-screen window stays where it is; to change screens it leaves full screen first.
+        if (isVisible() && screen() != target)
+            hide();
+        setScreen(target);
+        setGeometry(target->geometry());
+    }
+    showFullScreen();
+    raise();
+    activateWindow();
+}
+
+NumberGrid Tbigdisplay::grid() const {
+    NumberGrid grid = numbers_->grid();
+    const QPoint offset = numbers_->mapTo(this, QPoint(0, 0));
+    for (QRect& cell : grid.cells)
+        cell.translate(offset);
+    grid.note.translate(offset);
+    return grid;
+}
+
+void Tbigdisplay::keyPressEvent(QKeyEvent* event) {
+    bool handled = false;
+    Guarded(dialogs_, this, [&] {
+        constexpr Qt::KeyboardModifiers kChords =
+            Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+        if (event->modifiers() & kChords)
+            return;
+        switch (event->key()) {
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            handled = true;
+            // A held key would ask for press after press; a held button does not repeat either.
+            if (!event->isAutoRepeat())
+                emit drawRequested();
+            return;
+        case Qt::Key_Escape:
+        case Qt::Key_F5:
+            handled = true;
+            close();
+            return;
+        default:
+            return;
+        }
+    });
+    if (!handled)
+        QWidget::keyPressEvent(event);
+}
+
+// Closing only hides the window: it is kept, with its last press, for the next time it opens.
+void Tbigdisplay::closeEvent(QCloseEvent* event) {
+    event->accept();
+    Guarded(dialogs_, this, [this] {
+        if (!isVisible())
+            return;
+        hide();
+        emit closed();
+    });
+}
+
+void Tbigdisplay::resizeEvent(QResizeEvent* event) {
+    Guarded(dialogs_, this, [this] { scaleTexts(); });
+    QWidget::resizeEvent(event);
+}
+
+void Tbigdisplay::drawbuttonClick() {
+    Guarded(dialogs_, this, [this] { emit drawRequested(); });
+}
+
+void Tbigdisplay::scaleTexts() {
+    const int textPixels = TextPixels(height());
+    const int buttonPixels = ButtonPixels(height());
+    entries_->setFont(PixelFont(Face::Hei, textPixels));
+    remaining_->setFont(PixelFont(Face::Hei, textPixels));
+    drawbutton_->setFont(PixelFont(Face::Hei, buttonPixels));
+    drawbutton_->setMinimumSize(buttonPixels * 8, buttonPixels * 2);
+    const int margin = textPixels / 2;
+    layout()->setContentsMargins(margin, margin, margin, margin);
+    layout()->setSpacing(margin);
+    header_->setSpacing(textPixels * 2);
+}
+
+} // namespace tavrin

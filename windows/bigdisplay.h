@@ -1,0 +1,79 @@
+// The big display bigdisplay: a full-screen window for the classroom showing the last press's
+// numbers as large as the screen allows, with its entries, the count left while no repeats are
+// drawn, and a button and keys that ask for the next press.
+#pragma once
+
+#include "dialogs.h"
+#include "numbergrid.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+
+class QBoxLayout;
+class QCloseEvent;
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+class QResizeEvent;
+class QScreen;
+
+namespace tavrin {
+
+class NumberView;
+
+// The screen the big display opens on: with several, the first one the main window is not on (a
+// projector beside a laptop); with one, that one. With the main window's screen unknown, the
+// first screen; nullptr when there are none.
+QScreen* BigDisplayScreen(const QList<QScreen*>& screens, const QScreen* mainScreen);
+
+class Tbigdisplay : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Tbigdisplay)
+
+public:
+    // A window of its own; with the main window as `parent` it closes with it and does not keep
+    // the program running. `dialogs` shows the failure report and must outlive the window.
+    explicit Tbigdisplay(DialogSeam& dialogs, QWidget* parent = nullptr);
+    ~Tbigdisplay() override;
+
+    // Shows one press: its numbers in press order, the entries line as given, and "还剩 N 个"
+    // while `remaining` holds a count. The list is shared, not copied.
+    void showNumbers(const QStringList& numbers, const QString& entries,
+                     std::optional<std::uint64_t> remaining);
+
+    // Shows the window full screen on the screen BigDisplayScreen chooses for `mainScreen`, and
+    // gives it the keyboard.
+    void open(const QScreen* mainScreen);
+
+    // Where the numbers stand, in this window's coordinates.
+    NumberGrid grid() const;
+
+signals:
+    // Space, Enter or the button: the main window's generate handler is to run.
+    void drawRequested();
+    // The window has been hidden by Esc, F5 or the window manager.
+    void closed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void drawbuttonClick();
+    void scaleTexts();
+
+    DialogSeam& dialogs_;
+    QBoxLayout* header_ = nullptr;
+    QLabel* entries_;
+    QLabel* remaining_;
+    NumberView* numbers_;
+    QPushButton* drawbutton_;
+};
+
+} // namespace tavrin
