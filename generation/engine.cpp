@@ -297,13 +297,6 @@ std::uint64_t DrawSet::drawIndex() const {
     return DrawBelow64(size_);
 }
 
-std::optional<std::uint64_t> DrawSet::indexOf(std::string_view word) const {
-    const std::optional<IndexRange> range = sameText(word);
-    if (!range)
-        return std::nullopt;
-    return range->first;
-}
-
 DrawSet::IndexRange DrawSet::sameText(std::uint64_t index) const {
     if (index >= size_)
         throw std::out_of_range("draw index beyond the set");
@@ -341,16 +334,20 @@ DrawSet::IndexRange DrawSet::sameText(std::uint64_t index) const {
     return {edge(true), edge(false) + 1};
 }
 
-std::optional<DrawSet::IndexRange> DrawSet::sameText(std::string_view word) const {
+std::optional<std::uint64_t> DrawSet::indexOf(std::string_view word) const {
     switch (kind_) {
     case Kind::Multiples: {
         const std::optional<std::int64_t> value = ReadCanonicalInteger(word);
-        if (!value || *value % step_ != 0)
+        if (!value)
             return std::nullopt;
-        const std::int64_t k = *value / step_ - first_;
+        // One division, none for a step of 1: records of a million words come through here.
+        const std::int64_t multiple = step_ == 1 ? *value : *value / step_;
+        if (multiple * step_ != *value)
+            return std::nullopt;
+        const std::int64_t k = multiple - first_;
         if (k < 0 || static_cast<std::uint64_t>(k) >= size_)
             return std::nullopt;
-        return IndexRange{static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(k) + 1};
+        return static_cast<std::uint64_t>(k);
     }
     case Kind::ExactDecimal: {
         const std::optional<DecimalValue> shown = ReadShownDecimal(word, separator_);
@@ -364,10 +361,23 @@ std::optional<DrawSet::IndexRange> DrawSet::sameText(std::string_view word) cons
         if (k < 0 || static_cast<std::uint64_t>(k) >= size_ ||
             text(static_cast<std::uint64_t>(k)) != word)
             return std::nullopt;
-        return IndexRange{static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(k) + 1};
+        return static_cast<std::uint64_t>(k);
     }
     case Kind::BinaryDecimal:
         break;
+    }
+    const std::optional<IndexRange> range = sameText(word);
+    if (!range)
+        return std::nullopt;
+    return range->first;
+}
+
+std::optional<DrawSet::IndexRange> DrawSet::sameText(std::string_view word) const {
+    if (kind_ != Kind::BinaryDecimal) {
+        const std::optional<std::uint64_t> index = indexOf(word);
+        if (!index)
+            return std::nullopt;
+        return IndexRange{*index, *index + 1};
     }
 
     // A candidate from the word's value, confirmed against the texts around it.
