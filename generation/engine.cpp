@@ -10,6 +10,7 @@
 #include "random.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -74,22 +75,12 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { // b > 0
     return q - ((a % b) < 0 ? 1 : 0);
 }
 
-constexpr std::int64_t kPowersOfTen[] = {1,
-                                         10,
-                                         100,
-                                         1000,
-                                         10000,
-                                         100000,
-                                         1000000,
-                                         10000000,
-                                         100000000,
-                                         1000000000,
-                                         10000000000,
-                                         100000000000,
-                                         1000000000000,
-                                         10000000000000,
-                                         100000000000000,
-                                         1000000000000000};
+constexpr auto kPowersOfTen = [] {
+    std::array<std::int64_t, 16> powers{1};
+    for (std::size_t i = 1; i < powers.size(); ++i)
+        powers[i] = powers[i - 1] * 10;
+    return powers;
+}();
 // Exact decimal sets keep every scaled value below this, so each number has at most 15
 // significant digits and distinct scaled values give distinct texts.
 constexpr std::int64_t kExactLimit = kPowersOfTen[15];
@@ -98,17 +89,14 @@ constexpr std::int64_t kExactLimit = kPowersOfTen[15];
 std::optional<std::int64_t> Scaled(std::int64_t significand, int shift) {
     if (significand == 0)
         return 0;
-    if (shift < 0) {
-        if (shift < -15 || significand % kPowersOfTen[-shift] != 0)
-            return std::nullopt;
-        return significand / kPowersOfTen[-shift];
-    }
-    if (shift > 15)
+    if (significand >= kExactLimit || significand <= -kExactLimit || shift < -15 || shift > 15)
         return std::nullopt;
-    const std::int64_t bound = kExactLimit / kPowersOfTen[shift];
-    if (significand >= bound || significand <= -bound)
+    const std::int64_t power = kPowersOfTen[static_cast<std::size_t>(shift < 0 ? -shift : shift)];
+    if (shift < 0)
+        return significand % power == 0 ? std::optional(significand / power) : std::nullopt;
+    if (significand >= kExactLimit / power || significand <= -kExactLimit / power)
         return std::nullopt;
-    return significand * kPowersOfTen[shift];
+    return significand * power;
 }
 
 bool IsDigit(char c) {
@@ -259,7 +247,6 @@ public:
         set.separator_ = separator;
         set.scaledMinimum_ = dq;
         set.reciprocal_ = q;
-        set.minimum_ = d;
         // Consecutive values lie about one step apart; when that is well above the spacing of
         // 15-digit decimals at the largest magnitude (at most 1e-14 of it), their texts differ.
         const long double largest = std::max(std::fabs(static_cast<long double>(d)),

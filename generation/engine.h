@@ -94,7 +94,6 @@ private:
     // BinaryDecimal: text(k) = (k + minimum x reciprocal) / reciprocal, rounded to double.
     long double scaledMinimum_ = 0;
     double reciprocal_ = 1;
-    double minimum_ = 0;
 };
 
 // Either the set the entries admit or the first warning.
