@@ -1,12 +1,20 @@
 // GenerateNumber for an integer and a decimal draw, beside a baseline of a plain bounded draw
-// written with std::to_chars, in the same run.
+// written with std::to_chars, in the same run; then presses of a million numbers, independent
+// and without repeats, and a no-repeat press over a record of a million words, each beside a
+// plain standard-library baseline of the same work.
+#include "drawpool.h"
 #include "engine.h"
 #include "numbertext.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <charconv>
+#include <numeric>
 #include <random>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -54,6 +62,109 @@ void ParseFraction(benchmark::State& state) {
         benchmark::DoNotOptimize(tavrin::ParseDecimal("0.47"));
 }
 BENCHMARK(ParseFraction);
+
+constexpr std::size_t kMillion = 1'000'000;
+
+// A million independent numbers from 1..100 with their texts: std::mt19937 and to_chars.
+void BaselineMillion(benchmark::State& state) {
+    std::mt19937 generator(12345);
+    std::uniform_int_distribution<int> draw(1, 100);
+    for (auto _ : state) {
+        std::vector<std::string> numbers;
+        numbers.reserve(kMillion);
+        char buffer[16];
+        for (std::size_t i = 0; i < kMillion; ++i) {
+            const auto written = std::to_chars(buffer, buffer + sizeof buffer, draw(generator));
+            numbers.emplace_back(buffer, written.ptr);
+        }
+        benchmark::DoNotOptimize(numbers.data());
+    }
+}
+BENCHMARK(BaselineMillion)->Unit(benchmark::kMillisecond);
+
+void DrawNumbersMillion(benchmark::State& state) {
+    for (auto _ : state) {
+        const tavrin::PrepareOutcome prepared = tavrin::PrepareDraw("1", "100", "1");
+        benchmark::DoNotOptimize(tavrin::DrawNumbers(prepared.set(), kMillion).data());
+    }
+}
+BENCHMARK(DrawNumbersMillion)->Unit(benchmark::kMillisecond);
+
+// 1..1,000,000 in a random order with their texts: std::shuffle and to_chars.
+void BaselineShuffleMillion(benchmark::State& state) {
+    std::mt19937 generator(12345);
+    for (auto _ : state) {
+        std::vector<int> order(kMillion);
+        std::iota(order.begin(), order.end(), 1);
+        std::shuffle(order.begin(), order.end(), generator);
+        std::vector<std::string> numbers;
+        numbers.reserve(kMillion);
+        char buffer[16];
+        for (int v : order) {
+            const auto written = std::to_chars(buffer, buffer + sizeof buffer, v);
+            numbers.emplace_back(buffer, written.ptr);
+        }
+        benchmark::DoNotOptimize(numbers.data());
+    }
+}
+BENCHMARK(BaselineShuffleMillion)->Unit(benchmark::kMillisecond);
+
+void PoolDrawsMillion(benchmark::State& state) {
+    for (auto _ : state) {
+        const tavrin::PrepareOutcome prepared = tavrin::PrepareDraw("1", "1000000", "1");
+        tavrin::NoRepeatPool pool(prepared.set(), {});
+        benchmark::DoNotOptimize(pool.draw(kMillion).data());
+    }
+}
+BENCHMARK(PoolDrawsMillion)->Unit(benchmark::kMillisecond);
+
+// The record of a press after a million numbers: every other number of 1..2,000,000, as the
+// window passes its words.
+struct MillionWordRecord {
+    MillionWordRecord() {
+        std::vector<int> numbers(kMillion);
+        for (std::size_t i = 0; i < kMillion; ++i)
+            numbers[i] = static_cast<int>(2 * i + 1);
+        std::shuffle(numbers.begin(), numbers.end(), std::mt19937(7));
+        for (int v : numbers)
+            text += std::to_string(v) + ' ';
+        for (std::size_t from = 0; from < text.size();) {
+            const std::size_t blank = text.find(' ', from);
+            words.emplace_back(text.data() + from, blank - from);
+            from = blank + 1;
+        }
+    }
+    std::string text;
+    std::vector<std::string_view> words;
+};
+
+// The same record into a sorted, unique std::vector<int> with std::from_chars and std::sort.
+void BaselineSortRecord(benchmark::State& state) {
+    const MillionWordRecord record;
+    for (auto _ : state) {
+        std::vector<int> values;
+        values.reserve(record.words.size());
+        for (std::string_view word : record.words) {
+            int v = 0;
+            std::from_chars(word.data(), word.data() + word.size(), v);
+            values.push_back(v);
+        }
+        std::sort(values.begin(), values.end());
+        values.erase(std::unique(values.begin(), values.end()), values.end());
+        benchmark::DoNotOptimize(values.data());
+    }
+}
+BENCHMARK(BaselineSortRecord)->Unit(benchmark::kMillisecond);
+
+void PoolFromMillionWordRecord(benchmark::State& state) {
+    const MillionWordRecord record;
+    const tavrin::PrepareOutcome prepared = tavrin::PrepareDraw("1", "2000000", "1");
+    for (auto _ : state) {
+        tavrin::NoRepeatPool pool(prepared.set(), record.words);
+        benchmark::DoNotOptimize(pool.draw(1).data());
+    }
+}
+BENCHMARK(PoolFromMillionWordRecord)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <locale.h>
+#include <optional>
 
 namespace tavrin {
 
@@ -24,7 +25,9 @@ namespace {
     throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Powers of ten that are exact in the 64-bit mantissa of the extended format (5^27 < 2^64).
 constexpr int kExactPowers = 27;
@@ -117,7 +120,7 @@ std::string LocaleDecimalSeparator() {
     return conv->decimal_point;
 }
 
-long double ParseDecimal(std::string_view text, std::string_view separator) {
+std::optional<long double> TryParseDecimal(std::string_view text, std::string_view separator) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n && text[i] == ' ')
@@ -172,7 +175,7 @@ long double ParseDecimal(std::string_view text, std::string_view separator) {
             take(text[i++], true);
     }
     if (!seen)
-        NotAFloat(text);
+        return std::nullopt;
 
     long exponent = 0;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
@@ -183,7 +186,7 @@ long double ParseDecimal(std::string_view text, std::string_view separator) {
             ++i;
         }
         if (i >= n || !IsDigit(text[i]))
-            NotAFloat(text);
+            return std::nullopt;
         while (i < n && IsDigit(text[i])) {
             if (exponent < 1'000'000)
                 exponent = exponent * 10 + (text[i] - '0');
@@ -195,7 +198,7 @@ long double ParseDecimal(std::string_view text, std::string_view separator) {
     while (i < n && text[i] == ' ')
         ++i;
     if (i != n)
-        NotAFloat(text);
+        return std::nullopt;
 
     if (mantissa == 0)
         return negative ? -0.0L : 0.0L;
@@ -212,29 +215,23 @@ long double ParseDecimal(std::string_view text, std::string_view separator) {
         value = ParseCanonical(digits + "e" + std::to_string(digitPower));
     }
     if (std::isinf(value))
-        NotAFloat(text);
+        return std::nullopt;
     return negative ? -value : value;
 }
 
-std::string FormatGeneral(long double value, std::string_view separator) {
-    if (std::isnan(value))
-        return "NAN";
-    if (std::isinf(value))
-        return value > 0 ? "INF" : "-INF";
-    if (value == 0)
-        return "0";
+long double ParseDecimal(std::string_view text, std::string_view separator) {
+    const std::optional<long double> value = TryParseDecimal(text, separator);
+    if (!value)
+        NotAFloat(text);
+    return *value;
+}
 
-    // Whole numbers of up to 15 digits are written as they are.
-    // (rintl and llrintl round in the current mode; a C cast would switch the x87 control word
-    // to truncation and back, which stalls the unit.)
-    if (value > -1e15L && value < 1e15L && std::rintl(value) == value)
-        return FormatInt64(std::llrintl(value));
+namespace {
 
+// The 15 significant digits the general format shows for a positive, finite, non-whole or large
+// value: value ~ 0.d1d2...dcount x 10^exponent, no trailing zeros.
+void ShownDigits(long double magnitude, char (&digits)[19], int& count, int& exponent) {
     // 18 significant digits, rounded to nearest (exact for the value as stored).
-    const bool negative = value < 0;
-    const long double magnitude = negative ? -value : value;
-    char digits[19];
-    int exponent = 0;
     const auto asDouble = static_cast<double>(magnitude);
     if (static_cast<long double>(asDouble) == magnitude ||
         !ExpandEighteen(magnitude, digits, exponent)) {
@@ -247,17 +244,17 @@ std::string FormatGeneral(long double value, std::string_view separator) {
                                 std::chars_format::scientific, 17);
         const std::string_view scientific(buffer, static_cast<std::size_t>(written.ptr - buffer));
         const std::size_t e = scientific.find('e');
-        int count = 0;
+        int n = 0;
         for (std::size_t k = 0; k < e; ++k)
             if (IsDigit(scientific[k]))
-                digits[count++] = scientific[k];
+                digits[n++] = scientific[k];
         std::from_chars(scientific.data() + e + (scientific[e + 1] == '+' ? 2 : 1),
                         scientific.data() + scientific.size(), exponent);
     }
-    exponent += 1; // value = 0.d1d2... x 10^exponent
+    exponent += 1;
 
     // Then to 15 digits, halves away from zero.
-    int count = 15;
+    count = 15;
     if (digits[15] >= '5') {
         int k = 14;
         while (k >= 0 && digits[k] == '9')
@@ -271,7 +268,11 @@ std::string FormatGeneral(long double value, std::string_view separator) {
     }
     while (count > 1 && digits[count - 1] == '0')
         --count;
+}
 
+// Writes 0.d1d2...dcount x 10^exponent: fixed form for exponents -3..15, exponent form otherwise.
+std::string WriteGeneral(bool negative, const char* digits, int count, int exponent,
+                         std::string_view separator) {
     std::string out;
     if (negative)
         out.push_back('-');
@@ -299,6 +300,73 @@ std::string FormatGeneral(long double value, std::string_view separator) {
         out.append(std::to_string(exponent - 1));
     }
     return out;
+}
+
+bool IsWholeBelow1e15(long double value) {
+    // (rintl and llrintl round in the current mode; a C cast would switch the x87 control word
+    // to truncation and back, which stalls the unit.)
+    return value > -1e15L && value < 1e15L && std::rintl(value) == value;
+}
+
+} // namespace
+
+std::string FormatGeneral(long double value, std::string_view separator) {
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value > 0 ? "INF" : "-INF";
+    if (value == 0)
+        return "0";
+    // Whole numbers of up to 15 digits are written as they are.
+    if (IsWholeBelow1e15(value))
+        return FormatInt64(std::llrintl(value));
+
+    const bool negative = value < 0;
+    char digits[19];
+    int count = 0;
+    int exponent = 0;
+    ShownDigits(negative ? -value : value, digits, count, exponent);
+    return WriteGeneral(negative, digits, count, exponent, separator);
+}
+
+DecimalValue GeneralDecimal(long double value) {
+    if (!std::isfinite(value) || value == 0)
+        return {0, 0};
+    DecimalValue shown{0, 0};
+    if (IsWholeBelow1e15(value)) {
+        shown.significand = std::llrintl(value);
+    } else {
+        char digits[19];
+        int count = 0;
+        int exponent = 0;
+        ShownDigits(value < 0 ? -value : value, digits, count, exponent);
+        for (int k = 0; k < count; ++k)
+            shown.significand = shown.significand * 10 + (digits[k] - '0');
+        if (value < 0)
+            shown.significand = -shown.significand;
+        shown.exponent = exponent - count;
+    }
+    while (shown.significand % 10 == 0) {
+        shown.significand /= 10;
+        ++shown.exponent;
+    }
+    return shown;
+}
+
+std::string FormatDecimal(std::int64_t significand, int exponent, std::string_view separator) {
+    if (significand == 0)
+        return "0";
+    const bool negative = significand < 0;
+    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(significand)
+                                       : static_cast<std::uint64_t>(significand);
+    while (magnitude % 10 == 0) {
+        magnitude /= 10;
+        ++exponent;
+    }
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, magnitude);
+    const int count = static_cast<int>(written.ptr - digits);
+    return WriteGeneral(negative, digits, count, count + exponent, separator);
 }
 
 std::int32_t ParseInt32(std::string_view text) {

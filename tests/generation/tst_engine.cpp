@@ -1,5 +1,7 @@
-// The generation engine: the checks and their order, the failures with their messages, both
-// draws reaching exactly their admissible values, and the generator's uniformity and seeding.
+// The generation engine: the checks and their order, the failures with their messages, the
+// admissible sets reaching exactly their values (decimal steps without binary residue), the
+// texts read back to their indices, several draws per press, and the generator's uniformity
+// and seeding.
 #include "engine.h"
 #include "failurekind.h"
 #include "random.h"
@@ -8,18 +10,28 @@
 #include <QSet>
 #include <QTest>
 
+#include <array>
 #include <cmath>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
 using namespace tavrin;
 
 Q_DECLARE_METATYPE(tavrin::WarningKind)
+Q_DECLARE_METATYPE(tavrin::DrawSet::Kind)
 
 namespace {
 
 const QByteArray kMin = QByteArray::fromStdString(std::string(kMinimumPlaceholder));
 const QByteArray kMax = QByteArray::fromStdString(std::string(kMaximumPlaceholder));
 const QByteArray kPrec = QByteArray::fromStdString(std::string(kPrecisionPlaceholder));
+
+PrepareOutcome Prepare(const QByteArray& minimum, const QByteArray& maximum,
+                       const QByteArray& precision, const QByteArray& separator = ".") {
+    return PrepareDraw(minimum.toStdString(), maximum.toStdString(), precision.toStdString(),
+                       separator.toStdString());
+}
 
 GenerateOutcome Generate(const QByteArray& minimum, const QByteArray& maximum,
                          const QByteArray& precision, const QByteArray& separator = ".") {
@@ -52,27 +64,28 @@ private slots:
         using W = WarningKind;
         QTest::newRow("minimum empty") << QByteArray("") << QByteArray("5") << QByteArray("1")
                                        << W::MinimumMissing << QString("最小值不能为空！");
-        QTest::newRow("minimum is its placeholder") << kMin << QByteArray("5") << QByteArray("1")
-                                                    << W::MinimumMissing << QString("最小值不能为空！");
-        QTest::newRow("maximum placeholder, all unparsed") << QByteArray("x") << kMax << kPrec
-                                                           << W::MaximumMissing << QString("最大值不能为空！");
-        QTest::newRow("precision missing before parsing") << QByteArray("abc") << QByteArray("-")
-                                                          << QByteArray("") << W::PrecisionMissing
-                                                          << QString("请输入精确度！");
-        QTest::newRow("minimum above maximum") << QByteArray("6") << QByteArray("5")
-                                               << QByteArray("zzz") << W::MinimumAboveMaximum
-                                               << QString("最小值不可大于最大值！");
-        QTest::newRow("fraction above one") << QByteArray("1") << QByteArray("5") << QByteArray("2.5")
-                                            << W::PrecisionFractionAboveOne
-                                            << QString("精确度不能为大于1的小数！");
+        QTest::newRow("minimum is its placeholder")
+            << kMin << QByteArray("5") << QByteArray("1") << W::MinimumMissing
+            << QString("最小值不能为空！");
+        QTest::newRow("maximum placeholder, all unparsed")
+            << QByteArray("x") << kMax << kPrec << W::MaximumMissing << QString("最大值不能为空！");
+        QTest::newRow("precision missing before parsing")
+            << QByteArray("abc") << QByteArray("-") << QByteArray("") << W::PrecisionMissing
+            << QString("请输入精确度！");
+        QTest::newRow("minimum above maximum")
+            << QByteArray("6") << QByteArray("5") << QByteArray("zzz") << W::MinimumAboveMaximum
+            << QString("最小值不可大于最大值！");
+        QTest::newRow("fraction above one")
+            << QByteArray("1") << QByteArray("5") << QByteArray("2.5")
+            << W::PrecisionFractionAboveOne << QString("精确度不能为大于1的小数！");
         QTest::newRow("zero") << QByteArray("1") << QByteArray("5") << QByteArray("0")
                               << W::PrecisionZero << QString("精确度不能为0！");
-        QTest::newRow("zero with a fraction") << QByteArray("1") << QByteArray("5")
-                                              << QByteArray("0.0") << W::PrecisionZero
-                                              << QString("精确度不能为0！");
-        QTest::newRow("lone separator is zero") << QByteArray("1") << QByteArray("5")
-                                                << QByteArray(".") << W::PrecisionZero
-                                                << QString("精确度不能为0！");
+        QTest::newRow("zero with a fraction")
+            << QByteArray("1") << QByteArray("5") << QByteArray("0.0") << W::PrecisionZero
+            << QString("精确度不能为0！");
+        QTest::newRow("lone separator is zero")
+            << QByteArray("1") << QByteArray("5") << QByteArray(".") << W::PrecisionZero
+            << QString("精确度不能为0！");
         QTest::newRow("whole precision, fractional bound")
             << QByteArray("1.5") << QByteArray("3") << QByteArray("1")
             << W::WholePrecisionNeedsWholeBounds
@@ -108,42 +121,48 @@ private slots:
         QTest::addColumn<QByteArray>("message");
 
         const QString convert("EConvertError");
-        QTest::newRow("minus inside the number") << QByteArray("5-3") << QByteArray("9")
-                                                 << QByteArray("1") << convert
-                                                 << QByteArray("'5-3' is not a valid floating point value");
-        QTest::newRow("minimum parsed before maximum") << QByteArray("-") << QByteArray("x")
-                                                       << QByteArray("1") << convert
-                                                       << QByteArray("'-' is not a valid floating point value");
-        QTest::newRow("a blank is not missing") << QByteArray(" ") << QByteArray("5")
-                                                << QByteArray("1") << convert
-                                                << QByteArray("' ' is not a valid floating point value");
-        QTest::newRow("precision parsed last") << QByteArray("1") << QByteArray("5")
-                                               << QByteArray("word") << convert
-                                               << QByteArray("'word' is not a valid floating point value");
-        QTest::newRow("beyond 32 bits") << QByteArray("3000000000") << QByteArray("3000000001")
-                                        << QByteArray("1") << convert
-                                        << QByteArray("'3000000000' is not a valid integer value");
+        QTest::newRow("minus inside the number")
+            << QByteArray("5-3") << QByteArray("9") << QByteArray("1") << convert
+            << QByteArray("'5-3' is not a valid floating point value");
+        QTest::newRow("minimum parsed before maximum")
+            << QByteArray("-") << QByteArray("x") << QByteArray("1") << convert
+            << QByteArray("'-' is not a valid floating point value");
+        QTest::newRow("a blank is not missing")
+            << QByteArray(" ") << QByteArray("5") << QByteArray("1") << convert
+            << QByteArray("' ' is not a valid floating point value");
+        QTest::newRow("precision parsed last")
+            << QByteArray("1") << QByteArray("5") << QByteArray("word") << convert
+            << QByteArray("'word' is not a valid floating point value");
+        QTest::newRow("beyond 32 bits")
+            << QByteArray("3000000000") << QByteArray("3000000001") << QByteArray("1") << convert
+            << QByteArray("'3000000000' is not a valid integer value");
         QTest::newRow("16 digits go to exponent form")
             << QByteArray("1") << QByteArray("1000000000000000") << QByteArray("1") << convert
             << QByteArray("'1E15' is not a valid integer value");
         QTest::newRow("precision does not divide the span")
             << QByteArray("0") << QByteArray("1") << QByteArray("0.3") << convert
             << QByteArray("'4.33333333333333' is not a valid integer value");
+        QTest::newRow("step divides, count beyond 32 bits")
+            << QByteArray("0") << QByteArray("214.7483648") << QByteArray("0.0000001") << convert
+            << QByteArray("'2147483649' is not a valid integer value");
+        QTest::newRow("scaled bounds beyond 15 digits keep the binary count")
+            << QByteArray("0.1234567890123") << QByteArray("1000") << QByteArray("0.0000000000001")
+            << convert << QByteArray("'9.99876543210988E15' is not a valid integer value");
         QTest::newRow("count text under a comma locale")
             << QByteArray("0") << QByteArray("1") << QByteArray("0,3") << convert
             << QByteArray("'4,33333333333333' is not a valid integer value");
-        QTest::newRow("beyond double") << QByteArray("1e400") << QByteArray("1e401")
-                                       << QByteArray("1") << QString("EOverflow")
-                                       << QByteArray("Floating point overflow");
-        QTest::newRow("quotient overflows") << QByteArray("0") << QByteArray("1")
-                                            << QByteArray("5e-324") << QString("EOverflow")
-                                            << QByteArray("Floating point overflow");
-        QTest::newRow("whole beyond 64 bits") << QByteArray("1e300") << QByteArray("1e301")
-                                              << QByteArray("1") << QString("EInvalidOp")
-                                              << QByteArray("Invalid floating point operation");
-        QTest::newRow("precision zero in double") << QByteArray("0") << QByteArray("1")
-                                                  << QByteArray("1e-400") << QString("EZeroDivide")
-                                                  << QByteArray("Floating point division by zero");
+        QTest::newRow("beyond double")
+            << QByteArray("1e400") << QByteArray("1e401") << QByteArray("1") << QString("EOverflow")
+            << QByteArray("Floating point overflow");
+        QTest::newRow("quotient overflows")
+            << QByteArray("0") << QByteArray("1") << QByteArray("5e-324") << QString("EOverflow")
+            << QByteArray("Floating point overflow");
+        QTest::newRow("whole beyond 64 bits")
+            << QByteArray("1e300") << QByteArray("1e301") << QByteArray("1")
+            << QString("EInvalidOp") << QByteArray("Invalid floating point operation");
+        QTest::newRow("precision zero in double")
+            << QByteArray("0") << QByteArray("1") << QByteArray("1e-400") << QString("EZeroDivide")
+            << QByteArray("Floating point division by zero");
     }
     void failures() {
         QFETCH(QByteArray, minimum);
@@ -197,6 +216,17 @@ private slots:
             {"0", "1E-7", "2E-7", "3E-7", "4E-7", "5E-7", "6E-7", "7E-7", "8E-7", "9E-7", "1E-6"});
         row("negative decimals", "-0.3", "-0.1", "0.1", {"-0.3", "-0.2", "-0.1"});
         row("comma locale", "0,5", "1.5", "0,5", {"0,5", "1", "1,5"}, ",");
+        // Steps that binary arithmetic misses: a residue for zero, a count just below whole.
+        row("up to zero", "-0.3", "0", "0.1", {"-0.3", "-0.2", "-0.1", "0"});
+        row("eight twentieths", "-2.8", "-2.45", "0.05",
+            {"-2.8", "-2.75", "-2.7", "-2.65", "-2.6", "-2.55", "-2.5", "-2.45"});
+        row("three twentieths", "-2.3", "-2.2", "0.05", {"-2.3", "-2.25", "-2.2"});
+        row("negative exponent form", "-0.0000003", "0", "0.0000001",
+            {"-3E-7", "-2E-7", "-1E-7", "0"});
+        row("across zero in exponent form", "-0.0000002", "0.0000001", "-0.0000001",
+            {"-2E-7", "-1E-7", "0", "1E-7"});
+        row("negative fractional step above one", "0", "10", "-2.5",
+            {"0", "2.5", "5", "7.5", "10"});
     }
     void draws() {
         QFETCH(QByteArray, minimum);
@@ -216,6 +246,250 @@ private slots:
         QCOMPARE(seen, admissible);
     }
 
+    // The set a press draws from: its kind, its size and the text of chosen indices.
+    void setTexts_data() {
+        QTest::addColumn<QByteArray>("minimum");
+        QTest::addColumn<QByteArray>("maximum");
+        QTest::addColumn<QByteArray>("precision");
+        QTest::addColumn<QByteArray>("separator");
+        QTest::addColumn<DrawSet::Kind>("kind");
+        QTest::addColumn<quint64>("size");
+        QTest::addColumn<QList<quint64>>("indices");
+        QTest::addColumn<QStringList>("texts");
+
+        using K = DrawSet::Kind;
+        auto row = [](const char* name, const char* min, const char* max, const char* prec, K kind,
+                      quint64 size, const QList<quint64>& indices, const QStringList& texts,
+                      const char* separator = ".") {
+            QTest::newRow(name) << QByteArray(min) << QByteArray(max) << QByteArray(prec)
+                                << QByteArray(separator) << kind << size << indices << texts;
+        };
+        row("multiples", "10", "198", "10", K::Multiples, 19, {0, 18}, {"10", "190"});
+        row("span of 2^32", "-2147483648", "2147483647", "1", K::Multiples, 4294967296u,
+            {0, 2147483648u, 4294967295u}, {"-2147483648", "0", "2147483647"});
+        row("hundredths across zero", "-100.01", "100.01", "0.01", K::ExactDecimal, 20003,
+            {0, 9902, 10001, 10002, 20002}, {"-100.01", "-0.99", "0", "0.01", "100.01"});
+        row("thirds of a tenth", "-5", "1", "0.3", K::ExactDecimal, 21, {16, 17, 20},
+            {"-0.2", "0.1", "1"});
+        // The largest count a 32-bit draw takes, with texts in both forms.
+        row("2^31 - 1 numbers", "0", "214.7483646", "0.0000001", K::ExactDecimal, 2147483647u,
+            {0, 1, 10, 10000, 2147483646u}, {"0", "1E-7", "1E-6", "0.001", "214.7483646"});
+        row("fifteen digits", "99999999999999.8", "99999999999999.9", "0.1", K::ExactDecimal, 2,
+            {0, 1}, {"99999999999999.8", "99999999999999.9"});
+        row("comma", "0,5", "1,5", "0,25", K::ExactDecimal, 5, {1, 2, 4}, {"0,75", "1", "1,5"},
+            ",");
+        // Steps that do not divide the span to the shown digits keep the binary draw.
+        row("binary thirds", "0", "1", "0.333333333333333", K::BinaryDecimal, 4, {1, 3},
+            {"0.333333333333333", "0.999999999999999"});
+        row("binary, beyond 15 scaled digits", "123456789", "123456790", "0.0000001",
+            K::BinaryDecimal, 10000001, {0, 10000000}, {"123456789", "123456790"});
+    }
+    void setTexts() {
+        QFETCH(QByteArray, minimum);
+        QFETCH(QByteArray, maximum);
+        QFETCH(QByteArray, precision);
+        QFETCH(QByteArray, separator);
+        QFETCH(DrawSet::Kind, kind);
+        QFETCH(quint64, size);
+        QFETCH(QList<quint64>, indices);
+        QFETCH(QStringList, texts);
+        const PrepareOutcome prepared = Prepare(minimum, maximum, precision, separator);
+        QVERIFY(prepared.isSet());
+        const DrawSet& set = prepared.set();
+        QCOMPARE(set.kind(), kind);
+        QCOMPARE(quint64(set.size()), size);
+        for (qsizetype i = 0; i < indices.size(); ++i)
+            QCOMPARE(QString::fromStdString(set.text(indices[i])), texts[i]);
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, set.text(size));
+    }
+
+    // A word stands for a number only when it is exactly the number's text.
+    void indexOf_data() {
+        QTest::addColumn<QByteArray>("minimum");
+        QTest::addColumn<QByteArray>("maximum");
+        QTest::addColumn<QByteArray>("precision");
+        QTest::addColumn<QByteArray>("separator");
+        QTest::addColumn<QByteArray>("word");
+        QTest::addColumn<qint64>("index"); // -1: no number has this text
+
+        auto row = [](const char* name, const char* min, const char* max, const char* prec,
+                      const char* word, qint64 index, const char* separator = ".") {
+            QTest::newRow(name) << QByteArray(min) << QByteArray(max) << QByteArray(prec)
+                                << QByteArray(separator) << QByteArray(word) << index;
+        };
+        row("whole", "1", "10", "1", "5", 4);
+        for (const char* word : {"05", "5.0", "+5", " 5", "5 ", "", "-", "5E0", "11", "0"})
+            row(qPrintable(QString("whole, '%1'").arg(word)), "1", "10", "1", word, -1);
+        row("not a multiple", "0", "10", "2", "7", -1);
+        row("multiple", "0", "10", "2", "8", 4);
+        row("zero", "-3", "3", "1", "0", 3);
+        row("minus zero", "-3", "3", "1", "-0", -1);
+        row("negative", "-3", "3", "1", "-3", 0);
+        row("beyond 64 bits", "-3", "3", "1", "99999999999999999999999", -1);
+        row("decimal", "0.01", "0.47", "0.01", "0.05", 4);
+        for (const char* word : {"0.050", ".05", "00.05", "5E-2", "0,05", "-0.05", "0.5"})
+            row(qPrintable(QString("decimal, '%1'").arg(word)), "0.01", "0.47", "0.01", word, -1);
+        row("exponent form", "0", "0.000001", "0.0000001", "1E-7", 1);
+        for (const char* word : {"0.0000001", "1e-7", "1.0E-7", "1E-07", "10E-8", "1E+7"})
+            row(qPrintable(QString("exponent form, '%1'").arg(word)), "0", "0.000001", "0.0000001",
+                word, -1);
+        row("comma", "0", "1", "0.5", "0,5", 1, ",");
+        row("dot under comma", "0", "1", "0.5", "0.5", -1, ",");
+        row("binary", "0", "1", "0.333333333333333", "0.666666666666666", 2);
+        row("binary, trailing zero", "0", "1", "0.333333333333333", "0.6666666666666660", -1);
+        row("binary, neighbour", "0", "1", "0.333333333333333", "0.666666666666667", -1);
+        row("binary, beyond the maximum", "0", "1", "0.333333333333333", "1.33333333333333", -1);
+        row("binary, huge", "0", "1", "0.333333333333333", "1E4000", -1);
+        // Ten neighbours show "123456789.5"; the lowest stands for them.
+        row("binary, a shared text", "123456789", "123456790", "0.0000001", "123456789.5", 4999996);
+    }
+    void indexOf() {
+        QFETCH(QByteArray, minimum);
+        QFETCH(QByteArray, maximum);
+        QFETCH(QByteArray, precision);
+        QFETCH(QByteArray, separator);
+        QFETCH(QByteArray, word);
+        QFETCH(qint64, index);
+        const PrepareOutcome prepared = Prepare(minimum, maximum, precision, separator);
+        QVERIFY(prepared.isSet());
+        const std::optional<std::uint64_t> found = prepared.set().indexOf(word.toStdString());
+        QCOMPARE(found ? qint64(*found) : qint64(-1), index);
+    }
+
+    // Every text leads back to the indices that show it. Where the step is finer than the
+    // shown digits, neighbouring indices share a text, and the whole run counts.
+    void everyTextReadsBack_data() {
+        QTest::addColumn<QByteArray>("minimum");
+        QTest::addColumn<QByteArray>("maximum");
+        QTest::addColumn<QByteArray>("precision");
+        QTest::addColumn<QByteArray>("separator");
+        QTest::addColumn<bool>("distinct");
+        QTest::addColumn<int>("texts"); // how many different texts
+
+        auto row = [](const char* name, const char* min, const char* max, const char* prec,
+                      bool distinct, int texts, const char* separator = ".") {
+            QTest::newRow(name) << QByteArray(min) << QByteArray(max) << QByteArray(prec)
+                                << QByteArray(separator) << distinct << texts;
+        };
+        row("multiples across zero", "-47", "47", "3", true, 31);
+        row("exact, both forms", "-0.00001", "0.001", "0.0000001", true, 10101);
+        row("exact, comma", "-1", "1", "0,01", true, 201, ",");
+        row("binary", "0", "1", "0.333333333333333", true, 4);
+        // 1e8 + k x 2^-20 and 1e8 + k x 2^-24: exact in binary, finer than the shown 1e-6.
+        row("binary, some shared", "100000000", "100000000.0001220703125", "0.00000095367431640625",
+            false, 123);
+        row("binary, mostly shared", "100000000", "100000000.00000762939453125",
+            "0.000000059604644775390625", false, 9);
+    }
+    void everyTextReadsBack() {
+        QFETCH(QByteArray, minimum);
+        QFETCH(QByteArray, maximum);
+        QFETCH(QByteArray, precision);
+        QFETCH(QByteArray, separator);
+        QFETCH(bool, distinct);
+        QFETCH(int, texts);
+        const PrepareOutcome prepared = Prepare(minimum, maximum, precision, separator);
+        QVERIFY(prepared.isSet());
+        const DrawSet& set = prepared.set();
+        QCOMPARE(set.distinctTexts(), distinct);
+        int runs = 0;
+        for (std::uint64_t k = 0; k < set.size();) {
+            const std::string text = set.text(k);
+            const DrawSet::IndexRange range = set.sameText(k);
+            QCOMPARE(range.first, k);
+            QVERIFY(range.end > k && range.end <= set.size());
+            for (std::uint64_t i = k; i < range.end; ++i)
+                QVERIFY(set.text(i) == text && set.sameText(i) == range);
+            if (range.end < set.size())
+                QVERIFY(set.text(range.end) != text);
+            const std::optional<DrawSet::IndexRange> byWord = set.sameText(text);
+            QVERIFY(byWord && *byWord == range);
+            QCOMPARE(set.indexOf(text), std::optional<std::uint64_t>(k));
+            k = range.end;
+            ++runs;
+        }
+        QCOMPARE(runs, texts);
+    }
+
+    // Preparing gives the same warning or failure as one press, and the press's number is in
+    // the prepared set.
+    void prepareMatchesGenerate_data() {
+        QTest::addColumn<QByteArray>("minimum");
+        QTest::addColumn<QByteArray>("maximum");
+        QTest::addColumn<QByteArray>("precision");
+        for (const auto& [min, max, prec] :
+             std::vector<std::array<const char*, 3>>{{"", "5", "1"},
+                                                     {"6", "5", "1"},
+                                                     {"1", "5", "2.5"},
+                                                     {"1", "5", "0"},
+                                                     {"1.5", "3", "1"},
+                                                     {"5", "5", "2"},
+                                                     {"x", "5", "1"},
+                                                     {"1", "5", "y"},
+                                                     {"3000000000", "3000000001", "1"},
+                                                     {"1e300", "1e301", "1"},
+                                                     {"0", "1", "1e-400"},
+                                                     {"0", "1", "5e-324"},
+                                                     {"0", "1", "0.3"},
+                                                     {"0", "214.7483648", "0.0000001"},
+                                                     {"1", "100", "1"},
+                                                     {"-10", "-1", "-3"},
+                                                     {"-2.8", "-2.45", "0.05"},
+                                                     {"0", "1", "0.333333333333333"},
+                                                     {"123456789", "123456790", "0.0000001"}})
+            QTest::newRow(qPrintable(QString("%1 %2 %3").arg(min, max, prec)))
+                << QByteArray(min) << QByteArray(max) << QByteArray(prec);
+    }
+    void prepareMatchesGenerate() {
+        QFETCH(QByteArray, minimum);
+        QFETCH(QByteArray, maximum);
+        QFETCH(QByteArray, precision);
+        auto outcomeOf = [](auto&& call) -> QString {
+            try {
+                return call();
+            } catch (const Failure& failure) {
+                return FailureKind(failure) + ": " + QString::fromStdString(failure.message());
+            }
+        };
+        std::optional<PrepareOutcome> prepared;
+        const QString preparedOutcome = outcomeOf([&] {
+            prepared = Prepare(minimum, maximum, precision);
+            return prepared->isSet() ? QString("set")
+                                     : QString("warning %1").arg(int(prepared->warning()));
+        });
+        const QString generated = outcomeOf([&] {
+            const GenerateOutcome outcome = Generate(minimum, maximum, precision);
+            if (!outcome.isNumber())
+                return QString("warning %1").arg(int(outcome.warning()));
+            return prepared && prepared->set().indexOf(outcome.number()) ? QString("set")
+                                                                         : QString("stray number");
+        });
+        QCOMPARE(generated, preparedOutcome);
+    }
+
+    // Independent draws: each equally likely, and each draw unrelated to the one before.
+    void drawNumbersAreIndependent() {
+        const PrepareOutcome prepared = Prepare("1", "10", "1");
+        const int total = 100 * 200;
+        const std::vector<std::string> numbers = DrawNumbers(prepared.set(), total);
+        QCOMPARE(int(numbers.size()), total);
+        std::vector<int> single(10);
+        std::vector<int> pairs(100);
+        for (int i = 0; i < total; ++i) {
+            const int v = std::stoi(numbers[std::size_t(i)]) - 1;
+            QVERIFY(v >= 0 && v < 10);
+            ++single[std::size_t(v)];
+            if (i > 0)
+                ++pairs[std::size_t(10 * (std::stoi(numbers[std::size_t(i - 1)]) - 1) + v)];
+        }
+        // 0.999 quantiles: 27.88 for 9 degrees of freedom, 148.23 for 99.
+        QVERIFY2(ChiSquare(single, total) < 27.88,
+                 qPrintable(QString::number(ChiSquare(single, total))));
+        QVERIFY2(ChiSquare(pairs, total - 1) < 148.23,
+                 qPrintable(QString::number(ChiSquare(pairs, total - 1))));
+        QVERIFY(DrawNumbers(prepared.set(), 0).empty());
+    }
+
     // Each multiple is drawn equally often: the end points too.
     void integerDrawIsUniform() {
         std::vector<int> counts(19);
@@ -225,7 +499,8 @@ private slots:
             ++counts[std::size_t(v / 10 - 1)];
         }
         // 18 degrees of freedom: 42.3 is the 0.999 quantile.
-        QVERIFY2(ChiSquare(counts, total) < 42.3, qPrintable(QString::number(ChiSquare(counts, total))));
+        QVERIFY2(ChiSquare(counts, total) < 42.3,
+                 qPrintable(QString::number(ChiSquare(counts, total))));
     }
 
     void drawBelowIsUniform_data() {
@@ -247,7 +522,8 @@ private slots:
             QVERIFY(v < n);
             ++counts[v];
         }
-        QVERIFY2(ChiSquare(counts, total) < limit, qPrintable(QString::number(ChiSquare(counts, total))));
+        QVERIFY2(ChiSquare(counts, total) < limit,
+                 qPrintable(QString::number(ChiSquare(counts, total))));
     }
 
     // A bound just above 2^31 leaves almost half of the 32-bit values to reject: a modulo or a
@@ -272,7 +548,8 @@ private slots:
             SetSeed(std::uint32_t(1000000 + s));
             ++counts[DrawBelow(16)];
         }
-        QVERIFY2(ChiSquare(counts, total) < 37.7, qPrintable(QString::number(ChiSquare(counts, total))));
+        QVERIFY2(ChiSquare(counts, total) < 37.7,
+                 qPrintable(QString::number(ChiSquare(counts, total))));
         SetSeed(7);
         const std::uint32_t a = DrawBelow(0xFFFFFFFFu);
         SetSeed(8);

@@ -1,5 +1,6 @@
 // Number text: the decimal reader against the C library's correctly rounded reading, the
-// 15-digit general writer on its boundaries, the integer reader and the whole-number tests.
+// 15-digit general writer on its boundaries and the exact decimal behind its texts, the integer
+// reader and the whole-number tests.
 #include "failures.h"
 #include "numbertext.h"
 
@@ -8,11 +9,14 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 using namespace tavrin;
 
 namespace {
-long double Canonical(const QByteArray& text) { return std::strtold(text.constData(), nullptr); }
+long double Canonical(const QByteArray& text) {
+    return std::strtold(text.constData(), nullptr);
+}
 } // namespace
 
 class TestNumberText : public QObject {
@@ -25,33 +29,41 @@ private slots:
         QTest::addColumn<QByteArray>("canonical"); // the same value for strtold in the C locale
 
         QTest::newRow("zero") << QByteArray("0") << QByteArray(".") << QByteArray("0");
-        QTest::newRow("blanks around") << QByteArray("  12  ") << QByteArray(".") << QByteArray("12");
+        QTest::newRow("blanks around")
+            << QByteArray("  12  ") << QByteArray(".") << QByteArray("12");
         QTest::newRow("plus") << QByteArray("+5") << QByteArray(".") << QByteArray("5");
         QTest::newRow("minus") << QByteArray("-5.25") << QByteArray(".") << QByteArray("-5.25");
         QTest::newRow("lone separator") << QByteArray(".") << QByteArray(".") << QByteArray("0");
         QTest::newRow("minus separator") << QByteArray("-.") << QByteArray(".") << QByteArray("-0");
-        QTest::newRow("trailing separator") << QByteArray("7.") << QByteArray(".") << QByteArray("7");
-        QTest::newRow("leading separator") << QByteArray(".5") << QByteArray(".") << QByteArray("0.5");
+        QTest::newRow("trailing separator")
+            << QByteArray("7.") << QByteArray(".") << QByteArray("7");
+        QTest::newRow("leading separator")
+            << QByteArray(".5") << QByteArray(".") << QByteArray("0.5");
         QTest::newRow("exponent") << QByteArray("1.5e+2") << QByteArray(".") << QByteArray("150");
-        QTest::newRow("negative exponent") << QByteArray("1E-3") << QByteArray(".") << QByteArray("0.001");
-        QTest::newRow("separator then exponent") << QByteArray(".e5") << QByteArray(".") << QByteArray("0");
-        QTest::newRow("one tenth, extended") << QByteArray("0.1") << QByteArray(".") << QByteArray("0.1");
+        QTest::newRow("negative exponent")
+            << QByteArray("1E-3") << QByteArray(".") << QByteArray("0.001");
+        QTest::newRow("separator then exponent")
+            << QByteArray(".e5") << QByteArray(".") << QByteArray("0");
+        QTest::newRow("one tenth, extended")
+            << QByteArray("0.1") << QByteArray(".") << QByteArray("0.1");
         QTest::newRow("0.47") << QByteArray("0.47") << QByteArray(".") << QByteArray("0.47");
         QTest::newRow("19 digits") << QByteArray("1234567890123456789") << QByteArray(".")
                                    << QByteArray("1234567890123456789");
-        QTest::newRow("30 digits") << QByteArray("123456789012345678901234567891")
-                                   << QByteArray(".") << QByteArray("123456789012345678901234567891");
+        QTest::newRow("30 digits")
+            << QByteArray("123456789012345678901234567891") << QByteArray(".")
+            << QByteArray("123456789012345678901234567891");
         QTest::newRow("long fraction") << QByteArray("0.000000000000000000000000000000123456789")
                                        << QByteArray(".") << QByteArray("1.23456789e-31");
-        QTest::newRow("beyond double, within extended") << QByteArray("1e4000") << QByteArray(".")
-                                                        << QByteArray("1e4000");
-        QTest::newRow("underflows to zero") << QByteArray("1e-6000") << QByteArray(".")
-                                            << QByteArray("0");
+        QTest::newRow("beyond double, within extended")
+            << QByteArray("1e4000") << QByteArray(".") << QByteArray("1e4000");
+        QTest::newRow("underflows to zero")
+            << QByteArray("1e-6000") << QByteArray(".") << QByteArray("0");
         QTest::newRow("locale comma") << QByteArray("0,5") << QByteArray(",") << QByteArray("0.5");
-        QTest::newRow("dot under comma locale") << QByteArray("0.5") << QByteArray(",")
-                                                << QByteArray("0.5");
-        QTest::newRow("multi-byte separator") << QByteArray("2\xd9\xab" "5") << QByteArray("\xd9\xab")
-                                              << QByteArray("2.5");
+        QTest::newRow("dot under comma locale")
+            << QByteArray("0.5") << QByteArray(",") << QByteArray("0.5");
+        QTest::newRow("multi-byte separator") << QByteArray("2\xd9\xab"
+                                                            "5")
+                                              << QByteArray("\xd9\xab") << QByteArray("2.5");
     }
     void parseDecimal() {
         QFETCH(QByteArray, text);
@@ -61,19 +73,24 @@ private slots:
         const long double expected = Canonical(canonical);
         QVERIFY2(value == expected && std::signbit(value) == std::signbit(expected),
                  qPrintable(QString::fromStdString(FormatGeneral(value))));
+        const std::optional<long double> tried =
+            TryParseDecimal(text.toStdString(), separator.toStdString());
+        QVERIFY(tried && *tried == value && std::signbit(*tried) == std::signbit(value));
     }
 
     void parseDecimalRefuses_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("separator");
-        for (const char* text : {"", " ", "-", "+", "e5", "1e", "1e+", "5-3", "1..2", "1.2.3", "0x10",
-                                 "1 2", "\t1", "1\t", "--1", "INF", "NAN", "1e5000", "abc", "1,5"})
+        for (const char* text :
+             {"",     " ",   "-",   "+",   "e5",  "1e",  "1e+", "5-3",    "1..2", "1.2.3",
+              "0x10", "1 2", "\t1", "1\t", "--1", "INF", "NAN", "1e5000", "abc",  "1,5"})
             QTest::newRow(text) << QByteArray(text) << QByteArray(".");
         QTest::newRow("comma twice") << QByteArray("1,2,3") << QByteArray(",");
     }
     void parseDecimalRefuses() {
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, separator);
+        QVERIFY(!TryParseDecimal(text.toStdString(), separator.toStdString()));
         try {
             ParseDecimal(text.toStdString(), separator.toStdString());
             QFAIL("accepted");
@@ -127,9 +144,71 @@ private slots:
         QFETCH(bool, extended);
         QFETCH(QByteArray, separator);
         QFETCH(QByteArray, expected);
-        const long double value = extended ? Canonical(canonical)
-                                           : static_cast<long double>(std::strtod(canonical, nullptr));
-        QCOMPARE(QByteArray::fromStdString(FormatGeneral(value, separator.toStdString())), expected);
+        const long double value = extended
+                                      ? Canonical(canonical)
+                                      : static_cast<long double>(std::strtod(canonical, nullptr));
+        QCOMPARE(QByteArray::fromStdString(FormatGeneral(value, separator.toStdString())),
+                 expected);
+        // The decimal behind the text writes the same text.
+        const DecimalValue shown = GeneralDecimal(value);
+        QCOMPARE(QByteArray::fromStdString(
+                     FormatDecimal(shown.significand, shown.exponent, separator.toStdString())),
+                 expected);
+    }
+
+    // The decimal the general format shows, exactly, with no trailing zeros in the significand.
+    void generalDecimal_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<qint64>("significand");
+        QTest::addColumn<int>("exponent");
+        QTest::newRow("zero") << 0.0 << qint64(0) << 0;
+        QTest::newRow("whole with zeros") << 1500.0 << qint64(15) << 2;
+        QTest::newRow("0.05") << 0.05 << qint64(5) << -2;
+        QTest::newRow("negative") << -0.000123 << qint64(-123) << -6;
+        QTest::newRow("15 digits") << 123456789012345.0 << qint64(123456789012345) << 0;
+        QTest::newRow("16 digits round") << 1234567890123456.0 << qint64(123456789012346) << 1;
+        QTest::newRow("binary noise") << 0.1 + 0.2 << qint64(3) << -1;
+        QTest::newRow("two thirds") << 2.0 / 3.0 << qint64(666666666666667) << -15;
+        QTest::newRow("tiny") << 1e-300 << qint64(1) << -300;
+    }
+    void generalDecimal() {
+        QFETCH(double, value);
+        QFETCH(qint64, significand);
+        QFETCH(int, exponent);
+        QCOMPARE(GeneralDecimal(value), (DecimalValue{significand, exponent}));
+    }
+
+    void formatDecimal_data() {
+        QTest::addColumn<qint64>("significand");
+        QTest::addColumn<int>("exponent");
+        QTest::addColumn<QByteArray>("separator");
+        QTest::addColumn<QByteArray>("expected");
+        auto row = [](const char* name, qint64 significand, int exponent, const char* expected,
+                      const char* separator = ".") {
+            QTest::newRow(name) << significand << exponent << QByteArray(separator)
+                                << QByteArray(expected);
+        };
+        row("zero at any scale", 0, -7, "0");
+        row("trailing zeros dropped", 5000, -4, "0.5");
+        row("whole from a fraction scale", 200, -2, "2");
+        row("whole with zeros", 15, 2, "1500");
+        row("negative fraction", -99, -2, "-0.99");
+        row("E = -3 stays fixed", -5, -4, "-0.0005");
+        row("E = -4 goes to exponent", 5, -5, "5E-5");
+        row("exponent form with digits", 12, -8, "1.2E-7");
+        row("15 digits", 999999999999999, 0, "999999999999999");
+        row("E = 16", 1, 15, "1E15");
+        row("comma", 25, -1, "2,5", ",");
+        row("comma in exponent form", -15, -7, "-1,5E-6", ",");
+    }
+    void formatDecimal() {
+        QFETCH(qint64, significand);
+        QFETCH(int, exponent);
+        QFETCH(QByteArray, separator);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(QByteArray::fromStdString(
+                     FormatDecimal(significand, exponent, separator.toStdString())),
+                 expected);
     }
 
     void formatGeneralSpecials() {

@@ -1,0 +1,64 @@
+// The no-repeat pool: the numbers of a draw set that are not yet in the record, drawn without
+// replacement, exactly uniformly, in time and memory bounded by the record and the press.
+#pragma once
+
+#include "engine.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrin {
+
+class NoRepeatPool {
+public:
+    // A number counts as in the record when one of `recordWords` is exactly its text; words
+    // that match nothing are ignored, and a number present several times counts once.
+    NoRepeatPool(const DrawSet& set, std::span<const std::string_view> recordWords);
+
+    // Admissible numbers neither in the record nor drawn from this pool.
+    std::uint64_t remaining() const;
+
+    // Up to `count` numbers not in the record nor drawn before, in the order drawn, each
+    // sequence equally likely; fewer only when the pool runs out. Where several numbers share
+    // a text (see DrawSet::distinctTexts), drawing one takes all of them out of the pool.
+    std::vector<std::string> draw(std::size_t count);
+
+private:
+    using IndexRange = DrawSet::IndexRange;
+
+    // Indices outside the excluded ranges.
+    std::uint64_t unexcluded() const { return set_.size() - excludedBelow_.back(); }
+    std::uint64_t select(std::uint64_t rank) const;
+    void excludeIndices(std::vector<std::uint32_t>& indices);
+    void clearExcluded(std::size_t expected);
+    void addExcluded(const IndexRange& range);
+    std::vector<IndexRange> excludedRanges() const;
+    void foldPicks();
+    void listFree();
+    bool picked(std::uint64_t index) const;
+    void markPicked(std::uint64_t index);
+
+    DrawSet set_;
+    // The excluded ranges, sorted and apart, kept as what selecting the r-th free index needs:
+    // the free indices below each range, and the excluded ones below it (one more entry, the
+    // total).
+    std::vector<std::uint64_t> freeBelow_;
+    std::vector<std::uint64_t> excludedBelow_;
+
+    // Picks since they were last folded into the excluded ranges: an open-addressing set of
+    // the first index of each pick's range (empty slots hold kEmpty), and the ranges.
+    static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+    std::vector<std::uint64_t> slots_;
+    std::vector<IndexRange> picks_;
+    std::uint64_t pickedIndices_ = 0;
+
+    // Once a press takes most of what is left: every free index, drawn by swap-and-pop.
+    bool listed_ = false;
+    std::vector<std::uint32_t> list_; // a set has at most 2^32 numbers
+};
+
+} // namespace tavrin
