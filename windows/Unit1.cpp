@@ -4,12 +4,15 @@
 #include "ui_Unit1.h"
 
 #include "Unit2.h"
+#include "bigdisplay.h"
+#include "drawpool.h"
 #include "engine.h"
 #include "fields.h"
 #include "fonts.h"
 #include "guard.h"
 #include "numbertext.h"
 #include "record.h"
+#include "recordwords.h"
 #include "resources.h"
 #include "worksheetwindow.h"
 
@@ -56,6 +59,27 @@ void ApplyUpdate(QLineEdit* edit, const std::optional<FieldUpdate>& update) {
         return;
     edit->setText(QString::fromStdString(update->text));
     SetTextColour(edit, update->grey ? kPlaceholderGrey : kEntryBlack);
+}
+
+// What the latest-number field shows of a press's record text: its numbers with one blank
+// between them, as many whole ones as the field holds.
+QString LatestNumbers(const QString& press, int maxLength) {
+    QStringView shown = QStringView(press).chopped(press.endsWith(u' ') ? 1 : 0);
+    if (shown.size() > maxLength) {
+        const qsizetype cut = shown.first(maxLength + 1).lastIndexOf(u' ');
+        shown = shown.first(std::max<qsizetype>(cut, 0));
+    }
+    return shown.toString();
+}
+
+// A press's numbers from its record text.
+QStringList PressNumbers(const QString& press) {
+    return press.split(u' ', Qt::SkipEmptyParts);
+}
+
+// The entries of a press as the big display names them: "1 – 50，精确度 1".
+QString EntriesText(const QString& minimum, const QString& maximum, const QString& precision) {
+    return minimum + QStringLiteral(" – ") + maximum + QStringLiteral("，精确度 ") + precision;
 }
 
 // Gives every entry of the precision list the same fixed height.
@@ -142,6 +166,9 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     connect(ui->clearing, &QAction::triggered, this, &Trandomform::clearingClick);
     connect(ui->helping, &QAction::triggered, this, &Trandomform::helpingClick);
     connect(ui->about, &QAction::triggered, this, &Trandomform::aboutClick);
+    connect(ui->norepeat, &QAction::toggled, this, &Trandomform::norepeatClick);
+    connect(ui->countper, &QAction::triggered, this, &Trandomform::countperClick);
+    connect(ui->bigscreen, &QAction::triggered, this, &Trandomform::bigscreenClick);
     connect(ui->worksheet, &QAction::triggered, this, &Trandomform::worksheetClick);
 
     // A fixed single border: the window is exactly the menu bar above the client area.
@@ -329,18 +356,47 @@ void Trandomform::precisiontKeyPress(char32_t& key) {
 }
 
 void Trandomform::randombottonClick() {
-    Guarded(*dialogs_, this, [this] {
-        const GenerateOutcome outcome =
-            GenerateNumber(ui->smallvalue->text().toStdString(), ui->bigvalue->text().toStdString(),
-                           ui->precisiont->currentText().toStdString(), LocaleDecimalSeparator());
-        if (!outcome.isNumber()) {
-            dialogs_->showMessage(this, QMessageBox::Warning, FromUtf8(kWarningTitle),
-                                  FromUtf8(WarningMessage(outcome.warning())));
+    QWidget* over = pressParent();
+    Guarded(*dialogs_, over, [this, over] {
+        const QString minimum = ui->smallvalue->text();
+        const QString maximum = ui->bigvalue->text();
+        const QString precision = ui->precisiont->currentText();
+        const PrepareOutcome prepared =
+            PrepareDraw(minimum.toStdString(), maximum.toStdString(), precision.toStdString(),
+                        LocaleDecimalSeparator());
+        if (!prepared.isSet()) {
+            dialogs_->showMessage(over, QMessageBox::Warning, FromUtf8(kWarningTitle),
+                                  FromUtf8(WarningMessage(prepared.warning())));
             return;
         }
-        const QString number = QString::fromStdString(outcome.number());
-        ui->randomvalue->setText(number);
-        appendToRecord(number + u' ');
+        std::vector<std::string> numbers;
+        std::optional<std::uint64_t> remaining;
+        const auto count = static_cast<std::size_t>(drawCount_);
+        if (ui->norepeat->isChecked()) {
+            // The record is the memory: what it holds is not drawn again.
+            const records::RecordWords words(record());
+            NoRepeatPool pool(prepared.set(), words.words());
+            if (pool.remaining() == 0) {
+                dialogs_->showMessage(over, QMessageBox::Warning, FromUtf8(kWarningTitle),
+                                      QStringLiteral("所有的数都已抽完！"));
+                return;
+            }
+            numbers = pool.draw(count);
+            remaining = pool.remaining();
+        } else {
+            numbers = DrawNumbers(prepared.set(), count);
+        }
+
+        QString press = records::NumbersText(numbers);
+        ui->randomvalue->setText(LatestNumbers(press, ui->randomvalue->maxLength()));
+        appendToRecord(press);
+        if (remaining)
+            ui->rand->setTitle(QStringLiteral("随机数（还剩 %1 个）").arg(*remaining));
+        lastPress_ = std::move(press);
+        lastEntries_ = EntriesText(minimum, maximum, precision);
+        lastRemaining_ = remaining;
+        if (bigdisplay_ && bigdisplay_->isVisible())
+            bigdisplay_->showNumbers(PressNumbers(lastPress_), lastEntries_, lastRemaining_);
     });
 }
 
@@ -390,6 +446,46 @@ void Trandomform::helpingClick() {
 
 void Trandomform::aboutClick() {
     Guarded(*dialogs_, this, [this] { ShowAboutBox(*dialogs_, this); });
+}
+
+void Trandomform::norepeatClick(bool checked) {
+    Guarded(*dialogs_, this, [this, checked] {
+        if (!checked)
+            ui->rand->setTitle(QStringLiteral("随机数"));
+    });
+}
+
+void Trandomform::countperClick() {
+    Guarded(*dialogs_, this, [this] {
+        const int count = dialogs_->getDrawCount(this, drawCount_);
+        if (count >= kMinimumDrawCount && count <= kMaximumDrawCount)
+            drawCount_ = count;
+    });
+}
+
+void Trandomform::bigscreenClick() {
+    Guarded(*dialogs_, this, [this] {
+        if (!bigdisplay_) {
+            bigdisplay_ = std::make_unique<Tbigdisplay>(*dialogs_, this);
+            connect(bigdisplay_.get(), &Tbigdisplay::drawRequested, this,
+                    &Trandomform::randombottonClick);
+            connect(bigdisplay_.get(), &Tbigdisplay::closed, this,
+                    [this] { Guarded(*dialogs_, this, [this] { activateWindow(); }); });
+        }
+        if (bigdisplay_->isVisible()) {
+            bigdisplay_->close();
+            return;
+        }
+        bigdisplay_->showNumbers(PressNumbers(lastPress_), lastEntries_, lastRemaining_);
+        bigdisplay_->open(screen());
+    });
+}
+
+QWidget* Trandomform::pressParent() {
+    // A press asked for by the big display shows its warnings and failures over it.
+    if (bigdisplay_ && sender() == bigdisplay_.get())
+        return bigdisplay_.get();
+    return this;
 }
 
 void Trandomform::worksheetClick() {

@@ -7,7 +7,9 @@
 #include <QMainWindow>
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 class QEvent;
 class QLineEdit;
@@ -18,6 +20,7 @@ class Trandomform;
 
 namespace tavrin {
 
+class Tbigdisplay;
 class Thelpf;
 class Tworksheetf;
 
@@ -66,6 +69,9 @@ private:
     void clearingClick();
     void helpingClick();
     void aboutClick();
+    void norepeatClick(bool checked);
+    void countperClick();
+    void bigscreenClick();
     void worksheetClick();
 
     bool routeFieldEvent(QObject* watched, QEvent* event);
@@ -77,11 +83,21 @@ private:
     void enterField(const Field& field);
     void leaveField(const Field& field);
     void appendToRecord(const QString& text);
+    // The window a press's warning or failure shows over: the big display when it asked.
+    QWidget* pressParent();
 
     std::unique_ptr<Ui::Trandomform> ui;
     std::unique_ptr<DialogSeam> dialogs_;
     // Made when first opened; declared after dialogs_, so it goes before the dialogs it uses.
     std::unique_ptr<Tworksheetf> worksheetf_;
+    std::unique_ptr<Tbigdisplay> bigdisplay_;
+    // How many numbers a press draws.
+    int drawCount_ = 1;
+    // The last press, for the big display: its record text, its entries and, while no repeats
+    // are drawn, how many numbers were left.
+    QString lastPress_;
+    QString lastEntries_;
+    std::optional<std::uint64_t> lastRemaining_;
     Thelpf* helpf_ = nullptr;
     std::array<Field, 3> fields_{};
     // The field whose enter handler ran last and whose exit handler has not run since: the

@@ -15,6 +15,7 @@ public:
         QMessageBox::Icon icon;
         QString title;
         QString text;
+        QWidget* parent = nullptr; // the window it showed over
     };
 
     // What the file dialogs answer; an empty text is the user cancelling.
@@ -45,10 +46,10 @@ public:
         log << QStringLiteral("count");
         return countAnswer;
     }
-    void showMessage(QWidget*, QMessageBox::Icon icon, const QString& title,
+    void showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                      const QString& text) override {
         log << title;
-        messages.append({icon, title, text});
+        messages.append({icon, title, text, parent});
     }
     QString getPdfSaveFileName(QWidget*, const QString& suggestedName) override {
         log << QStringLiteral("pdf");

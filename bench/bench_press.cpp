@@ -1,0 +1,152 @@
+// One press of the generate button at the main window, drawing and recording many numbers, beside
+// GNU shuf doing the same work as a whole program in the same run: a million numbers from 1 to
+// 100 with repeats, a million from 1 to 1,000,000 without, and one number without repeats from a
+// record that already holds a million.
+#include "Unit1.h"
+#include "recordbox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Answers the count dialog with a fixed count and every other dialog with a cancel; a message
+// box would mean the press did not draw, which fails the benchmark.
+class BenchDialogs final : public tavrin::DialogSeam {
+public:
+    explicit BenchDialogs(int count) : count_(count) {}
+    QString getSaveFileName(QWidget*) override { return {}; }
+    QString getOpenFileName(QWidget*) override { return {}; }
+    void showMessage(QWidget*, QMessageBox::Icon, const QString& title,
+                     const QString& text) override {
+        qFatal("bench_press: %s: %s", qUtf8Printable(title), qUtf8Printable(text));
+    }
+    int getDrawCount(QWidget*, int) override { return count_; }
+    QString getPdfSaveFileName(QWidget*, const QString&) override { return {}; }
+    bool choosePrinter(QWidget*, QPrinter&, int) override { return false; }
+
+private:
+    int count_;
+};
+
+template <class T> T* Child(QObject* root, const char* name) {
+    return root->findChild<T*>(QString::fromLatin1(name));
+}
+
+// The main window as a user leaves it before pressing: the entries typed, the count and the
+// no-repeat choice made.
+struct Window {
+    tavrin::Trandomform randomform;
+    QPushButton* button;
+    tavrin::RecordBox* record;
+
+    Window(const char* minimum, const char* maximum, int count, bool noRepeats)
+        : randomform(std::make_unique<BenchDialogs>(count)),
+          button(Child<QPushButton>(&randomform, "Button1")),
+          record(Child<tavrin::RecordBox>(&randomform, "randrecord")) {
+        randomform.show();
+        QApplication::processEvents();
+        Child<QLineEdit>(&randomform, "smallvalue")->setText(QString::fromLatin1(minimum));
+        Child<QLineEdit>(&randomform, "bigvalue")->setText(QString::fromLatin1(maximum));
+        Child<QComboBox>(&randomform, "precisiont")->setEditText(QStringLiteral("1"));
+        Child<QAction>(&randomform, "countper")->trigger();
+        Child<QAction>(&randomform, "norepeat")->setChecked(noRepeats);
+    }
+    // One press, with the repaint that shows it.
+    void press() {
+        button->click();
+        randomform.repaint();
+    }
+    void clear() { Child<QAction>(&randomform, "clearing")->trigger(); }
+};
+
+void Press(benchmark::State& state, const char* maximum, bool noRepeats) {
+    Window window("1", maximum, 1'000'000, noRepeats);
+    for (auto _ : state) {
+        window.press();
+        state.PauseTiming();
+        window.clear();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+// Runs a program to its end with its output thrown away.
+void Run(benchmark::State& state, std::vector<const char*> arguments) {
+    arguments.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t child = 0;
+        if (posix_spawnp(&child, arguments[0], &actions, nullptr,
+                         const_cast<char* const*>(arguments.data()), environ) != 0) {
+            state.SkipWithError("shuf could not be started");
+            break;
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+void ShufRepeats(benchmark::State& state) {
+    Run(state, {"shuf", "-r", "-i", "1-100", "-n", "1000000"});
+}
+BENCHMARK(ShufRepeats)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void PressRepeats(benchmark::State& state) {
+    Press(state, "100", false);
+}
+BENCHMARK(PressRepeats)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void ShufNoRepeats(benchmark::State& state) {
+    Run(state, {"shuf", "-i", "1-1000000"});
+}
+BENCHMARK(ShufNoRepeats)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void PressNoRepeats(benchmark::State& state) {
+    Press(state, "1000000", true);
+}
+BENCHMARK(PressNoRepeats)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One number without repeats while the record holds a million: every other number of
+// 1 .. 2,000,000, as a read record file would give them.
+void PressNoRepeatsOnAMillionRecord(benchmark::State& state) {
+    Window window("1", "2000000", 1, true);
+    QString record;
+    record.reserve(16'000'000);
+    for (int n = 1; n <= 2'000'000; n += 2)
+        record += QString::number(n) + u' ';
+    window.record->setRecordText(record);
+    for (auto _ : state)
+        window.press();
+}
+BENCHMARK(PressNoRepeatsOnAMillionRecord)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
