@@ -4,6 +4,7 @@
 // record that already holds a million.
 #include "Unit1.h"
 #include "recordbox.h"
+#include "startup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -142,6 +143,7 @@ BENCHMARK(PressNoRepeatsOnAMillionRecord)->Unit(benchmark::kMillisecond)->UseRea
 } // namespace
 
 int main(int argc, char** argv) {
+    tavrin::KeepFreedMemoryForReuse(); // as the program does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

@@ -10,4 +10,10 @@ namespace tavrin {
 // program then runs with Qt's English texts.
 bool InstallToolkitTranslations(QCoreApplication& application);
 
+// Keeps the memory of a large record's buffers for the next command instead of handing it back
+// to the system at once. A press without repeats on a record of a million numbers goes through
+// some 80 MB of short-lived buffers; fetching them fresh from the system every time costs more
+// in page faults (about 130 ms here) than all the work on them. Call first thing in main().
+void KeepFreedMemoryForReuse();
+
 } // namespace tavrin
