@@ -389,6 +389,8 @@ void Trandomform::randombottonClick() {
 
         QString press = records::NumbersText(numbers);
         ui->randomvalue->setText(LatestNumbers(press, ui->randomvalue->maxLength()));
+        if (numbers.size() > 1)
+            ui->randomvalue->setCursorPosition(0); // the press from its first number on
         appendToRecord(press);
         if (remaining)
             ui->rand->setTitle(QStringLiteral("随机数（还剩 %1 个）").arg(*remaining));
