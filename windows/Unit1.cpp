@@ -108,6 +108,7 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
       dialogs_(dialogs ? std::move(dialogs) : MakeSystemDialogs()) {
     RegisterWindowResources();
     ui->setupUi(this);
+    ui->randrecord->setDialogs(dialogs_.get());
     setWindowTitle(QStringLiteral("Tavrin ") + ProductVersion() + QStringLiteral(" Made By Olvek"));
 
     // The client area's default font; the menu bar keeps the system's menu font.
@@ -182,8 +183,10 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
 }
 
 void Trandomform::showEvent(QShowEvent* event) {
-    if (!frameCentred_ && windowHandle() != nullptr)
-        windowHandle()->installEventFilter(this);
+    Guarded(*dialogs_, this, [this] {
+        if (!frameCentred_ && windowHandle() != nullptr)
+            windowHandle()->installEventFilter(this);
+    });
     QMainWindow::showEvent(event);
 }
 
@@ -197,10 +200,15 @@ void Trandomform::centreFrame() {
     move(desktop->availableGeometry().center() - frame.center());
 }
 
-Trandomform::~Trandomform() = default;
+Trandomform::~Trandomform() {
+    // The record box is deleted with the window's children, after the dialogs.
+    ui->randrecord->setDialogs(nullptr);
+}
 
 void Trandomform::setHelpWindow(Thelpf* helpf) {
     helpf_ = helpf;
+    if (helpf_ != nullptr)
+        helpf_->setDialogs(dialogs_.get());
 }
 
 QString Trandomform::record() const {

@@ -4,6 +4,7 @@
 
 #include "dialogs.h"
 #include "fonts.h"
+#include "guard.h"
 #include "resources.h"
 
 #include <QFontMetricsF>
@@ -115,7 +116,9 @@ Thelpf::~Thelpf() = default;
 void Thelpf::showEvent(QShowEvent* event) {
     // The labels get their fonts and sizes when the window is first shown: shaping this much
     // Chinese text loads the CJK fonts, which start-up has no need of while the window is hidden.
-    if (!styled_) {
+    Guarded(dialogs_, this, [this] {
+        if (styled_)
+            return;
         styled_ = true;
         for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
             SetLook(label, Style::Body, {});
@@ -125,7 +128,7 @@ void Thelpf::showEvent(QShowEvent* event) {
             label->adjustSize();
             FitWithin(label, width());
         }
-    }
+    });
     QWidget::showEvent(event);
 }
 

@@ -27,12 +27,16 @@ public:
     explicit Thelpf(QWidget* parent = nullptr);
     ~Thelpf() override;
 
+    // The dialogs a failure of its event handlers is reported with; they must outlive it.
+    void setDialogs(DialogSeam* dialogs) { dialogs_ = dialogs; }
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     std::unique_ptr<Ui::Thelpf> ui;
     bool styled_ = false;
+    DialogSeam* dialogs_ = nullptr;
 };
 
 // The About box: an information box with the tool's name, version, maker and address.

@@ -22,4 +22,8 @@ void ShowFailureReport(DialogSeam& dialogs, QWidget* parent, const QString& mess
     }
 }
 
+void ReportUnshownFailure(const char* message) noexcept {
+    qCritical("%s: %s", kApplicationTitle, message);
+}
+
 } // namespace tavrin

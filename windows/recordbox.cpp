@@ -3,11 +3,15 @@
 // clipboard paths that must not create or expose the added ones.
 #include "recordbox.h"
 
+#include "guard.h"
+
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <memory>
 
 #include <algorithm>
 
@@ -191,6 +195,10 @@ void RecordBox::appendRecordText(const QString& text) {
 }
 
 void RecordBox::keyPressEvent(QKeyEvent* event) {
+    Guarded(dialogs_, this, [this, event] { keyPress(event); });
+}
+
+void RecordBox::keyPress(QKeyEvent* event) {
     if (isReadOnly()) {
         QPlainTextEdit::keyPressEvent(event);
         return;
@@ -241,10 +249,12 @@ void RecordBox::keyPressEvent(QKeyEvent* event) {
 }
 
 QMimeData* RecordBox::createMimeDataFromSelection() const {
-    const QTextCursor cursor = textCursor();
-    auto* data = new QMimeData;
-    data->setText(recordText(cursor.selectionStart(), cursor.selectionEnd()));
-    return data;
+    auto data = std::make_unique<QMimeData>();
+    Guarded(dialogs_, const_cast<RecordBox*>(this), [this, &data] {
+        const QTextCursor cursor = textCursor();
+        data->setText(recordText(cursor.selectionStart(), cursor.selectionEnd()));
+    });
+    return data.release();
 }
 
 bool RecordBox::canInsertFromMimeData(const QMimeData* source) const {
@@ -252,6 +262,10 @@ bool RecordBox::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 void RecordBox::insertFromMimeData(const QMimeData* source) {
+    Guarded(dialogs_, this, [this, source] { insertMimeText(source); });
+}
+
+void RecordBox::insertMimeText(const QMimeData* source) {
     if (!source->hasText())
         return;
     QTextCursor cursor = textCursor();

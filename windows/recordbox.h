@@ -10,12 +10,17 @@ class QTextBlock;
 
 namespace tavrin {
 
+class DialogSeam;
+
 class RecordBox : public QPlainTextEdit {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RecordBox)
 
 public:
     explicit RecordBox(QWidget* parent = nullptr);
+
+    // The dialogs a failure of its event handlers is reported with; they must outlive the box.
+    void setDialogs(DialogSeam* dialogs) { dialogs_ = dialogs; }
 
     // The record text: exactly what was set, appended, typed or pasted. A typed line break
     // (Enter or Shift+Enter) is "\n"; line and paragraph separators of the record are kept as
@@ -46,6 +51,8 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    void keyPress(QKeyEvent* event);
+    void insertMimeText(const QMimeData* source);
     // Inserts record text at the cursor, splitting it into paragraphs, and leaves the cursor
     // after it.
     void insertRecordText(QTextCursor& cursor, QStringView text);
@@ -56,6 +63,8 @@ private:
     void splitEditedParagraph();
     // The record text between two document positions.
     QString recordText(int from, int to) const;
+
+    DialogSeam* dialogs_ = nullptr;
 };
 
 } // namespace tavrin

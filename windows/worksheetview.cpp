@@ -1,6 +1,8 @@
 // The worksheet window's page view.
 #include "worksheetview.h"
 
+#include "guard.h"
+
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -52,11 +54,15 @@ void WorksheetView::layOut() {
 
 void WorksheetView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange)
-        layOut();
+        Guarded(dialogs_, this, [this] { layOut(); });
     QWidget::changeEvent(event);
 }
 
 void WorksheetView::paintEvent(QPaintEvent* event) {
+    Guarded(dialogs_, this, [this, event] { paintPage(event); });
+}
+
+void WorksheetView::paintPage(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::white);
     painter.setPen(Qt::black);

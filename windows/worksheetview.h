@@ -11,6 +11,8 @@
 
 namespace tavrin {
 
+class DialogSeam;
+
 class WorksheetView : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WorksheetView)
@@ -18,6 +20,9 @@ class WorksheetView : public QWidget {
 public:
     explicit WorksheetView(QWidget* parent = nullptr);
     ~WorksheetView() override;
+
+    // The dialogs a failure of its event handlers is reported with; they must outlive the view.
+    void setDialogs(DialogSeam* dialogs) { dialogs_ = dialogs; }
 
     void setProblems(std::vector<Problem> problems);
     void setColumns(int columns);
@@ -30,11 +35,13 @@ protected:
 
 private:
     void layOut();
+    void paintPage(QPaintEvent* event);
 
     std::vector<Problem> problems_;
     int columns_ = 4;
     std::optional<ProblemGrid> grid_;
     qreal pitch_ = 0;
+    DialogSeam* dialogs_ = nullptr;
 };
 
 } // namespace tavrin

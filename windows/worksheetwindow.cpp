@@ -33,6 +33,7 @@ QString FromUtf8(std::string_view text) {
 Tworksheetf::Tworksheetf(DialogSeam& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::Tworksheetf>()), dialogs_(dialogs) {
     ui->setupUi(this);
+    ui->page->setDialogs(&dialogs_);
     // Like the help window: closing it hides it, and it does not keep the program running.
     setAttribute(Qt::WA_QuitOnClose, false);
     setFont(PixelFont(Face::SansSerif, 13));
