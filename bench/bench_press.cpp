@@ -4,7 +4,6 @@
 // record that already holds a million.
 #include "Unit1.h"
 #include "recordbox.h"
-#include "startup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -141,14 +140,3 @@ void PressNoRepeatsOnAMillionRecord(benchmark::State& state) {
 BENCHMARK(PressNoRepeatsOnAMillionRecord)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    tavrin::KeepFreedMemoryForReuse(); // as the program does
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

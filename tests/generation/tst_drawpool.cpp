@@ -1,6 +1,7 @@
 // The no-repeat pool: drawing a set to exhaustion over one or many presses, the record's words as
 // its memory (exact texts only, duplicates once), uniformity of the first draw and of a press's
 // order, and huge sets with small records.
+#include "chisquare.h"
 #include "drawpool.h"
 #include "engine.h"
 
@@ -50,14 +51,6 @@ QSet<QString> DistinctTexts(const DrawSet& set) {
     for (std::uint64_t k = 0; k < set.size(); ++k)
         texts.insert(QString::fromStdString(set.text(k)));
     return texts;
-}
-
-double ChiSquare(const QList<int>& counts, int total) {
-    const double expected = double(total) / double(counts.size());
-    double sum = 0;
-    for (int c : counts)
-        sum += (c - expected) * (c - expected) / expected;
-    return sum;
 }
 
 } // namespace

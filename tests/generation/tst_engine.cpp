@@ -2,6 +2,7 @@
 // admissible sets reaching exactly their values (decimal steps without binary residue), the
 // texts read back to their indices, several draws per press, and the generator's uniformity
 // and seeding.
+#include "chisquare.h"
 #include "engine.h"
 #include "failurekind.h"
 #include "random.h"
@@ -37,15 +38,6 @@ GenerateOutcome Generate(const QByteArray& minimum, const QByteArray& maximum,
                          const QByteArray& precision, const QByteArray& separator = ".") {
     return GenerateNumber(minimum.toStdString(), maximum.toStdString(), precision.toStdString(),
                           separator.toStdString());
-}
-
-// Pearson's statistic of observed counts against a uniform expectation.
-double ChiSquare(const std::vector<int>& counts, int total) {
-    const double expected = double(total) / double(counts.size());
-    double sum = 0;
-    for (int c : counts)
-        sum += (c - expected) * (c - expected) / expected;
-    return sum;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Worksheets: the counted problem space against a brute-force enumeration, the rules every drawn
 // problem keeps, distinct problems on a page, uniformity over all operations, and the pages that
 // cannot be filled as asked.
+#include "chisquare.h"
 #include "random.h"
 #include "worksheet.h"
 
@@ -127,22 +128,6 @@ QString Broken(const Problem& p, const WorksheetSettings& s) {
     if (value != p.answer)
         return QStringLiteral("wrong answer");
     return QString();
-}
-
-// Pearson's statistic of observed counts against expected ones.
-double ChiSquare(const std::vector<double>& observed, const std::vector<double>& expected) {
-    double sum = 0;
-    for (std::size_t i = 0; i < observed.size(); ++i)
-        sum += (observed[i] - expected[i]) * (observed[i] - expected[i]) / expected[i];
-    return sum;
-}
-
-// The 0.1 % critical value of the chi-square distribution (Wilson–Hilferty).
-double Critical(int freedom) {
-    const double k = freedom;
-    const double z = 3.090;
-    const double t = 1 - 2 / (9 * k) + z * std::sqrt(2 / (9 * k));
-    return k * t * t * t;
 }
 
 } // namespace
