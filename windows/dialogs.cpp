@@ -12,6 +12,25 @@ namespace tavrin {
 
 namespace {
 
+// Qt's own file dialog: it speaks the loaded translations and applies the default suffix before
+// it asks about replacing a file; a platform dialog may do neither. The first filter is
+// selected; an empty suffix or folder is left unset.
+std::unique_ptr<QFileDialog> MakeOwnFileDialog(QWidget* parent, QFileDialog::AcceptMode mode,
+                                               const QStringList& filters, const QString& suffix,
+                                               const QString& folder) {
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    if (!folder.isEmpty())
+        dialog->setDirectory(folder);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters(filters);
+    dialog->selectNameFilter(filters.constFirst());
+    if (!suffix.isEmpty())
+        dialog->setDefaultSuffix(suffix);
+    return dialog;
+}
+
 class SystemDialogs final : public DialogSeam {
 public:
     SystemDialogs() = default;
@@ -31,8 +50,7 @@ public:
         return dialog->exec() == QDialog::Accepted ? dialog->intValue() : 0;
     }
     QString getPdfSaveFileName(QWidget* parent, const QString& suggestedName) override {
-        const auto dialog = MakePdfFileDialog(parent);
-        dialog->setDirectory(folder_.current());
+        const auto dialog = MakePdfFileDialog(parent, folder_.current());
         dialog->selectFile(suggestedName);
         return run(dialog);
     }
@@ -73,21 +91,9 @@ void DialogFolder::remember(const QString& chosenFile) {
 
 std::unique_ptr<QFileDialog> MakeRecordFileDialog(QWidget* parent, QFileDialog::AcceptMode mode,
                                                   const QString& folder) {
-    auto dialog = std::make_unique<QFileDialog>(parent);
-    if (!folder.isEmpty())
-        dialog->setDirectory(folder);
-    // Qt's own dialog speaks the loaded translations and applies the default suffix before it
-    // asks about replacing a file; a platform dialog may do neither.
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(mode);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    const QStringList filters{QStringLiteral("随机数文件(*.rand)"),
-                              QStringLiteral("文本文件(*.txt)")};
-    dialog->setNameFilters(filters);
-    dialog->selectNameFilter(filters.constFirst());
-    if (mode == QFileDialog::AcceptSave)
-        dialog->setDefaultSuffix(QStringLiteral("txt"));
-    return dialog;
+    return MakeOwnFileDialog(
+        parent, mode, {QStringLiteral("随机数文件(*.rand)"), QStringLiteral("文本文件(*.txt)")},
+        mode == QFileDialog::AcceptSave ? QStringLiteral("txt") : QString(), folder);
 }
 
 std::unique_ptr<QInputDialog> MakeDrawCountDialog(QWidget* parent, int current) {
@@ -102,16 +108,9 @@ std::unique_ptr<QInputDialog> MakeDrawCountDialog(QWidget* parent, int current) 
     return dialog;
 }
 
-std::unique_ptr<QFileDialog> MakePdfFileDialog(QWidget* parent) {
-    auto dialog = std::make_unique<QFileDialog>(parent);
-    // As for the record files: the translated texts, and the suffix added before the question
-    // about replacing a file.
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilter(QStringLiteral("PDF 文件(*.pdf)"));
-    dialog->setDefaultSuffix(QStringLiteral("pdf"));
-    return dialog;
+std::unique_ptr<QFileDialog> MakePdfFileDialog(QWidget* parent, const QString& folder) {
+    return MakeOwnFileDialog(parent, QFileDialog::AcceptSave, {QStringLiteral("PDF 文件(*.pdf)")},
+                             QStringLiteral("pdf"), folder);
 }
 
 std::unique_ptr<QPrintDialog> MakePrintDialog(QPrinter& printer, QWidget* parent, int pageCount) {

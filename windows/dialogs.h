@@ -73,8 +73,9 @@ std::unique_ptr<QFileDialog> MakeRecordFileDialog(QWidget* parent, QFileDialog::
 std::unique_ptr<QInputDialog> MakeDrawCountDialog(QWidget* parent, int current);
 
 // The worksheet's export dialog as the real seam runs it: Qt's own dialog, the filter
-// "PDF 文件(*.pdf)", default suffix "pdf", asking before replacing a file.
-std::unique_ptr<QFileDialog> MakePdfFileDialog(QWidget* parent);
+// "PDF 文件(*.pdf)", default suffix "pdf", asking before replacing a file; it opens in `folder`
+// unless that is empty.
+std::unique_ptr<QFileDialog> MakePdfFileDialog(QWidget* parent, const QString& folder = QString());
 
 // The print dialog as the real seam runs it: pages 1 to `pageCount`, a page range may be
 // chosen, no selection or current page.
