@@ -4,6 +4,7 @@
 #include "chisquare.h"
 #include "drawpool.h"
 #include "engine.h"
+#include "random.h"
 
 #include <QHash>
 #include <QSet>
@@ -171,6 +172,8 @@ private slots:
     // the rest.
     void firstDrawIsUniform() {
         const DrawSet set = SetOf("1", "20", "1");
+        SetSeed(
+            20261216); // preparing the set reseeded from the clock; the count must not depend on it
         const Record record({"1", "2", "3", "4", "5", "10"});
         const int free = 14;
         QHash<QString, int> counts;
@@ -206,6 +209,7 @@ private slots:
         QFETCH(int, orders);
         QFETCH(double, limit);
         const DrawSet set = SetOf("1", maximum, "1");
+        SetSeed(20261217); // as above
         const Record record({"2", "5"});
         QHash<QString, int> counts;
         const int total = orders * 400;

@@ -462,6 +462,7 @@ private slots:
     // Independent draws: each equally likely, and each draw unrelated to the one before.
     void drawNumbersAreIndependent() {
         const PrepareOutcome prepared = Prepare("1", "10", "1");
+        SetSeed(4711); // preparing reseeded from the clock; the statistics must not depend on it
         const int total = 100 * 200;
         const std::vector<std::string> numbers = DrawNumbers(prepared.set(), total);
         QCOMPARE(int(numbers.size()), total);
