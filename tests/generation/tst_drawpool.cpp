@@ -172,8 +172,8 @@ private slots:
     // the rest.
     void firstDrawIsUniform() {
         const DrawSet set = SetOf("1", "20", "1");
-        SetSeed(
-            20261216); // preparing the set reseeded from the clock; the count must not depend on it
+        // Preparing the set reseeded from the clock; the counts must not depend on it.
+        SetSeed(20261216);
         const Record record({"1", "2", "3", "4", "5", "10"});
         const int free = 14;
         QHash<QString, int> counts;
