@@ -22,11 +22,13 @@ template <class Counts> double ChiSquare(const Counts& counts, int total) {
     return sum;
 }
 
-// The 0.1 % critical value of the chi-square distribution with `freedom` degrees of freedom
-// (Wilson–Hilferty).
+// The one-in-a-million critical value of the chi-square distribution with `freedom` degrees of
+// freedom (Wilson–Hilferty). Draws that reseed from the clock cannot be given a fixed seed, so
+// their tests take this bound: a run fails by chance about once in a million, while a real bias
+// still lies far beyond it.
 inline double Critical(int freedom) {
     const double k = freedom;
-    const double z = 3.090;
+    const double z = 4.753;
     const double t = 1 - 2 / (9 * k) + z * std::sqrt(2 / (9 * k));
     return k * t * t * t;
 }

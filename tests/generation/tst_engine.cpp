@@ -491,8 +491,9 @@ private slots:
             const int v = std::stoi(Generate("10", "198", "10").number());
             ++counts[std::size_t(v / 10 - 1)];
         }
-        // 18 degrees of freedom: 42.3 is the 0.999 quantile.
-        QVERIFY2(ChiSquare(counts, total) < 42.3,
+        // Every draw reseeds from the clock, so no seed can be fixed. 18 degrees of freedom: 61.9
+        // is the 1 - 10^-6 quantile, so a run fails by chance about once in a million.
+        QVERIFY2(ChiSquare(counts, total) < 61.9,
                  qPrintable(QString::number(ChiSquare(counts, total))));
     }
 

@@ -226,7 +226,7 @@ private slots:
     void problemsAreEquallyLikely() {
         QFETCH(WorksheetSettings, settings);
         const std::vector<Problem> all = Enumerate(settings);
-        const int draws = 300 * int(all.size());
+        const int draws = 1000 * int(all.size());
         std::map<std::string, int> seen;
         SetSeed(4242);
         for (int i = 0; i < draws; ++i)
@@ -247,7 +247,7 @@ private slots:
         const WorksheetSettings settings = Settings("+", 0, 3, 3, 3);
         const std::vector<Problem> all = Enumerate(settings);
         QCOMPARE(int(all.size()), 10);
-        const int pages = 120 * 100;
+        const int pages = 120 * 300;
         std::map<std::vector<std::string>, int> sets;
         std::map<std::string, int> first;
         SetSeed(777);
