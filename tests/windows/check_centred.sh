@@ -21,25 +21,35 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -n "$window" ] || { echo "the main window did not show" >&2; exit 1; }
-sleep 0.5 # the frame is centred once the window manager has framed it
 
-read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS |
-    sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p')
-info=$(xwininfo -id "$window")
-value() { sed -n "s/^ *$1: *//p" <<<"$info"; }
-x=$(value 'Absolute upper-left X') y=$(value 'Absolute upper-left Y')
-width=$(value Width) height=$(value Height)
+# The frame is centred once the window manager has framed the window and the program has moved
+# it; a loaded machine may take a while, so the position is read until it is right or 10 s pass.
 screen=$(xwininfo -root)
 screen_width=$(sed -n 's/^ *Width: *//p' <<<"$screen")
 screen_height=$(sed -n 's/^ *Height: *//p' <<<"$screen")
-
-frame_x=$((x - left)) frame_y=$((y - top))
-frame_width=$((width + left + right)) frame_height=$((height + top + bottom))
-# Centred to within the pixel that an odd difference leaves over.
-dx=$((2 * frame_x + frame_width - screen_width)) dy=$((2 * frame_y + frame_height - screen_height))
-if [ "${dx#-}" -gt 1 ] || [ "${dy#-}" -gt 1 ]; then
-    echo "frame ${frame_width}x${frame_height}+${frame_x}+${frame_y} is not centred on" \
-        "${screen_width}x${screen_height} (extents $left $right $top $bottom)" >&2
-    exit 1
-fi
-echo "frame ${frame_width}x${frame_height}+${frame_x}+${frame_y} centred on ${screen_width}x${screen_height}"
+measure() {
+    local left right top bottom info x y width height
+    read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS |
+        sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p') ||
+        { frame="unframed"; return 1; }
+    info=$(xwininfo -id "$window")
+    value() { sed -n "s/^ *$1: *//p" <<<"$info"; }
+    x=$(value 'Absolute upper-left X') y=$(value 'Absolute upper-left Y')
+    width=$(value Width) height=$(value Height)
+    local frame_x=$((x - left)) frame_y=$((y - top))
+    local frame_width=$((width + left + right)) frame_height=$((height + top + bottom))
+    frame="${frame_width}x${frame_height}+${frame_x}+${frame_y} (extents $left $right $top $bottom)"
+    # Centred to within the pixel that an odd difference leaves over.
+    local dx=$((2 * frame_x + frame_width - screen_width))
+    local dy=$((2 * frame_y + frame_height - screen_height))
+    [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]
+}
+for _ in $(seq 100); do
+    if measure; then
+        echo "frame $frame centred on ${screen_width}x${screen_height}"
+        exit 0
+    fi
+    sleep 0.1
+done
+echo "frame $frame is not centred on ${screen_width}x${screen_height}" >&2
+exit 1
