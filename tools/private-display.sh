@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run Tavrin on a real X server: starts Xvfb on the first free display
 # from :90 on, with openbox managing (and framing) its windows as on a desktop.
 #   start_private_display   sets DISPLAY, xserver and wm (the two process ids); returns non-zero
