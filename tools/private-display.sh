@@ -11,8 +11,8 @@ xserver="" wm="" display_logs=""
 
 # Starts Xvfb on the first free display and waits until it answers a client. The display is ours
 # once its lock file names our server; a server that lost the number to another one starting at
-# the same moment gives up, and the next number is tried. A server that exits while it sets
-# itself up (it compiles its keymap after it has begun to listen) is given another number too.
+# the same moment gives up, and the next number is tried, as it is when a server exits or does
+# not answer within 10 s. Its socket appears before it accepts clients, so only an answer counts.
 start_private_server() {
     local n owner
     for n in $(seq 90 120); do
