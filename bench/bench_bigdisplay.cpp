@@ -31,7 +31,7 @@ BENCHMARK(LayoutGrid)->Arg(1)->Arg(30)->Arg(1000)->Arg(1000000)->Unit(benchmark:
 void CreateDisplay(benchmark::State& state) {
     auto dialogs = tavrin::MakeSystemDialogs();
     for (auto _ : state) {
-        tavrin::Tbigdisplay display(*dialogs);
+        tavrin::BigDisplay display(*dialogs);
         benchmark::DoNotOptimize(&display);
     }
 }
@@ -39,7 +39,7 @@ BENCHMARK(CreateDisplay)->Unit(benchmark::kMicrosecond);
 
 void ShowPress(benchmark::State& state) {
     auto dialogs = tavrin::MakeSystemDialogs();
-    tavrin::Tbigdisplay display(*dialogs);
+    tavrin::BigDisplay display(*dialogs);
     display.resize(1280, 1024);
     display.show();
     QApplication::processEvents();

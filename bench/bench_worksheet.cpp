@@ -44,7 +44,7 @@ BENCHMARK(DrawPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void DrawAndShowPage(benchmark::State& state) {
     const bool wide = state.range(0) != 0;
     const auto dialogs = tavrin::MakeSystemDialogs();
-    tavrin::Tworksheetf window(*dialogs);
+    tavrin::WorksheetWindow window(*dialogs);
     const auto spin = [&](const char* name, int value) {
         window.findChild<QSpinBox*>(QString::fromLatin1(name))->setValue(value);
     };

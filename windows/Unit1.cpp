@@ -476,10 +476,10 @@ void Trandomform::countperClick() {
 void Trandomform::bigscreenClick() {
     Guarded(*dialogs_, this, [this] {
         if (!bigdisplay_) {
-            bigdisplay_ = std::make_unique<Tbigdisplay>(*dialogs_, this);
-            connect(bigdisplay_.get(), &Tbigdisplay::drawRequested, this,
+            bigdisplay_ = std::make_unique<BigDisplay>(*dialogs_, this);
+            connect(bigdisplay_.get(), &BigDisplay::drawRequested, this,
                     &Trandomform::randombottonClick);
-            connect(bigdisplay_.get(), &Tbigdisplay::closed, this,
+            connect(bigdisplay_.get(), &BigDisplay::closed, this,
                     [this] { Guarded(*dialogs_, this, [this] { activateWindow(); }); });
         }
         if (bigdisplay_->isVisible()) {
@@ -501,7 +501,7 @@ QWidget* Trandomform::pressParent() {
 void Trandomform::worksheetClick() {
     Guarded(*dialogs_, this, [this] {
         if (!worksheetf_)
-            worksheetf_ = std::make_unique<Tworksheetf>(*dialogs_);
+            worksheetf_ = std::make_unique<WorksheetWindow>(*dialogs_);
         worksheetf_->showBeside(*this);
     });
 }

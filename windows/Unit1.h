@@ -20,9 +20,9 @@ class Trandomform;
 
 namespace tavrin {
 
-class Tbigdisplay;
+class BigDisplay;
 class Thelpf;
-class Tworksheetf;
+class WorksheetWindow;
 
 class Trandomform : public QMainWindow {
     Q_OBJECT
@@ -89,8 +89,8 @@ private:
     std::unique_ptr<Ui::Trandomform> ui;
     std::unique_ptr<DialogSeam> dialogs_;
     // Made when first opened; declared after dialogs_, so it goes before the dialogs it uses.
-    std::unique_ptr<Tworksheetf> worksheetf_;
-    std::unique_ptr<Tbigdisplay> bigdisplay_;
+    std::unique_ptr<WorksheetWindow> worksheetf_;
+    std::unique_ptr<BigDisplay> bigdisplay_;
     // How many numbers a press draws.
     int drawCount_ = 1;
     // The last press, for the big display: its record text, its entries and, while no repeats

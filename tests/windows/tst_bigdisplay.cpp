@@ -21,7 +21,7 @@
 #include <memory>
 
 using tavrin::NumberGrid;
-using tavrin::Tbigdisplay;
+using tavrin::BigDisplay;
 
 namespace {
 
@@ -99,7 +99,7 @@ class TestBigDisplay : public QObject {
 private:
     FakeDialogs dialogs;
     std::unique_ptr<QWidget> mainWindow;
-    Tbigdisplay* display = nullptr;
+    BigDisplay* display = nullptr;
 
     QScreen* screenAt(int index) const {
         return index < 0 ? nullptr : QGuiApplication::screens().at(index);
@@ -128,7 +128,7 @@ private slots:
     void init() {
         mainWindow = std::make_unique<QWidget>();
         mainWindow->resize(418, 294);
-        display = new Tbigdisplay(dialogs, mainWindow.get());
+        display = new BigDisplay(dialogs, mainWindow.get());
     }
     void cleanup() { mainWindow.reset(); }
 
@@ -295,8 +295,8 @@ private slots:
         display->showNumbers({"17"}, QString(), std::nullopt);
         QVERIFY(openBeside(0));
         QTRY_COMPARE(QApplication::focusWidget(), display);
-        QSignalSpy drawn(display, &Tbigdisplay::drawRequested);
-        QSignalSpy closed(display, &Tbigdisplay::closed);
+        QSignalSpy drawn(display, &BigDisplay::drawRequested);
+        QSignalSpy closed(display, &BigDisplay::closed);
         const auto mods = Qt::KeyboardModifiers(modifiers);
         QTest::simulateEvent(display, true, key, mods, text, autoRepeat);
         QTest::simulateEvent(display, false, key, mods, text, autoRepeat);
@@ -311,7 +311,7 @@ private slots:
     void buttonDrawsAndLeavesTheKeyboard() {
         display->showNumbers({"17"}, QString(), std::nullopt);
         QVERIFY(openBeside(0));
-        QSignalSpy drawn(display, &Tbigdisplay::drawRequested);
+        QSignalSpy drawn(display, &BigDisplay::drawRequested);
         QTest::mouseClick(child<QPushButton>("drawbutton"), Qt::LeftButton);
         QCOMPARE(drawn.size(), 1);
         QCOMPARE(QApplication::focusWidget(), display);
@@ -325,7 +325,7 @@ private slots:
     void windowManagerCloseHidesAndKeepsThePress() {
         display->showNumbers(Press(10, 50), QStringLiteral("1 – 50，精确度 1"), std::nullopt);
         QVERIFY(openBeside(0));
-        QSignalSpy closed(display, &Tbigdisplay::closed);
+        QSignalSpy closed(display, &BigDisplay::closed);
         QVERIFY(display->close());
         QVERIFY(display->isHidden());
         QCOMPARE(closed.size(), 1);

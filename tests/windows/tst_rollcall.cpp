@@ -20,7 +20,7 @@
 #include <clocale>
 #include <memory>
 
-using tavrin::Tbigdisplay;
+using tavrin::BigDisplay;
 using tavrin::Trandomform;
 
 namespace {
@@ -63,7 +63,7 @@ struct Program {
     void press() { QTest::mouseClick(Child<QPushButton>(&randomform, "Button1"), Qt::LeftButton); }
     QAction* action(const char* name) { return Child<QAction>(&randomform, name); }
     QStringList recorded() { return randomform.record().split(u' ', Qt::SkipEmptyParts); }
-    Tbigdisplay* bigdisplay() { return randomform.findChild<Tbigdisplay*>(); }
+    BigDisplay* bigdisplay() { return randomform.findChild<BigDisplay*>(); }
 
 private:
     explicit Program(std::unique_ptr<FakeDialogs> fake)
@@ -210,7 +210,7 @@ private slots:
         QVERIFY(p.bigdisplay() == nullptr);
 
         QTest::keyClick(&p.randomform, Qt::Key_F5);
-        Tbigdisplay* display = p.bigdisplay();
+        BigDisplay* display = p.bigdisplay();
         QVERIFY(display != nullptr);
         QVERIFY(QTest::qWaitForWindowActive(display));
         QCOMPARE(display->grid().cells.size(), 1);

@@ -30,7 +30,7 @@
 
 using tavrin::Problem;
 using tavrin::Trandomform;
-using tavrin::Tworksheetf;
+using tavrin::WorksheetWindow;
 using tavrin::WorksheetView;
 
 namespace {
@@ -42,10 +42,10 @@ template <class T> T* Child(QObject* root, const QString& name) {
     return child;
 }
 
-QList<Tworksheetf*> WorksheetWindows() {
-    QList<Tworksheetf*> found;
+QList<WorksheetWindow*> WorksheetWindows() {
+    QList<WorksheetWindow*> found;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<Tworksheetf*>(widget))
+        if (auto* window = qobject_cast<WorksheetWindow*>(widget))
             found << window;
     }
     return found;
@@ -53,7 +53,7 @@ QList<Tworksheetf*> WorksheetWindows() {
 
 // Sets controls as a user would: "plusbox=0" unchecks a box by clicking it, "largest=30" enters
 // a number into a spin box and presses Enter.
-void Apply(Tworksheetf& window, const QStringList& changes) {
+void Apply(WorksheetWindow& window, const QStringList& changes) {
     for (const QString& change : changes) {
         const QString name = change.section(u'=', 0, 0);
         const QString value = change.section(u'=', 1);
@@ -146,7 +146,7 @@ private slots:
 
         QTest::keyClick(&randomform, Qt::Key_F8);
         QCOMPARE(WorksheetWindows().size(), 1);
-        Tworksheetf* window = WorksheetWindows().constFirst();
+        WorksheetWindow* window = WorksheetWindows().constFirst();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(window->windowTitle(), QStringLiteral("口算题"));
         QCOMPARE(window->windowModality(), Qt::NonModal);
@@ -205,7 +205,7 @@ private slots:
         QFETCH(int, problems);
         QFETCH(QString, notice);
         FakeDialogs dialogs;
-        Tworksheetf window(dialogs);
+        WorksheetWindow window(dialogs);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         Apply(window, changes);
@@ -235,7 +235,7 @@ private slots:
     // A number typed into a spin box takes effect on Enter, not with every digit.
     void typedNumbersTakeEffectOnEnter() {
         FakeDialogs dialogs;
-        Tworksheetf window(dialogs);
+        WorksheetWindow window(dialogs);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* count = Child<QSpinBox>(&window, "countbox");
@@ -249,7 +249,7 @@ private slots:
 
     void redrawDrawsANewPage() {
         FakeDialogs dialogs;
-        Tworksheetf window(dialogs);
+        WorksheetWindow window(dialogs);
         const std::vector<Problem> first = window.sheet().problems;
         QTest::mouseClick(Child<QPushButton>(&window, "redraw"), Qt::LeftButton);
         QCOMPARE(window.sheet().problems.size(), first.size());
@@ -258,7 +258,7 @@ private slots:
 
     void columnsOnlyRelayOutThePage() {
         FakeDialogs dialogs;
-        Tworksheetf window(dialogs);
+        WorksheetWindow window(dialogs);
         const std::vector<Problem> first = window.sheet().problems;
         Apply(window, {"columnsbox=2"});
         QVERIFY(window.sheet().problems == first);
@@ -269,7 +269,7 @@ private slots:
 
     void copyPutsOneProblemALine() {
         FakeDialogs dialogs;
-        Tworksheetf window(dialogs);
+        WorksheetWindow window(dialogs);
         Apply(window, {"timesbox=1", "dividebox=1"});
         QTest::mouseClick(Child<QPushButton>(&window, "copying"), Qt::LeftButton);
         QString expected;
@@ -302,7 +302,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         FakeDialogs dialogs;
-        Tworksheetf window(dialogs);
+        WorksheetWindow window(dialogs);
         Apply(window, changes);
         const QString path = dir.filePath(QStringLiteral("口算题.pdf"));
         dialogs.pdfAnswer = path;
@@ -362,7 +362,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         FakeDialogs dialogs;
-        Tworksheetf window(dialogs);
+        WorksheetWindow window(dialogs);
         Apply(window, {"largest=1000", "limitbox=0", "countbox=300"});
         dialogs.pdfAnswer = dir.filePath(QStringLiteral("all.pdf"));
         QTest::mouseClick(Child<QPushButton>(&window, "exporting"), Qt::LeftButton);
@@ -384,7 +384,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         FakeDialogs dialogs;
-        Tworksheetf window(dialogs);
+        WorksheetWindow window(dialogs);
         QTest::mouseClick(Child<QPushButton>(&window, "exporting"), Qt::LeftButton);
         QTest::mouseClick(Child<QPushButton>(&window, "printing"), Qt::LeftButton);
         QCOMPARE(dialogs.log, (QStringList{"pdf", "print"}));

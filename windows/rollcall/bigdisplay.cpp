@@ -116,7 +116,7 @@ QScreen* BigDisplayScreen(const QList<QScreen*>& screens, const QScreen* mainScr
     return screens.isEmpty() ? nullptr : screens.first();
 }
 
-Tbigdisplay::Tbigdisplay(DialogSeam& dialogs, QWidget* parent)
+BigDisplay::BigDisplay(DialogSeam& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), dialogs_(dialogs), entries_(new QLabel(this)),
       remaining_(new QLabel(this)), numbers_(new NumberView(dialogs, this)),
       drawbutton_(new QPushButton(QStringLiteral("产生随机数"), this)) {
@@ -147,13 +147,13 @@ Tbigdisplay::Tbigdisplay(DialogSeam& dialogs, QWidget* parent)
     column->addWidget(numbers_, 1);
     column->addLayout(footer);
 
-    connect(drawbutton_, &QPushButton::clicked, this, &Tbigdisplay::drawbuttonClick);
+    connect(drawbutton_, &QPushButton::clicked, this, &BigDisplay::drawbuttonClick);
     scaleTexts();
 }
 
-Tbigdisplay::~Tbigdisplay() = default;
+BigDisplay::~BigDisplay() = default;
 
-void Tbigdisplay::showNumbers(const QStringList& numbers, const QString& entries,
+void BigDisplay::showNumbers(const QStringList& numbers, const QString& entries,
                               std::optional<std::uint64_t> remaining) {
     entries_->setText(entries);
     if (remaining)
@@ -162,7 +162,7 @@ void Tbigdisplay::showNumbers(const QStringList& numbers, const QString& entries
     numbers_->setNumbers(numbers);
 }
 
-void Tbigdisplay::open(const QScreen* mainScreen) {
+void BigDisplay::open(const QScreen* mainScreen) {
     if (QScreen* target = BigDisplayScreen(QGuiApplication::screens(), mainScreen)) {
         // A full-screen window stays where it is; to change screens it leaves full screen first.
         if (isVisible() && screen() != target)
@@ -175,7 +175,7 @@ void Tbigdisplay::open(const QScreen* mainScreen) {
     activateWindow();
 }
 
-NumberGrid Tbigdisplay::grid() const {
+NumberGrid BigDisplay::grid() const {
     NumberGrid grid = numbers_->grid();
     const QPoint offset = numbers_->mapTo(this, QPoint(0, 0));
     for (QRect& cell : grid.cells)
@@ -184,7 +184,7 @@ NumberGrid Tbigdisplay::grid() const {
     return grid;
 }
 
-void Tbigdisplay::keyPressEvent(QKeyEvent* event) {
+void BigDisplay::keyPressEvent(QKeyEvent* event) {
     bool handled = false;
     Guarded(dialogs_, this, [&] {
         constexpr Qt::KeyboardModifiers kChords =
@@ -214,7 +214,7 @@ void Tbigdisplay::keyPressEvent(QKeyEvent* event) {
 }
 
 // Closing only hides the window: it is kept, with its last press, for the next time it opens.
-void Tbigdisplay::closeEvent(QCloseEvent* event) {
+void BigDisplay::closeEvent(QCloseEvent* event) {
     event->accept();
     Guarded(dialogs_, this, [this] {
         if (!isVisible())
@@ -224,16 +224,16 @@ void Tbigdisplay::closeEvent(QCloseEvent* event) {
     });
 }
 
-void Tbigdisplay::resizeEvent(QResizeEvent* event) {
+void BigDisplay::resizeEvent(QResizeEvent* event) {
     Guarded(dialogs_, this, [this] { scaleTexts(); });
     QWidget::resizeEvent(event);
 }
 
-void Tbigdisplay::drawbuttonClick() {
+void BigDisplay::drawbuttonClick() {
     Guarded(dialogs_, this, [this] { emit drawRequested(); });
 }
 
-void Tbigdisplay::scaleTexts() {
+void BigDisplay::scaleTexts() {
     const int textPixels = TextPixels(height());
     const int buttonPixels = ButtonPixels(height());
     entries_->setFont(PixelFont(Face::Hei, textPixels));

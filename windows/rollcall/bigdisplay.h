@@ -31,15 +31,15 @@ class NumberView;
 // first screen; nullptr when there are none.
 QScreen* BigDisplayScreen(const QList<QScreen*>& screens, const QScreen* mainScreen);
 
-class Tbigdisplay : public QWidget {
+class BigDisplay : public QWidget {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(Tbigdisplay)
+    Q_DISABLE_COPY_MOVE(BigDisplay)
 
 public:
     // A window of its own; with the main window as `parent` it closes with it and does not keep
     // the program running. `dialogs` shows the failure report and must outlive the window.
-    explicit Tbigdisplay(DialogSeam& dialogs, QWidget* parent = nullptr);
-    ~Tbigdisplay() override;
+    explicit BigDisplay(DialogSeam& dialogs, QWidget* parent = nullptr);
+    ~BigDisplay() override;
 
     // Shows one press: its numbers in press order, the entries line as given, and "还剩 N 个"
     // while `remaining` holds a count. The list is shared, not copied.

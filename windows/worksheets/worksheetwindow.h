@@ -10,22 +10,22 @@
 #include <memory>
 
 namespace Ui {
-class Tworksheetf;
+class WorksheetWindow;
 }
 
 namespace tavrin {
 
 class DialogSeam;
 
-class Tworksheetf : public QWidget {
+class WorksheetWindow : public QWidget {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(Tworksheetf)
+    Q_DISABLE_COPY_MOVE(WorksheetWindow)
 
 public:
     // `dialogs` answers the print and export dialogs and shows the failure report; it must
     // outlive the window. The window opens with a page drawn from the default settings.
-    explicit Tworksheetf(DialogSeam& dialogs, QWidget* parent = nullptr);
-    ~Tworksheetf() override;
+    explicit WorksheetWindow(DialogSeam& dialogs, QWidget* parent = nullptr);
+    ~WorksheetWindow() override;
 
     // Shows the window and brings it to the front; the first time it is placed beside `anchor`
     // when the screen has room there.
@@ -48,7 +48,7 @@ private:
     void showNotice(const QString& text);
     PrintedWorksheet printed() const;
 
-    std::unique_ptr<Ui::Tworksheetf> ui;
+    std::unique_ptr<Ui::WorksheetWindow> ui;
     DialogSeam& dialogs_;
     Worksheet sheet_;
     // What the window says about the page drawn, kept while other notices come and go.

@@ -30,8 +30,8 @@ QString FromUtf8(std::string_view text) {
 
 } // namespace
 
-Tworksheetf::Tworksheetf(DialogSeam& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::Tworksheetf>()), dialogs_(dialogs) {
+WorksheetWindow::WorksheetWindow(DialogSeam& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::WorksheetWindow>()), dialogs_(dialogs) {
     ui->setupUi(this);
     ui->page->setDialogs(&dialogs_);
     // Like the help window: closing it hides it, and it does not keep the program running.
@@ -49,14 +49,14 @@ Tworksheetf::Tworksheetf(DialogSeam& dialogs, QWidget* parent)
 
     for (QCheckBox* box :
          {ui->plusbox, ui->minusbox, ui->timesbox, ui->dividebox, ui->threebox, ui->limitbox})
-        connect(box, &QCheckBox::toggled, this, &Tworksheetf::settingsChange);
+        connect(box, &QCheckBox::toggled, this, &WorksheetWindow::settingsChange);
     for (QSpinBox* box : {ui->smallest, ui->largest, ui->limit, ui->countbox})
-        connect(box, &QSpinBox::valueChanged, this, &Tworksheetf::settingsChange);
-    connect(ui->columnsbox, &QSpinBox::valueChanged, this, &Tworksheetf::columnsChange);
-    connect(ui->redraw, &QPushButton::clicked, this, &Tworksheetf::redrawClick);
-    connect(ui->copying, &QPushButton::clicked, this, &Tworksheetf::copyingClick);
-    connect(ui->printing, &QPushButton::clicked, this, &Tworksheetf::printingClick);
-    connect(ui->exporting, &QPushButton::clicked, this, &Tworksheetf::exportingClick);
+        connect(box, &QSpinBox::valueChanged, this, &WorksheetWindow::settingsChange);
+    connect(ui->columnsbox, &QSpinBox::valueChanged, this, &WorksheetWindow::columnsChange);
+    connect(ui->redraw, &QPushButton::clicked, this, &WorksheetWindow::redrawClick);
+    connect(ui->copying, &QPushButton::clicked, this, &WorksheetWindow::copyingClick);
+    connect(ui->printing, &QPushButton::clicked, this, &WorksheetWindow::printingClick);
+    connect(ui->exporting, &QPushButton::clicked, this, &WorksheetWindow::exportingClick);
 
     drawPage();
     // Tall enough to show a page of the default settings whole, where the screen allows.
@@ -72,9 +72,9 @@ Tworksheetf::Tworksheetf(DialogSeam& dialogs, QWidget* parent)
     resize(size.expandedTo(hint));
 }
 
-Tworksheetf::~Tworksheetf() = default;
+WorksheetWindow::~WorksheetWindow() = default;
 
-void Tworksheetf::showBeside(const QWidget& anchor) {
+void WorksheetWindow::showBeside(const QWidget& anchor) {
     if (!placed_) {
         placed_ = true;
         const QRect beside = anchor.frameGeometry();
@@ -94,7 +94,7 @@ void Tworksheetf::showBeside(const QWidget& anchor) {
     activateWindow();
 }
 
-WorksheetSettings Tworksheetf::settings() const {
+WorksheetSettings WorksheetWindow::settings() const {
     WorksheetSettings s;
     s.addition = ui->plusbox->isChecked();
     s.subtraction = ui->minusbox->isChecked();
@@ -109,19 +109,19 @@ WorksheetSettings Tworksheetf::settings() const {
     return s;
 }
 
-void Tworksheetf::settingsChange() {
+void WorksheetWindow::settingsChange() {
     Guarded(dialogs_, this, [this] { drawPage(); });
 }
 
-void Tworksheetf::columnsChange() {
+void WorksheetWindow::columnsChange() {
     Guarded(dialogs_, this, [this] { ui->page->setColumns(ui->columnsbox->value()); });
 }
 
-void Tworksheetf::redrawClick() {
+void WorksheetWindow::redrawClick() {
     Guarded(dialogs_, this, [this] { drawPage(); });
 }
 
-void Tworksheetf::copyingClick() {
+void WorksheetWindow::copyingClick() {
     Guarded(dialogs_, this, [this] {
         QString text;
         for (const Problem& problem : sheet_.problems)
@@ -130,7 +130,7 @@ void Tworksheetf::copyingClick() {
     });
 }
 
-void Tworksheetf::printingClick() {
+void WorksheetWindow::printingClick() {
     Guarded(dialogs_, this, [this] {
         QPrinter printer(QPrinter::HighResolution);
         SetUpWorksheetPage(printer);
@@ -143,7 +143,7 @@ void Tworksheetf::printingClick() {
     });
 }
 
-void Tworksheetf::exportingClick() {
+void WorksheetWindow::exportingClick() {
     Guarded(dialogs_, this, [this] {
         const PrintedWorksheet page = printed();
         const QString path = dialogs_.getPdfSaveFileName(
@@ -157,7 +157,7 @@ void Tworksheetf::exportingClick() {
 
 // Draws a page from the settings, or says why there is none, and shows it; the commands on a
 // page are there only while it has problems.
-void Tworksheetf::drawPage() {
+void WorksheetWindow::drawPage() {
     const WorksheetSettings s = settings();
     ui->limit->setEnabled(ui->limitbox->isChecked());
     if (const std::optional<SettingsFault> fault = CheckSettings(s)) {
@@ -174,14 +174,14 @@ void Tworksheetf::drawPage() {
     showNotice(QString());
 }
 
-void Tworksheetf::showNotice(const QString& text) {
+void WorksheetWindow::showNotice(const QString& text) {
     QString shown = pageNotice_;
     if (!shown.isEmpty() && !text.isEmpty())
         shown += u'\n';
     ui->notice->setText(shown + text);
 }
 
-PrintedWorksheet Tworksheetf::printed() const {
+PrintedWorksheet WorksheetWindow::printed() const {
     return {sheet_.problems, ui->columnsbox->value(), QDate::currentDate()};
 }
 
