@@ -85,7 +85,8 @@ BENCHMARK(BaselineMillion)->Unit(benchmark::kMillisecond);
 void DrawNumbersMillion(benchmark::State& state) {
     for (auto _ : state) {
         const tavrin::PrepareOutcome prepared = tavrin::PrepareDraw("1", "100", "1");
-        benchmark::DoNotOptimize(tavrin::DrawNumbers(prepared.set(), kMillion).data());
+        tavrin::PressGenerator generator = tavrin::PressGenerator::FromEntropy();
+        benchmark::DoNotOptimize(tavrin::DrawNumbers(prepared.set(), kMillion, generator).data());
     }
 }
 BENCHMARK(DrawNumbersMillion)->Unit(benchmark::kMillisecond);
@@ -113,7 +114,8 @@ void PoolDrawsMillion(benchmark::State& state) {
     for (auto _ : state) {
         const tavrin::PrepareOutcome prepared = tavrin::PrepareDraw("1", "1000000", "1");
         tavrin::NoRepeatPool pool(prepared.set(), {});
-        benchmark::DoNotOptimize(pool.draw(kMillion).data());
+        tavrin::PressGenerator generator = tavrin::PressGenerator::FromEntropy();
+        benchmark::DoNotOptimize(pool.draw(kMillion, generator).data());
     }
 }
 BENCHMARK(PoolDrawsMillion)->Unit(benchmark::kMillisecond);
@@ -161,7 +163,8 @@ void PoolFromMillionWordRecord(benchmark::State& state) {
     const tavrin::PrepareOutcome prepared = tavrin::PrepareDraw("1", "2000000", "1");
     for (auto _ : state) {
         tavrin::NoRepeatPool pool(prepared.set(), record.words);
-        benchmark::DoNotOptimize(pool.draw(1).data());
+        tavrin::PressGenerator generator = tavrin::PressGenerator::FromEntropy();
+        benchmark::DoNotOptimize(pool.draw(1, generator).data());
     }
 }
 BENCHMARK(PoolFromMillionWordRecord)->Unit(benchmark::kMillisecond);

@@ -5,8 +5,6 @@
 // draws from the list by a partial Fisher-Yates shuffle.
 #include "drawpool.h"
 
-#include "random.h"
-
 #include <algorithm>
 #include <bit>
 #include <utility>
@@ -45,7 +43,7 @@ std::size_t SlotOf(std::uint64_t key, std::size_t mask) {
 } // namespace
 
 NoRepeatPool::NoRepeatPool(const DrawSet& set, std::span<const std::string_view> recordWords)
-    : set_(set) {
+    : set_(set), texts_(set.textCount()) {
     if (set_.distinctTexts()) {
         // A set has at most 2^32 numbers, so its indices fit in 32 bits.
         std::vector<std::uint32_t> indices;
@@ -61,9 +59,12 @@ NoRepeatPool::NoRepeatPool(const DrawSet& set, std::span<const std::string_view>
                 ranges.push_back(*range);
         std::sort(ranges.begin(), ranges.end(),
                   [](const IndexRange& a, const IndexRange& b) { return a.first < b.first; });
+        // Each range is one text; the same text may come several times.
+        ranges.erase(std::unique(ranges.begin(), ranges.end()), ranges.end());
         clearExcluded(ranges.size());
         for (const IndexRange& range : ranges)
             addExcluded(range);
+        excludedTexts_ = ranges.size();
     }
 }
 
@@ -92,13 +93,24 @@ void NoRepeatPool::excludeIndices(std::vector<std::uint32_t>& indices) {
         for (std::uint32_t index : indices)
             addExcluded({index, std::uint64_t{index} + 1});
     }
+    excludedTexts_ = excludedBelow_.back();
 }
 
 std::uint64_t NoRepeatPool::remaining() const {
-    return listed_ ? list_.size() : unexcluded() - pickedIndices_;
+    return listed_ ? list_.size() : texts_ - excludedTexts_ - picks_.size();
 }
 
-std::vector<std::string> NoRepeatPool::draw(std::size_t count) {
+void NoRepeatPool::exclude(std::span<const std::string_view> words) {
+    if (listed_)
+        unlist();
+    for (std::string_view word : words) {
+        const std::optional<IndexRange> range = set_.sameText(word);
+        if (range && !excluded(range->first) && !picked(range->first))
+            addPick(*range);
+    }
+}
+
+std::vector<std::string> NoRepeatPool::draw(std::size_t count, PressGenerator& generator) {
     std::vector<std::string> numbers;
     numbers.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, remaining())));
     while (numbers.size() < count && remaining() > 0) {
@@ -110,7 +122,7 @@ std::vector<std::string> NoRepeatPool::draw(std::size_t count) {
                 std::min<std::uint64_t>(count - numbers.size(), list_.size()));
             const std::size_t size = list_.size();
             for (std::size_t i = 1; i <= picks; ++i)
-                std::swap(list_[DrawBelow64(size - i + 1)], list_[size - i]);
+                std::swap(list_[generator.below(size - i + 1)], list_[size - i]);
             for (std::size_t i = 1; i <= picks; ++i)
                 numbers.push_back(set_.text(list_[size - i]));
             list_.resize(size - picks);
@@ -127,13 +139,11 @@ std::vector<std::string> NoRepeatPool::draw(std::size_t count) {
             foldPicks();
             continue;
         }
-        const std::uint64_t index = select(DrawBelow64(unexcluded()));
+        const std::uint64_t index = select(generator.below(unexcluded()));
         const IndexRange range = set_.sameText(index);
         if (picked(range.first))
             continue;
-        markPicked(range.first);
-        picks_.push_back(range);
-        pickedIndices_ += range.end - range.first;
+        addPick(range);
         numbers.push_back(set_.text(index));
     }
     return numbers;
@@ -190,6 +200,7 @@ void NoRepeatPool::foldPicks() {
     clearExcluded(all.size());
     for (const IndexRange& range : all)
         addExcluded(range);
+    excludedTexts_ += picks_.size();
     picks_.clear();
     slots_.clear();
     pickedIndices_ = 0;
@@ -208,10 +219,55 @@ void NoRepeatPool::listFree() {
         from = range.end;
     }
     take(set_.size());
-    picks_.clear();
-    slots_.clear();
+    picks_ = {};
+    slots_ = {};
     pickedIndices_ = 0;
+    // The list is all that is read from now on; the ranges' memory goes back.
+    freeBelow_ = {};
+    excludedBelow_ = {0};
     listed_ = true;
+}
+
+void NoRepeatPool::unlist() {
+    // What is left of a listed pool: the listed indices, in order; all else is excluded.
+    std::vector<std::uint32_t> free;
+    free.swap(list_);
+    RadixSort(free);
+    clearExcluded(free.size() + 1);
+    std::uint64_t from = 0;
+    for (std::uint32_t index : free) {
+        if (index > from)
+            addExcluded({from, index});
+        from = std::uint64_t{index} + 1;
+    }
+    if (from < set_.size())
+        addExcluded({from, set_.size()});
+    excludedTexts_ = set_.size() - free.size(); // only sets with distinct texts are listed
+    listed_ = false;
+}
+
+bool NoRepeatPool::excluded(std::uint64_t index) const {
+    // The last range that starts at or below the index.
+    std::size_t low = 0;
+    std::size_t high = freeBelow_.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (freeBelow_[middle] + excludedBelow_[middle] <= index)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == 0)
+        return false;
+    const std::size_t j = low - 1;
+    const std::uint64_t first = freeBelow_[j] + excludedBelow_[j];
+    return index < first + (excludedBelow_[j + 1] - excludedBelow_[j]);
+}
+
+void NoRepeatPool::addPick(const IndexRange& range) {
+    markPicked(range.first);
+    picks_.push_back(range);
+    pickedIndices_ += range.end - range.first;
 }
 
 bool NoRepeatPool::picked(std::uint64_t index) const {

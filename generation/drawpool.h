@@ -19,13 +19,19 @@ public:
     // that match nothing are ignored, and a number present several times counts once.
     NoRepeatPool(const DrawSet& set, std::span<const std::string_view> recordWords);
 
-    // Admissible numbers neither in the record nor drawn from this pool.
+    const DrawSet& set() const { return set_; }
+
+    // How many different number texts are neither in the record nor drawn from this pool.
     std::uint64_t remaining() const;
+
+    // Takes the numbers whose texts are among `words` out of the pool, as words appended to
+    // the record do.
+    void exclude(std::span<const std::string_view> words);
 
     // Up to `count` numbers not in the record nor drawn before, in the order drawn, each
     // sequence equally likely; fewer only when the pool runs out. Where several numbers share
     // a text (see DrawSet::distinctTexts), drawing one takes all of them out of the pool.
-    std::vector<std::string> draw(std::size_t count);
+    std::vector<std::string> draw(std::size_t count, PressGenerator& generator);
 
 private:
     using IndexRange = DrawSet::IndexRange;
@@ -39,10 +45,16 @@ private:
     std::vector<IndexRange> excludedRanges() const;
     void foldPicks();
     void listFree();
+    void unlist();
+    bool excluded(std::uint64_t index) const;
     bool picked(std::uint64_t index) const;
     void markPicked(std::uint64_t index);
+    void addPick(const IndexRange& range);
 
     DrawSet set_;
+    // How many texts the set shows, and how many of them the excluded ranges hold.
+    std::uint64_t texts_ = 0;
+    std::uint64_t excludedTexts_ = 0;
     // The excluded ranges, sorted and apart, kept as what selecting the r-th free index needs:
     // the free indices below each range, and the excluded ones below it (one more entry, the
     // total).

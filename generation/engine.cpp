@@ -4,6 +4,7 @@
 // taken from the exception flags.
 #include "engine.h"
 
+#include "arith.h"
 #include "failures.h"
 #include "fpflags.h"
 #include "numbertext.h"
@@ -65,42 +66,51 @@ template <class T> T Kept(T value) {
     return kept;
 }
 
-std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { // b > 0
-    const std::int64_t q = a / b;
-    return q + ((a % b) > 0 ? 1 : 0);
-}
+// Exact decimal sets keep every scaled value below this in magnitude, clear of overflow when
+// two of them are subtracted.
+constexpr std::int64_t kScaledLimit = kPowersOfTen[18];
+// A number shows in 15 significant digits exactly when its scaled value has at most 15 digits
+// once its trailing zeros are gone.
+constexpr int kShownDigits = 15;
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { // b > 0
-    const std::int64_t q = a / b;
-    return q - ((a % b) < 0 ? 1 : 0);
-}
-
-constexpr auto kPowersOfTen = [] {
-    std::array<std::int64_t, 16> powers{1};
-    for (std::size_t i = 1; i < powers.size(); ++i)
-        powers[i] = powers[i - 1] * 10;
-    return powers;
-}();
-// Exact decimal sets keep every scaled value below this, so each number has at most 15
-// significant digits and distinct scaled values give distinct texts.
-constexpr std::int64_t kExactLimit = kPowersOfTen[15];
-
-// significand x 10^shift as an integer below kExactLimit in magnitude, if it is one.
+// significand x 10^shift as an integer below kScaledLimit in magnitude, if it is one.
 std::optional<std::int64_t> Scaled(std::int64_t significand, int shift) {
     if (significand == 0)
         return 0;
-    if (significand >= kExactLimit || significand <= -kExactLimit || shift < -15 || shift > 15)
+    if (significand >= kScaledLimit || significand <= -kScaledLimit || shift < -18 || shift > 18)
         return std::nullopt;
     const std::int64_t power = kPowersOfTen[static_cast<std::size_t>(shift < 0 ? -shift : shift)];
     if (shift < 0)
         return significand % power == 0 ? std::optional(significand / power) : std::nullopt;
-    if (significand >= kExactLimit / power || significand <= -kExactLimit / power)
+    if (significand >= kScaledLimit / power || significand <= -kScaledLimit / power)
         return std::nullopt;
     return significand * power;
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
+// Whether every value low + k x stride from low to high (high - low a multiple of stride) of
+// 10^15 and more has at most 15 significant digits: in [10^D, 10^(D+1)) a value must be a
+// multiple of 10^(D-14).
+bool LargeValuesShow(std::int64_t low, std::int64_t high, std::int64_t stride) {
+    for (int d = kShownDigits; d < 18; ++d) {
+        const std::int64_t bottom = kPowersOfTen[static_cast<std::size_t>(d)];
+        const std::int64_t top = kPowersOfTen[static_cast<std::size_t>(d) + 1] - 1;
+        if (high < bottom || low > top)
+            continue;
+        const std::int64_t first = low >= bottom ? low : low + CeilDiv(bottom - low, stride) * stride;
+        const std::int64_t last =
+            high <= top ? high : low + FloorDiv(top - low, stride) * stride;
+        if (first > last)
+            continue;
+        const std::int64_t unit = kPowersOfTen[static_cast<std::size_t>(d - kShownDigits + 1)];
+        if (first % unit != 0 || (last != first && stride % unit != 0))
+            return false;
+    }
+    return true;
+}
+
+// Whether every number low + k x stride of the set shows in 15 significant digits.
+bool AllShowExactly(std::int64_t low, std::int64_t high, std::int64_t stride) {
+    return LargeValuesShow(low, high, stride) && LargeValuesShow(-high, -low, stride);
 }
 
 // Reads a word of the form the general format writes: an optional "-", digits, optionally the
@@ -173,7 +183,7 @@ std::optional<std::int64_t> ReadCanonicalInteger(std::string_view word) {
 
 } // namespace
 
-// Builds the three kinds of set; the only code that sees DrawSet's fields besides its methods.
+// Builds the three kinds of set.
 class DrawSetMaker {
 public:
     static PrepareOutcome Multiples(double d, double e, double f, std::string_view separator) {
@@ -190,18 +200,13 @@ public:
         const std::int64_t last = FloorDiv(r, step);
         if (first > last)
             return {WarningKind::NoMultipleInRange};
-        DrawSet set;
-        set.kind_ = DrawSet::Kind::Multiples;
-        set.size_ = static_cast<std::uint64_t>(last - first + 1);
-        set.separator_ = separator;
-        set.first_ = first;
-        set.step_ = step;
-        return {std::move(set)};
+        return {DrawSet(DrawSet::Multiples{first, step},
+                        static_cast<std::uint64_t>(last - first + 1), separator)};
     }
 
     // The decimal values the three entries show, scaled to their common number of decimal
-    // places: when the step divides the span, the set is minimum + k x step exactly. No set
-    // when it does not divide or the scaled values leave the exact range.
+    // places: when the step divides the span and every number of the set shows in 15
+    // significant digits, the set is minimum + k x step exactly. No set otherwise.
     static std::optional<DrawSet> ExactDecimal(double d, double e, double f,
                                                std::string_view separator) {
         const DecimalValue minimum = GeneralDecimal(d);
@@ -214,19 +219,13 @@ public:
         if (!low || !high || !stride || *stride <= 0 || *high < *low)
             return std::nullopt;
         const std::int64_t span = *high - *low;
-        if (span % *stride != 0)
+        if (span % *stride != 0 || !AllShowExactly(*low, *high, *stride))
             return std::nullopt;
         const std::int64_t count = span / *stride + 1;
         if (count > std::numeric_limits<std::int32_t>::max())
             throw EConvertError("'" + FormatInt64(count) + "' is not a valid integer value");
-        DrawSet set;
-        set.kind_ = DrawSet::Kind::ExactDecimal;
-        set.size_ = static_cast<std::uint64_t>(count);
-        set.separator_ = separator;
-        set.first_ = *low;
-        set.step_ = *stride;
-        set.exponent_ = -places;
-        return set;
+        return DrawSet(DrawSet::ExactDecimal{*low, *stride, -places},
+                       static_cast<std::uint64_t>(count), separator);
     }
 
     // minimum + k x step in binary floating point, with the count read back from its text.
@@ -239,55 +238,118 @@ public:
         const long double m = Kept(static_cast<long double>(e) * q - dq + 1);
         CheckFlags();
         const std::int32_t count = ParseInt32(FormatGeneral(m, separator));
-
-        DrawSet set;
-        set.kind_ = DrawSet::Kind::BinaryDecimal;
-        // e >= d and q > 0 give m >= 1, so the count is positive.
-        set.size_ = static_cast<std::uint32_t>(count);
-        set.separator_ = separator;
-        set.scaledMinimum_ = dq;
-        set.reciprocal_ = q;
         // Consecutive values lie about one step apart; when that is well above the spacing of
         // 15-digit decimals at the largest magnitude (at most 1e-14 of it), their texts differ.
         const long double largest = std::max(std::fabs(static_cast<long double>(d)),
                                              std::fabs(static_cast<long double>(e))) +
                                     step;
-        set.distinct_ = step >= largest * 1e-13L;
-        return set;
-    }
-
-    static long double BinaryIndexGuess(const DrawSet& set, long double value) {
-        return value * set.reciprocal_ - set.scaledMinimum_;
+        // e >= d and q > 0 give m >= 1, so the count is positive.
+        return DrawSet(DrawSet::BinaryDecimal{dq, q, step >= largest * 1e-13L},
+                       static_cast<std::uint32_t>(count), separator);
     }
 };
+
+namespace {
+
+// The value of index k of a binary set, as its text shows it. The flags are cleared first and
+// checked after.
+double BinaryValue(const DrawSet::BinaryDecimal& form, std::uint64_t index) {
+    fpflags::Clear();
+    const auto k = static_cast<std::int32_t>(index); // below 2^31: the count was a 32-bit integer
+    const double value = Kept(static_cast<double>((k + form.scaledMinimum) / form.reciprocal));
+    CheckFlags();
+    return value;
+}
+
+// Where a shown decimal stands on the grid of 15-digit decimals of its decade: its decade (the
+// exponent E of 0.d1d2... x 10^E) and its place on the grid, a 15-digit whole number.
+struct GridPoint {
+    int decade = 0;
+    std::int64_t place = 0; // negative for negative values
+};
+
+GridPoint OnGrid(const DecimalValue& value) {
+    std::uint64_t magnitude = value.significand < 0
+                                  ? 0 - static_cast<std::uint64_t>(value.significand)
+                                  : static_cast<std::uint64_t>(value.significand);
+    int digits = 0;
+    for (std::uint64_t rest = magnitude; rest != 0; rest /= 10)
+        ++digits;
+    const auto place = static_cast<std::int64_t>(
+        magnitude * static_cast<std::uint64_t>(kPowersOfTen[static_cast<std::size_t>(
+                        kShownDigits - digits)]));
+    return {digits + value.exponent, value.significand < 0 ? -place : place};
+}
+
+} // namespace
 
 std::string DrawSet::text(std::uint64_t index) const {
     if (index >= size_)
         throw std::out_of_range("draw index beyond the set");
-    switch (kind_) {
-    case Kind::Multiples:
-        return FormatInt64((first_ + static_cast<std::int64_t>(index)) * step_);
-    case Kind::ExactDecimal:
-        return FormatDecimal(first_ + static_cast<std::int64_t>(index) * step_, exponent_,
-                             separator_);
-    case Kind::BinaryDecimal:
-        break;
-    }
-    fpflags::Clear();
-    const auto k = static_cast<std::int32_t>(index); // below 2^31: the count was a 32-bit integer
-    const double value = Kept(static_cast<double>((k + scaledMinimum_) / reciprocal_));
-    CheckFlags();
-    return FormatGeneral(value, separator_);
+    if (const auto* multiples = std::get_if<Multiples>(&form_))
+        return FormatInt64((multiples->first + static_cast<std::int64_t>(index)) * multiples->step);
+    if (const auto* exact = std::get_if<ExactDecimal>(&form_))
+        return FormatDecimal(exact->first + static_cast<std::int64_t>(index) * exact->step,
+                             exact->exponent, separator_);
+    return FormatGeneral(BinaryValue(std::get<BinaryDecimal>(form_), index), separator_);
 }
 
 std::uint64_t DrawSet::drawIndex() const {
     return DrawBelow64(size_);
 }
 
+bool DrawSet::distinctTexts() const {
+    const auto* binary = std::get_if<BinaryDecimal>(&form_);
+    return binary == nullptr || binary->distinct;
+}
+
+std::uint64_t DrawSet::textCount() const {
+    return distinctTexts() ? size_ : textsBetween(0, size_ - 1);
+}
+
+std::uint64_t DrawSet::textsBetween(std::uint64_t first, std::uint64_t last) const {
+    // Texts never decrease with the index. Within one decade they lie on a grid of spacing s:
+    // a step well below s reaches every grid point between the two ends, and one well above it
+    // gives every index a text of its own (double rounding is at most a tenth of s). Elsewhere
+    // (a decade boundary, a step close to s) the range is halved.
+    const auto& form = std::get<BinaryDecimal>(form_);
+    const double low = BinaryValue(form, first);
+    const double high = BinaryValue(form, last);
+    const DecimalValue lowShown = GeneralDecimal(low);
+    const DecimalValue highShown = GeneralDecimal(high);
+    if (lowShown == highShown)
+        return 1;
+    const std::uint64_t indices = last - first + 1;
+    const GridPoint a = OnGrid(lowShown);
+    const GridPoint b = OnGrid(highShown);
+    if (a.decade == b.decade && lowShown.significand != 0 && highShown.significand != 0 &&
+        (a.place > 0) == (b.place > 0)) {
+        const long double ratio = std::pow(10.0L, kShownDigits - a.decade) / form.reciprocal;
+        if (ratio <= 0.75L)
+            return static_cast<std::uint64_t>(b.place - a.place) + 1;
+        if (ratio >= 1.25L)
+            return indices;
+    }
+    if (indices <= 64) {
+        std::uint64_t texts = 1;
+        std::string previous = text(first);
+        for (std::uint64_t k = first + 1; k <= last; ++k) {
+            std::string shown = text(k);
+            if (shown != previous)
+                ++texts;
+            previous = std::move(shown);
+        }
+        return texts;
+    }
+    const std::uint64_t middle = first + (last - first) / 2;
+    return textsBetween(first, middle) + textsBetween(middle + 1, last) -
+           (text(middle) == text(middle + 1) ? 1 : 0);
+}
+
 DrawSet::IndexRange DrawSet::sameText(std::uint64_t index) const {
     if (index >= size_)
         throw std::out_of_range("draw index beyond the set");
-    if (distinct_)
+    if (distinctTexts())
         return {index, index + 1};
     // Texts grow with the index: gallop outwards while the text stays, then bisect the step
     // where it changes.
@@ -322,36 +384,33 @@ DrawSet::IndexRange DrawSet::sameText(std::uint64_t index) const {
 }
 
 std::optional<std::uint64_t> DrawSet::indexOf(std::string_view word) const {
-    switch (kind_) {
-    case Kind::Multiples: {
+    if (const auto* multiples = std::get_if<Multiples>(&form_)) {
         const std::optional<std::int64_t> value = ReadCanonicalInteger(word);
         if (!value)
             return std::nullopt;
         // One division, none for a step of 1: records of a million words come through here.
-        const std::int64_t multiple = step_ == 1 ? *value : *value / step_;
-        if (multiple * step_ != *value)
+        const std::int64_t step = multiples->step;
+        const std::int64_t multiple = step == 1 ? *value : *value / step;
+        if (multiple * step != *value)
             return std::nullopt;
-        const std::int64_t k = multiple - first_;
+        const std::int64_t k = multiple - multiples->first;
         if (k < 0 || static_cast<std::uint64_t>(k) >= size_)
             return std::nullopt;
         return static_cast<std::uint64_t>(k);
     }
-    case Kind::ExactDecimal: {
+    if (const auto* exact = std::get_if<ExactDecimal>(&form_)) {
         const std::optional<DecimalValue> shown = ReadShownDecimal(word, separator_);
         if (!shown)
             return std::nullopt;
         const std::optional<std::int64_t> scaled =
-            Scaled(shown->significand, shown->exponent - exponent_);
-        if (!scaled || (*scaled - first_) % step_ != 0)
+            Scaled(shown->significand, shown->exponent - exact->exponent);
+        if (!scaled || (*scaled - exact->first) % exact->step != 0)
             return std::nullopt;
-        const std::int64_t k = (*scaled - first_) / step_;
+        const std::int64_t k = (*scaled - exact->first) / exact->step;
         if (k < 0 || static_cast<std::uint64_t>(k) >= size_ ||
             text(static_cast<std::uint64_t>(k)) != word)
             return std::nullopt;
         return static_cast<std::uint64_t>(k);
-    }
-    case Kind::BinaryDecimal:
-        break;
     }
     const std::optional<IndexRange> range = sameText(word);
     if (!range)
@@ -360,7 +419,8 @@ std::optional<std::uint64_t> DrawSet::indexOf(std::string_view word) const {
 }
 
 std::optional<DrawSet::IndexRange> DrawSet::sameText(std::string_view word) const {
-    if (kind_ != Kind::BinaryDecimal) {
+    const auto* binary = std::get_if<BinaryDecimal>(&form_);
+    if (binary == nullptr) {
         const std::optional<std::uint64_t> index = indexOf(word);
         if (!index)
             return std::nullopt;
@@ -373,7 +433,7 @@ std::optional<DrawSet::IndexRange> DrawSet::sameText(std::string_view word) cons
     const std::optional<long double> value = TryParseDecimal(word, separator_);
     if (!value)
         return std::nullopt;
-    const long double guess = DrawSetMaker::BinaryIndexGuess(*this, *value);
+    const long double guess = *value * binary->reciprocal - binary->scaledMinimum;
     const std::uint64_t last = size_ - 1;
     std::uint64_t candidate = 0;
     if (guess >= static_cast<long double>(last))
@@ -383,7 +443,7 @@ std::optional<DrawSet::IndexRange> DrawSet::sameText(std::string_view word) cons
     for (std::uint64_t k : {candidate, candidate - 1, candidate + 1})
         if (k <= last && text(k) == word)
             return sameText(k);
-    if (distinct_)
+    if (binary->distinct)
         return std::nullopt;
     // Where many indices share a text the guess may land beside its range: bisect for the
     // first index whose shown value reaches the word's.
@@ -401,8 +461,11 @@ std::optional<DrawSet::IndexRange> DrawSet::sameText(std::string_view word) cons
     return std::nullopt;
 }
 
-PrepareOutcome PrepareDraw(std::string_view minimumText, std::string_view maximumText,
-                           std::string_view precisionText, std::string_view separator) {
+namespace {
+
+// The checks and the set; `reseed` reseeds the clock-seeded generator where the checks pass.
+PrepareOutcome Prepare(std::string_view minimumText, std::string_view maximumText,
+                       std::string_view precisionText, std::string_view separator, bool reseed) {
     if (Missing(minimumText, kMinimumPlaceholder))
         return {WarningKind::MinimumMissing};
     if (Missing(maximumText, kMaximumPlaceholder))
@@ -426,7 +489,8 @@ PrepareOutcome PrepareDraw(std::string_view minimumText, std::string_view maximu
     const double f = Kept(static_cast<double>(precision));
     CheckFlags();
 
-    Reseed();
+    if (reseed)
+        Reseed();
 
     const bool whole = d == static_cast<long double>(RoundToInt64(d)) &&
                        e == static_cast<long double>(RoundToInt64(e)) &&
@@ -440,11 +504,24 @@ PrepareOutcome PrepareDraw(std::string_view minimumText, std::string_view maximu
     return {DrawSetMaker::BinaryDecimal(d, e, f, separator)};
 }
 
-std::vector<std::string> DrawNumbers(const DrawSet& set, std::size_t count) {
+} // namespace
+
+PrepareOutcome PrepareDraw(std::string_view minimumText, std::string_view maximumText,
+                           std::string_view precisionText, std::string_view separator) {
+    return Prepare(minimumText, maximumText, precisionText, separator, true);
+}
+
+PrepareOutcome AdmissibleSet(std::string_view minimumText, std::string_view maximumText,
+                             std::string_view precisionText, std::string_view separator) {
+    return Prepare(minimumText, maximumText, precisionText, separator, false);
+}
+
+std::vector<std::string> DrawNumbers(const DrawSet& set, std::size_t count,
+                                     PressGenerator& generator) {
     std::vector<std::string> numbers;
     numbers.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        numbers.push_back(set.text(set.drawIndex()));
+        numbers.push_back(set.text(generator.below(set.size())));
     return numbers;
 }
 

@@ -2,6 +2,8 @@
 // they admit, and draws from it.
 #pragma once
 
+#include "random.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -47,11 +49,34 @@ struct GenerateOutcome {
 // number in increasing order; text(k) is what the draw shows for it.
 class DrawSet {
 public:
-    enum class Kind {
-        Multiples,     // whole entries: the multiples of |precision| from minimum to maximum
-        ExactDecimal,  // minimum + k x |precision|, in exact decimal arithmetic
-        BinaryDecimal, // the same in binary floating point, where the exact form does not apply
+    // Whole entries: text(k) = (first + k) x step, the multiples of |precision| from minimum to
+    // maximum.
+    struct Multiples {
+        std::int64_t first = 0;
+        std::int64_t step = 1;
+        friend bool operator==(const Multiples&, const Multiples&) = default;
     };
+    // minimum + k x |precision| in exact decimal arithmetic: text(k) = (first + k x step) x
+    // 10^exponent. Every number of such a set shows in 15 significant digits, so distinct
+    // indices have distinct texts.
+    struct ExactDecimal {
+        std::int64_t first = 0;
+        std::int64_t step = 1;
+        int exponent = 0;
+        friend bool operator==(const ExactDecimal&, const ExactDecimal&) = default;
+    };
+    // The same in binary floating point, where the exact form does not apply: text(k) = (k +
+    // minimum x reciprocal) / reciprocal, rounded to double. Unless `distinct`, neighbouring
+    // indices may share a text.
+    struct BinaryDecimal {
+        long double scaledMinimum = 0;
+        double reciprocal = 1;
+        bool distinct = true;
+        friend bool operator==(const BinaryDecimal&, const BinaryDecimal&) = default;
+    };
+    using Form = std::variant<Multiples, ExactDecimal, BinaryDecimal>;
+    enum class Kind { Multiples, ExactDecimal, BinaryDecimal }; // the order of Form
+
     // The indices first .. end-1.
     struct IndexRange {
         std::uint64_t first = 0;
@@ -59,7 +84,8 @@ public:
         friend bool operator==(const IndexRange&, const IndexRange&) = default;
     };
 
-    Kind kind() const { return kind_; }
+    const Form& form() const { return form_; }
+    Kind kind() const { return static_cast<Kind>(form_.index()); }
     // How many admissible numbers; at least 1, at most 2^32.
     std::uint64_t size() const { return size_; }
     // The number text for an index below size(). A binary set may throw its arithmetic failures
@@ -67,33 +93,32 @@ public:
     std::string text(std::uint64_t index) const;
     // The lowest index whose text is exactly `word`.
     std::optional<std::uint64_t> indexOf(std::string_view word) const;
-    // One uniformly drawn index, from the process-wide generator.
+    // One uniformly drawn index, from the process-wide clock-seeded generator.
     std::uint64_t drawIndex() const;
 
     // False for a binary set whose precision is finer than the 15 digits its texts show:
     // neighbouring indices may then share a text.
-    bool distinctTexts() const { return distinct_; }
+    bool distinctTexts() const;
+    // How many different texts the set's numbers show: size() unless neighbours share texts.
+    std::uint64_t textCount() const;
     // Every index whose text is text(index); a contiguous range, since texts grow with the index.
     IndexRange sameText(std::uint64_t index) const;
     // Every index whose text is exactly `word`, if any.
     std::optional<IndexRange> sameText(std::string_view word) const;
 
+    // The same numbers with the same texts.
+    friend bool operator==(const DrawSet&, const DrawSet&) = default;
+
 private:
     friend class DrawSetMaker;
-    DrawSet() = default;
+    DrawSet(Form form, std::uint64_t size, std::string_view separator)
+        : form_(form), size_(size), separator_(separator) {}
 
-    Kind kind_ = Kind::Multiples;
+    std::uint64_t textsBetween(std::uint64_t first, std::uint64_t last) const;
+
+    Form form_;
     std::uint64_t size_ = 1;
-    bool distinct_ = true;
     std::string separator_;
-    // Multiples: text(k) = (first_ + k) x step_.
-    // ExactDecimal: text(k) = (first_ + k x step_) x 10^exponent_.
-    std::int64_t first_ = 0;
-    std::int64_t step_ = 1;
-    int exponent_ = 0;
-    // BinaryDecimal: text(k) = (k + minimum x reciprocal) / reciprocal, rounded to double.
-    long double scaledMinimum_ = 0;
-    double reciprocal_ = 1;
 };
 
 // Either the set the entries admit or the first warning.
@@ -106,14 +131,20 @@ struct PrepareOutcome {
 };
 
 // Runs the checks on the three texts (UTF-8, exactly as the fields hold them) in their order,
-// reseeds the generator once they pass, and fixes the admissible set. Conversion and arithmetic
+// reseeds the clock-seeded generator once they pass, and fixes the admissible set. Conversion and arithmetic
 // failures are thrown as the Failure kinds of failures.h. `separator` is the locale's decimal
 // separator; "." is always accepted as well, and the number texts use `separator`.
 PrepareOutcome PrepareDraw(std::string_view minimumText, std::string_view maximumText,
                            std::string_view precisionText, std::string_view separator = ".");
 
+// The same checks and set, leaving the generator alone: for what a press would draw from,
+// without drawing.
+PrepareOutcome AdmissibleSet(std::string_view minimumText, std::string_view maximumText,
+                             std::string_view precisionText, std::string_view separator = ".");
+
 // `count` independent draws from the set, in the order drawn.
-std::vector<std::string> DrawNumbers(const DrawSet& set, std::size_t count);
+std::vector<std::string> DrawNumbers(const DrawSet& set, std::size_t count,
+                                     PressGenerator& generator);
 
 // PrepareDraw and one draw: the number of one press.
 GenerateOutcome GenerateNumber(std::string_view minimumText, std::string_view maximumText,

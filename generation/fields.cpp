@@ -1,6 +1,8 @@
 // Placeholder and key-filter rules of the input fields.
 #include "fields.h"
 
+#include "arith.h"
+
 namespace tavrin {
 
 std::optional<FieldUpdate> PlaceholderEnter(std::string_view text, std::string_view placeholder) {
@@ -16,7 +18,6 @@ std::optional<FieldUpdate> PlaceholderExit(std::string_view text, std::string_vi
 }
 
 namespace {
-bool IsDigit(char32_t key) { return key >= U'0' && key <= U'9'; }
 bool Contains(std::string_view text, char c) { return text.find(c) != std::string_view::npos; }
 } // namespace
 

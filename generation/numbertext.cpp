@@ -2,6 +2,7 @@
 // the whole-number tests. Conversions are locale independent; the separator is a parameter.
 #include "numbertext.h"
 
+#include "arith.h"
 #include "failures.h"
 
 #include <charconv>
@@ -25,13 +26,9 @@ namespace {
     throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // Powers of ten that are exact in the 64-bit mantissa of the extended format (5^27 < 2^64).
 constexpr int kExactPowers = 27;
-constexpr auto kPowersOfTen = [] {
+constexpr auto kExtendedPowersOfTen = [] {
     struct Table {
         long double value[kExactPowers + 1];
     } table{};
@@ -208,7 +205,7 @@ std::optional<long double> TryParseDecimal(std::string_view text, std::string_vi
     if (!inexact && power >= -kExactPowers && power <= kExactPowers) {
         // Both operands are exact, so the one rounding of the product or quotient is correct.
         const auto m = static_cast<long double>(mantissa);
-        value = power >= 0 ? m * kPowersOfTen.value[power] : m / kPowersOfTen.value[-power];
+        value = power >= 0 ? m * kExtendedPowersOfTen.value[power] : m / kExtendedPowersOfTen.value[-power];
     } else {
         // digits * 10^(power - digits beyond the first 19 that only scaled)
         const long digitPower = exponent + scale - static_cast<long>(digits.size()) + significant;

@@ -1,8 +1,14 @@
-// The generator: a 32-bit seed advanced by a Weyl step and passed through an avalanche mix,
-// so seeds a few clock ticks apart give unrelated draws; bounded draws by rejection.
+// The generators. The 32-bit one advances its seed by a Weyl step and passes it through an
+// avalanche mix, so seeds a few clock ticks apart give unrelated draws. The press generator
+// asks libsodium for the key and for the ChaCha20 key stream; its refills are numbered by the
+// nonce, so no two refills of one key share a stream.
 #include "random.h"
 
+#include <sodium.h>
+
+#include <cstring>
 #include <ctime>
+#include <stdexcept>
 
 namespace tavrin {
 
@@ -19,6 +25,12 @@ std::uint32_t Next32() {
     x *= 0x846CA68Bu;
     x ^= x >> 16;
     return x;
+}
+
+void StartSodium() {
+    static const bool started = sodium_init() >= 0;
+    if (!started)
+        throw std::runtime_error("The random number library could not start");
 }
 
 } // namespace
@@ -53,6 +65,58 @@ std::uint64_t DrawBelow64(std::uint64_t n) {
     const std::uint64_t rejected = static_cast<std::uint64_t>(-n) % n; // 2^64 mod n
     for (;;) {
         const std::uint64_t x = (static_cast<std::uint64_t>(Next32()) << 32) | Next32();
+        if (x >= rejected)
+            return x % n;
+    }
+}
+
+PressGenerator PressGenerator::FromEntropy() {
+    StartSodium();
+    Key key;
+    randombytes_buf(key.data(), key.size());
+    PressGenerator generator(key);
+    sodium_memzero(key.data(), key.size());
+    return generator;
+}
+
+PressGenerator::PressGenerator(const Key& key) : key_(key) {
+    StartSodium();
+}
+
+PressGenerator::~PressGenerator() {
+    sodium_memzero(key_.data(), key_.size());
+}
+
+PressGenerator::PressGenerator(PressGenerator&& other) noexcept
+    : key_(other.key_), block_(other.block_), buffer_(other.buffer_), used_(other.used_) {}
+
+PressGenerator& PressGenerator::operator=(PressGenerator&& other) noexcept {
+    key_ = other.key_;
+    block_ = other.block_;
+    buffer_ = other.buffer_;
+    used_ = other.used_;
+    return *this;
+}
+
+void PressGenerator::refill() {
+    static_assert(crypto_stream_chacha20_KEYBYTES == sizeof(Key));
+    static_assert(crypto_stream_chacha20_NONCEBYTES == sizeof(std::uint64_t));
+    unsigned char nonce[crypto_stream_chacha20_NONCEBYTES];
+    for (std::size_t i = 0; i < sizeof nonce; ++i)
+        nonce[i] = static_cast<unsigned char>(block_ >> (8 * i));
+    ++block_;
+    unsigned char bytes[kWords * sizeof(std::uint64_t)];
+    crypto_stream_chacha20(bytes, sizeof bytes, nonce, key_.data());
+    std::memcpy(buffer_.data(), bytes, sizeof bytes);
+    used_ = 0;
+}
+
+std::uint64_t PressGenerator::below(std::uint64_t n) {
+    if (n == 0)
+        return 0;
+    const std::uint64_t rejected = static_cast<std::uint64_t>(-n) % n; // 2^64 mod n
+    for (;;) {
+        const std::uint64_t x = (*this)();
         if (x >= rejected)
             return x % n;
     }

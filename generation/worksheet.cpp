@@ -4,6 +4,7 @@
 // shape and finds the problem of a given number by binary search.
 #include "worksheet.h"
 
+#include "arith.h"
 #include "random.h"
 
 #include <algorithm>
@@ -26,19 +27,16 @@ struct Span {
 // Far beyond any result, yet clear of overflow when operands are subtracted from it.
 constexpr std::int64_t kNoLimit = std::int64_t{1} << 40;
 
-std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
-    return (a + b - 1) / b; // a >= 0, b > 0
-}
-
 // `count` distinct numbers below n (count <= n), uniform over all such sets, with exactly
 // `count` draws (Floyd's sampling), so no rejection loop depends on how full the set gets.
-std::vector<std::uint64_t> DistinctBelow(std::uint64_t count, std::uint64_t n) {
+std::vector<std::uint64_t> DistinctBelow(std::uint64_t count, std::uint64_t n,
+                                         PressGenerator& generator) {
     std::vector<std::uint64_t> picked;
     picked.reserve(count);
     std::unordered_set<std::uint64_t> seen;
     seen.reserve(count);
     for (std::uint64_t j = n - count; j < n; ++j) {
-        const std::uint64_t t = DrawBelow64(j + 1);
+        const std::uint64_t t = generator.below(j + 1);
         const std::uint64_t pick = seen.insert(t).second ? t : j;
         if (pick == j)
             seen.insert(j);
@@ -47,9 +45,9 @@ std::vector<std::uint64_t> DistinctBelow(std::uint64_t count, std::uint64_t n) {
     return picked;
 }
 
-template <class T> void Shuffle(std::vector<T>& items) {
+template <class T> void Shuffle(std::vector<T>& items, PressGenerator& generator) {
     for (std::size_t i = items.size(); i > 1; --i) {
-        const auto j = static_cast<std::size_t>(DrawBelow(static_cast<std::uint32_t>(i)));
+        const auto j = static_cast<std::size_t>(generator.below(i));
         std::swap(items[i - 1], items[j]);
     }
 }
@@ -270,7 +268,7 @@ Problem ProblemSpace::decode(const Shape& shape, int outer, std::uint64_t offset
     return problem;
 }
 
-Worksheet DrawWorksheet(const WorksheetSettings& settings) {
+Worksheet DrawWorksheet(const WorksheetSettings& settings, PressGenerator& generator) {
     const ProblemSpace space(settings);
     Worksheet sheet;
     sheet.possible = space.size();
@@ -299,9 +297,9 @@ Worksheet DrawWorksheet(const WorksheetSettings& settings) {
         const std::uint64_t count = std::min(remaining, sheet.possible);
         std::vector<Problem> round;
         round.reserve(count);
-        for (const std::uint64_t number : DistinctBelow(count, sheet.possible))
+        for (const std::uint64_t number : DistinctBelow(count, sheet.possible, generator))
             round.push_back(problemAt(number));
-        Shuffle(round);
+        Shuffle(round, generator);
         sheet.problems.insert(sheet.problems.end(), round.begin(), round.end());
         remaining -= count;
     }
@@ -309,8 +307,8 @@ Worksheet DrawWorksheet(const WorksheetSettings& settings) {
 }
 
 Worksheet DrawNewWorksheet(const WorksheetSettings& settings) {
-    Reseed();
-    return DrawWorksheet(settings);
+    PressGenerator generator = PressGenerator::FromEntropy();
+    return DrawWorksheet(settings, generator);
 }
 
 std::string WorksheetNotice(const WorksheetSettings& settings, const Worksheet& sheet) {

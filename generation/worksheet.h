@@ -1,6 +1,8 @@
 // Arithmetic worksheets: the settings of a page, the problems they allow, and drawing a page of
-// distinct problems from the process-wide generator.
+// distinct problems.
 #pragma once
+
+#include "random.h"
 
 #include <array>
 #include <cstdint>
@@ -108,10 +110,10 @@ struct Worksheet {
 // A page as the settings ask for it, every problem equally likely among all the problems the
 // settings allow, whatever its operation. No problem comes twice unless
 // the settings allow fewer problems than the page asks for: then every possible problem appears
-// once before any appears again. The page is in random order. Draws from the generator as it
-// stands; throws std::invalid_argument when CheckSettings finds a fault.
-Worksheet DrawWorksheet(const WorksheetSettings& settings);
-// The same after reseeding the generator from the clock, once per page.
+// once before any appears again. The page is in random order. Draws from `generator`; throws
+// std::invalid_argument when CheckSettings finds a fault.
+Worksheet DrawWorksheet(const WorksheetSettings& settings, PressGenerator& generator);
+// The same from a press generator seeded afresh from the system's entropy, once per page.
 Worksheet DrawNewWorksheet(const WorksheetSettings& settings);
 
 // What the window says about a drawn page (UTF-8): that no problem fits the settings, or that

@@ -389,10 +389,14 @@ void Trandomform::randombottonClick() {
                                       QStringLiteral("所有的数都已抽完！"));
                 return;
             }
-            numbers = pool.draw(count);
+            PressGenerator generator = PressGenerator::FromEntropy();
+            numbers = pool.draw(count, generator);
             remaining = pool.remaining();
+        } else if (count == 1) {
+            numbers = {prepared.set().text(prepared.set().drawIndex())};
         } else {
-            numbers = DrawNumbers(prepared.set(), count);
+            PressGenerator generator = PressGenerator::FromEntropy();
+            numbers = DrawNumbers(prepared.set(), count, generator);
         }
 
         QString press = records::NumbersText(numbers);

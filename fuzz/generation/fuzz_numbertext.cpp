@@ -48,10 +48,12 @@ void CheckSet(const tavrin::DrawSet& set, std::string_view word, std::uint64_t p
     const std::string_view words[] = {word, taken, taken};
     tavrin::NoRepeatPool pool(set, words);
     const std::uint64_t remaining = pool.remaining();
-    const std::vector<std::string> drawn = pool.draw(static_cast<std::size_t>(pick % 70));
+    tavrin::PressGenerator generator{tavrin::PressGenerator::Key{}};
+    const std::vector<std::string> drawn =
+        pool.draw(static_cast<std::size_t>(pick % 70), generator);
     const std::set<std::string> distinct(drawn.begin(), drawn.end());
     if (distinct.size() != drawn.size() || distinct.count(taken) != 0 ||
-        (set.distinctTexts() && pool.remaining() != remaining - drawn.size()))
+        pool.remaining() != remaining - drawn.size())
         std::abort();
 }
 

@@ -3,6 +3,7 @@
 // order, and huge sets with small records.
 #include "chisquare.h"
 #include "drawpool.h"
+#include "fixedgenerator.h"
 #include "engine.h"
 #include "random.h"
 
@@ -94,22 +95,22 @@ private slots:
         const DrawSet set = SetOf(minimum, maximum, precision, separator);
         const QSet<QString> all = DistinctTexts(set);
         NoRepeatPool pool(set, {});
-        QCOMPARE(quint64(pool.remaining()), quint64(set.size()));
+        PressGenerator generator = FixedGenerator(1);
+        QCOMPARE(quint64(pool.remaining()), quint64(all.size()));
         QStringList drawn;
         for (int press : presses) {
             const std::uint64_t before = pool.remaining();
-            const std::vector<std::string> numbers = pool.draw(std::size_t(press));
+            const std::vector<std::string> numbers = pool.draw(std::size_t(press), generator);
             QCOMPARE(qsizetype(numbers.size()),
                      std::min<qsizetype>(press, all.size() - drawn.size()));
-            if (set.distinctTexts())
-                QCOMPARE(quint64(pool.remaining()), quint64(before - numbers.size()));
+            QCOMPARE(quint64(pool.remaining()), quint64(before - numbers.size()));
             for (const std::string& number : numbers)
                 drawn << QString::fromStdString(number);
         }
         QCOMPARE(drawn.size(), all.size());
         QCOMPARE(QSet<QString>(drawn.begin(), drawn.end()), all);
         QCOMPARE(quint64(pool.remaining()), quint64(0));
-        QVERIFY(pool.draw(5).empty());
+        QVERIFY(pool.draw(5, generator).empty());
     }
 
     // A number is in the record when a word is exactly its text; other words do nothing.
@@ -138,11 +139,12 @@ private slots:
             {"5E-7", "0.0000005", "1E-6", "1e-6", "0"}, {"5E-7", "1E-6", "0"}, 8);
         row("binary", "0", "1", "0.333333333333333",
             {"0.333333333333333", "0.666666666666667", "1"}, {"0.333333333333333"}, 3);
-        // One shown text stands for 17 neighbouring numbers: all of them are in the record.
+        // One shown text stands for 17 neighbouring numbers: all of them are in the record, and
+        // 8 of the 9 texts are left.
         row("binary, shared text", "100000000", "100000000.00000762939453125",
             "0.000000059604644775390625",
             {"100000000.000001", "100000000.0000010", "100000000.000001"}, {"100000000.000001"},
-            112);
+            8);
     }
     void recordIsTheMemory() {
         QFETCH(QByteArray, minimum);
@@ -155,12 +157,13 @@ private slots:
         const DrawSet set = SetOf(minimum, maximum, precision, separator);
         const Record record(words);
         NoRepeatPool pool(set, record.views);
+        PressGenerator generator = FixedGenerator(2);
         QCOMPARE(quint64(pool.remaining()), remaining);
         QSet<QString> expected = DistinctTexts(set);
         for (const QString& text : excluded)
             QVERIFY(expected.remove(text));
         QSet<QString> drawn;
-        for (const std::string& number : pool.draw(std::size_t(set.size()))) {
+        for (const std::string& number : pool.draw(std::size_t(set.size()), generator)) {
             const QString text = QString::fromStdString(number);
             QVERIFY2(!drawn.contains(text), qPrintable(text));
             drawn.insert(text);
@@ -172,14 +175,13 @@ private slots:
     // the rest.
     void firstDrawIsUniform() {
         const DrawSet set = SetOf("1", "20", "1");
-        // Preparing the set reseeded from the clock; the counts must not depend on it.
-        SetSeed(20261216);
+        PressGenerator generator = FixedGenerator(3);
         const Record record({"1", "2", "3", "4", "5", "10"});
         const int free = 14;
         QHash<QString, int> counts;
         const int total = free * 1000;
         for (int i = 0; i < total; ++i)
-            ++counts[QString::fromStdString(NoRepeatPool(set, record.views).draw(1).front())];
+            ++counts[QString::fromStdString(NoRepeatPool(set, record.views).draw(1, generator).front())];
         QCOMPARE(counts.size(), free);
         for (const char* word : {"1", "2", "3", "4", "5", "10"})
             QVERIFY(!counts.contains(QString(word)));
@@ -209,7 +211,7 @@ private slots:
         QFETCH(int, orders);
         QFETCH(double, limit);
         const DrawSet set = SetOf("1", maximum, "1");
-        SetSeed(20261217); // as above
+        PressGenerator generator = FixedGenerator(4);
         const Record record({"2", "5"});
         QHash<QString, int> counts;
         const int total = orders * 400;
@@ -217,7 +219,7 @@ private slots:
             NoRepeatPool pool(set, record.views);
             QString order;
             for (int press : presses)
-                for (const std::string& number : pool.draw(std::size_t(press)))
+                for (const std::string& number : pool.draw(std::size_t(press), generator))
                     order += QString::fromStdString(number) + ' ';
             ++counts[order];
         }
@@ -232,10 +234,11 @@ private slots:
         const DrawSet set = SetOf("1", "200000", "1");
         const Record record(Numbers(2, 200000, 2));
         NoRepeatPool pool(set, record.views);
+        PressGenerator generator = FixedGenerator(5);
         QCOMPARE(quint64(pool.remaining()), quint64(100000));
         QSet<QString> drawn;
         for (int press : {10, 1000, 200000})
-            for (const std::string& number : pool.draw(std::size_t(press))) {
+            for (const std::string& number : pool.draw(std::size_t(press), generator)) {
                 QVERIFY(std::stoi(number) % 2 == 1);
                 drawn.insert(QString::fromStdString(number));
             }
@@ -264,8 +267,9 @@ private slots:
         NoRepeatPool pool(set, record.views);
         const std::uint64_t left = 2147483647u - 3;
         QCOMPARE(quint64(pool.remaining()), quint64(left));
+        PressGenerator generator = FixedGenerator(6);
         QSet<QString> drawn;
-        for (const std::string& number : pool.draw(100000)) {
+        for (const std::string& number : pool.draw(100000, generator)) {
             const QString text = QString::fromStdString(number);
             QVERIFY(set.indexOf(number) && !words.contains(text) && !drawn.contains(text));
             drawn.insert(text);

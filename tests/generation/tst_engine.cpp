@@ -3,6 +3,7 @@
 // texts read back to their indices, several draws per press, and the generator's uniformity
 // and seeding.
 #include "chisquare.h"
+#include "fixedgenerator.h"
 #include "engine.h"
 #include "failurekind.h"
 #include "random.h"
@@ -462,9 +463,9 @@ private slots:
     // Independent draws: each equally likely, and each draw unrelated to the one before.
     void drawNumbersAreIndependent() {
         const PrepareOutcome prepared = Prepare("1", "10", "1");
-        SetSeed(4711); // preparing reseeded from the clock; the statistics must not depend on it
+        PressGenerator generator = FixedGenerator(4711);
         const int total = 100 * 200;
-        const std::vector<std::string> numbers = DrawNumbers(prepared.set(), total);
+        const std::vector<std::string> numbers = DrawNumbers(prepared.set(), total, generator);
         QCOMPARE(int(numbers.size()), total);
         std::vector<int> single(10);
         std::vector<int> pairs(100);
@@ -480,7 +481,7 @@ private slots:
                  qPrintable(QString::number(ChiSquare(single, total))));
         QVERIFY2(ChiSquare(pairs, total - 1) < 148.23,
                  qPrintable(QString::number(ChiSquare(pairs, total - 1))));
-        QVERIFY(DrawNumbers(prepared.set(), 0).empty());
+        QVERIFY(DrawNumbers(prepared.set(), 0, generator).empty());
     }
 
     // Each multiple is drawn equally often: the end points too.

@@ -2,7 +2,7 @@
 // problem keeps, distinct problems on a page, uniformity over all operations, and the pages that
 // cannot be filled as asked.
 #include "chisquare.h"
-#include "random.h"
+#include "fixedgenerator.h"
 #include "worksheet.h"
 
 #include <QTest>
@@ -195,10 +195,11 @@ private slots:
     void pagesKeepTheRules() {
         QFETCH(WorksheetSettings, settings);
         QFETCH(int, pages);
-        SetSeed(20240601);
+        PressGenerator generator = FixedGenerator(20240601u);
         const std::uint64_t possible = ProblemSpace(settings).size();
         for (int page = 0; page < pages; ++page) {
-            const Worksheet sheet = DrawWorksheet(settings);
+            PressGenerator generator = FixedGenerator(6u);
+        const Worksheet sheet = DrawWorksheet(settings, generator);
             QCOMPARE(sheet.possible, possible);
             QCOMPARE(int(sheet.problems.size()), settings.problemCount);
             QCOMPARE(WorksheetNotice(settings, sheet).empty(),
@@ -228,9 +229,9 @@ private slots:
         const std::vector<Problem> all = Enumerate(settings);
         const int draws = 1000 * int(all.size());
         std::map<std::string, int> seen;
-        SetSeed(4242);
+        PressGenerator generator = FixedGenerator(4242u);
         for (int i = 0; i < draws; ++i)
-            ++seen[ProblemText(DrawWorksheet(settings).problems.at(0))];
+            ++seen[ProblemText(DrawWorksheet(settings, generator).problems.at(0))];
         std::vector<double> observed, expected;
         for (const Problem& p : all) {
             observed.push_back(seen[ProblemText(p)]);
@@ -250,10 +251,10 @@ private slots:
         const int pages = 120 * 300;
         std::map<std::vector<std::string>, int> sets;
         std::map<std::string, int> first;
-        SetSeed(777);
+        PressGenerator generator = FixedGenerator(777u);
         for (int i = 0; i < pages; ++i) {
             std::vector<std::string> texts;
-            for (const Problem& p : DrawWorksheet(settings).problems)
+            for (const Problem& p : DrawWorksheet(settings, generator).problems)
                 texts.push_back(ProblemText(p));
             ++first[texts[0]];
             std::sort(texts.begin(), texts.end());
@@ -299,8 +300,8 @@ private slots:
     void fewerProblemsThanAsked() {
         QFETCH(WorksheetSettings, settings);
         QFETCH(QString, notice);
-        SetSeed(5);
-        const Worksheet sheet = DrawWorksheet(settings);
+        PressGenerator generator = FixedGenerator(5u);
+        const Worksheet sheet = DrawWorksheet(settings, generator);
         QCOMPARE(int(sheet.problems.size()), settings.problemCount);
         std::set<std::string> onPage;
         for (const Problem& p : sheet.problems)
@@ -322,7 +323,8 @@ private slots:
     }
     void nonePossible() {
         QFETCH(WorksheetSettings, settings);
-        const Worksheet sheet = DrawWorksheet(settings);
+        PressGenerator generator = FixedGenerator(6u);
+        const Worksheet sheet = DrawWorksheet(settings, generator);
         QCOMPARE(sheet.possible, std::uint64_t(0));
         QVERIFY(sheet.problems.empty());
         QCOMPARE(QString::fromStdString(WorksheetNotice(settings, sheet)),
@@ -363,7 +365,8 @@ private slots:
             return;
         QVERIFY(!SettingsFaultMessage(*found).empty());
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ProblemSpace{settings});
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, DrawWorksheet(settings));
+        PressGenerator generator = FixedGenerator(7u);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, DrawWorksheet(settings, generator));
     }
 
     // The texts the page, the clipboard and the printout are made of.

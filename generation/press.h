@@ -1,0 +1,83 @@
+// One press of the generate button: the entries, how many numbers it draws and whether it may
+// repeat one, with the record as the memory of what was drawn, give the press's numbers and
+// how many are left. The memory keeps the no-repeat pool from press to press.
+#pragma once
+
+#include "drawpool.h"
+#include "engine.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tavrin {
+
+struct PressRequest {
+    // The three entries exactly as the fields hold them (UTF-8), and the locale's separator.
+    std::string_view minimum;
+    std::string_view maximum;
+    std::string_view precision;
+    std::string_view separator = ".";
+    std::size_t count = 1;
+    // Draw only numbers the record does not hold yet.
+    bool noRepeat = false;
+};
+
+// A press's numbers in the order drawn and, while no repeats are drawn, how many different
+// numbers are left after it.
+struct PressNumbers {
+    std::vector<std::string> numbers;
+    std::optional<std::uint64_t> remaining;
+};
+
+// A press without repeats found every number of the entries in the record already.
+struct AllDrawn {
+    friend bool operator==(AllDrawn, AllDrawn) = default;
+};
+
+struct PressOutcome {
+    std::variant<PressNumbers, WarningKind, AllDrawn> value;
+};
+
+// The record as a press without repeats reads it: a pool of the numbers it does not hold, for
+// the set last asked about, kept up to date while the record only grows, and built again from
+// the record's text, once, when it changed otherwise.
+class RecordMemory {
+public:
+    // `recordText` gives the whole record (UTF-8) when the memory has to read it again.
+    explicit RecordMemory(std::function<std::string()> recordText);
+
+    // The record changed other than by growing at its end (typing, a read, an undo).
+    void changed();
+    // `text` was appended to the record without running into its last word.
+    void appended(std::string_view text);
+    // The record was emptied.
+    void cleared();
+    // Gives back the memory the pool holds; the record is read again when next needed.
+    void release();
+
+    // The pool of `set` less the record's numbers.
+    NoRepeatPool& pool(const DrawSet& set);
+
+private:
+    std::function<std::string()> recordText_;
+    std::optional<NoRepeatPool> pool_;
+    bool current_ = false; // the pool holds the record as it is
+};
+
+// One press. The one-number press with repeats allowed draws from the clock-seeded generator;
+// every other press from a press generator seeded afresh from the system's entropy. Without
+// repeats the numbers drawn count as appended to the record (the caller appends them). Throws
+// the engine's failures.
+PressOutcome Press(const PressRequest& request, RecordMemory& memory);
+
+// How many different numbers a press without repeats could still draw with these entries, or
+// nothing when they would give a warning or a failure. Leaves the generators alone.
+std::optional<std::uint64_t> RemainingCount(const PressRequest& request, RecordMemory& memory);
+
+} // namespace tavrin
