@@ -117,7 +117,7 @@ void TenMegabytesRead(benchmark::State& state) {
     tavrin::RecordBox box;
     Show(box);
     for (auto _ : state) {
-        box.setRecordText(tavrin::records::ReadRecordFile(path));
+        box.setRecordText(tavrin::records::ReadRecordFile(path).text);
         box.viewport()->repaint();
     }
     state.SetLabel(Kind(state));
@@ -205,7 +205,7 @@ void ReadAndAddFile(benchmark::State& state) {
     const bool add = state.range(0) != 0;
     for (auto _ : state) {
         box.setRecordText(QStringLiteral("1 2 3 "));
-        const QString fileText = tavrin::records::ReadRecordFile(path);
+        const QString fileText = tavrin::records::ReadRecordFile(path).text;
         if (add) {
             const QString current = box.recordText();
             box.appendRecordText(tavrin::records::AddText(current, fileText).mid(current.size()));

@@ -53,6 +53,8 @@ public:
 class EWriteError : public Failure {
 public:
     EWriteError() : Failure("Stream write error") {}
+    // "Stream write error" followed by what became of the file.
+    explicit EWriteError(const std::string& aftermath) : Failure("Stream write error" + aftermath) {}
 };
 
 } // namespace tavrin

@@ -1,13 +1,14 @@
-// The record text rules and the record files: writing through QSaveFile, reading with POSIX calls
-// so that a failure can be told by its errno, and the choice between UTF-8 and GB18030 on reading.
+// The record text rules and the record files: writing through the save helper, reading with
+// POSIX calls so that a failure can be told by its errno.
 #include "record.h"
+
+#include "savefile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringConverter>
 
 #include <algorithm>
@@ -22,15 +23,25 @@ namespace tavrin::records {
 namespace {
 
 constexpr char kCtrlZ = '\x1a';
+// How much a read with progress takes at a time.
+constexpr qsizetype kReadChunk = qsizetype{4} * 1024 * 1024;
 
 bool isBlankOrBreak(QChar c) {
     return c == u' ' || c == u'\n';
 }
 
-// Whether adding the text to the record would run two words together.
-bool needsBlank(const QString& record, const QString& fileText) {
-    return !record.isEmpty() && !isBlankOrBreak(record.back()) && !fileText.isEmpty() &&
-           !isBlankOrBreak(fileText.front());
+// Whether text after a record ending in `last` would start a word of its own.
+bool endsWord(QChar last) {
+    return !last.isNull() && !isBlankOrBreak(last);
+}
+
+// Whether adding the text to a record ending in `last` would run two words together.
+bool needsBlank(QChar last, const QString& fileText) {
+    return endsWord(last) && !fileText.isEmpty() && !isBlankOrBreak(fileText.front());
+}
+
+QChar lastOf(const QString& record) {
+    return record.isEmpty() ? QChar() : record.back();
 }
 
 // The record with each "\n" as CR LF; one pass.
@@ -50,19 +61,15 @@ QString withCrLf(const QString& record) {
     return out;
 }
 
-constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
-constexpr qsizetype kUtf8BomSize = sizeof kUtf8Bom - 1;
-
-// Drops a leading UTF-8 byte-order mark, cuts the bytes at the first Ctrl-Z, turns CR LF into LF
-// and drops a CR not followed by LF; one pass, in place. Working on the bytes is safe because
-// UTF-8 and GB18030 both keep CR, LF and Ctrl-Z as their ASCII bytes and never use those byte
-// values inside a multi-byte character.
+// Cuts the bytes at the first Ctrl-Z, turns CR LF into LF and drops a CR not followed by LF; one
+// pass, in place. Working on the bytes is safe because UTF-8 and GB18030 both keep CR, LF and
+// Ctrl-Z as their ASCII bytes and never use those byte values inside a multi-byte character; a
+// leading byte-order mark holds none of them either.
 void normalizeBytes(QByteArray& bytes) {
     char* const data = bytes.data();
     const qsizetype size = bytes.size();
-    const qsizetype from = QByteArrayView(bytes).startsWith(kUtf8Bom) ? kUtf8BomSize : 0;
     qsizetype out = 0;
-    for (qsizetype in = from; in < size; ++in) {
+    for (qsizetype in = 0; in < size; ++in) {
         const char c = data[in];
         if (c == kCtrlZ) {
             break;
@@ -75,94 +82,9 @@ void normalizeBytes(QByteArray& bytes) {
     bytes.truncate(out);
 }
 
-// The text of the normalized bytes: UTF-8 when they are valid UTF-8, which is what this program
-// writes and what a file of plain digits and blanks is; otherwise GB18030, the superset of GBK
-// that record files written on Simplified Chinese Windows are in. The UTF-8 decoding doubles as
-// the validity check, so a UTF-8 file is decoded once. Any U+FEFF left after the dropped mark is
-// kept as a character: ConvertInitialBom stops the decoders from taking it for a second mark.
-QString decode(QByteArray& bytes) {
-    constexpr auto flags =
-        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
-    QStringDecoder utf8(QStringConverter::Utf8, flags);
-    QString text = utf8(bytes);
-    if (!utf8.hasError()) {
-        return text;
-    }
-    QStringDecoder gb18030("GB18030", flags);
-    if (!gb18030.isValid()) {
-        return text; // a Qt without ICU: the UTF-8 reading, with U+FFFD for what it could not read
-    }
-    text = QString(); // its memory goes back before the second reading takes as much
-    // The ICU decoder silently drops an incomplete character at the end of its input even when
-    // stateless; a final LF makes it give U+FFFD for those bytes, and is then taken off again.
-    bytes.append('\n');
-    text = gb18030(bytes);
-    if (text.endsWith(u'\n')) {
-        text.chop(1);
-    }
-    return text;
-}
-
-// UTF-8 without a byte-order mark: a leading U+FEFF would be one, and readers (this one too)
-// would drop it, so the invisible characters are left out here.
-QByteArray encode(const QString& text) {
-    qsizetype start = 0;
-    while (start < text.size() && text.at(start) == QChar(0xFEFF)) {
-        ++start;
-    }
-    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    return encoder(QStringView(text).sliced(start));
-}
-
-// The errno the system would give for a name it refuses, found before anything is opened; 0 when
-// the name may be tried. QSaveFile would take a NUL as the end of the name (and write to the
-// shortened one), and on Linux it creates an unnamed file in the folder and gives it its name
-// only at commit, so a name too long would otherwise pass open() and fail only at the end.
-int refusedName(const QString& path) {
-    if (path.isEmpty()) {
-        return ENOENT;
-    }
-    if (path.contains(QChar(u'\0'))) {
-        return EINVAL;
-    }
-    const QByteArray native = QFile::encodeName(QFileInfo(path).absoluteFilePath());
-    if (native.size() >= PATH_MAX) {
-        return ENAMETOOLONG;
-    }
-    for (const QByteArray& part : native.split('/')) {
-        if (part.size() > NAME_MAX) {
-            return ENAMETOOLONG;
-        }
-    }
-    return 0;
-}
-
-// The full path for a message; a NUL would cut the message short, it is shown as U+FFFD.
-QString shownPath(QString path) {
-    path.replace(QChar(u'\0'), QChar::ReplacementCharacter);
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-}
-
-[[noreturn]] void throwCreateFailure(const QString& path, const QString& reason) {
-    throw EFCreateError((QStringLiteral("Cannot create file \"") + shownPath(path) +
-                         QStringLiteral("\". ") + reason)
-                            .toStdString());
-}
-
-// The system's text for an open() of the save file that failed. QSaveFile words an existing file
-// it may not write in its own way; that case gets the system's text here. Otherwise its error
-// string is the system's text for the failed create of the temporary file, e.g. "No such file or
-// directory".
-QString openFailureReason(const QString& path, const QSaveFile& file) {
-    if (QFileInfo::exists(path) && ::access(QFile::encodeName(path).constData(), W_OK) != 0) {
-        return qt_error_string(errno);
-    }
-    return file.errorString();
-}
-
 [[noreturn]] void throwTooLarge(const QString& path) {
     throw EFileTooLarge(
-        (QStringLiteral("Cannot read file \"") + shownPath(path) +
+        (QStringLiteral("Cannot read file \"") + ShownPath(path) +
          QStringLiteral("\". The file is larger than %1 MiB").arg(kRecordFileLimit / (1024 * 1024)))
             .toStdString());
 }
@@ -219,8 +141,8 @@ private:
     int fd_;
 };
 
-// The file's bytes, read to its end.
-QByteArray readAll(const QString& path) {
+// The file's bytes, read to its end; nothing when `progress` asks to stop.
+std::optional<QByteArray> readAll(const QString& path, const ReadProgress& progress) {
     if (path.isEmpty() || path.contains(QChar(u'\0'))) {
         throw EInOutError(3);
     }
@@ -263,7 +185,8 @@ QByteArray readAll(const QString& path) {
             capacity = std::min(capacity * 2, kRecordFileLimit + 1);
             bytes.resize(capacity);
         }
-        const ssize_t got = ::read(fd, bytes.data() + size, static_cast<size_t>(capacity - size));
+        const qsizetype chunk = progress ? std::min(capacity - size, kReadChunk) : capacity - size;
+        const ssize_t got = ::read(fd, bytes.data() + size, static_cast<size_t>(chunk));
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -274,9 +197,19 @@ QByteArray readAll(const QString& path) {
             break;
         }
         size += got;
+        if (progress && !progress(size, info.st_size)) {
+            return std::nullopt;
+        }
     }
     bytes.truncate(size);
     return bytes;
+}
+
+RecordFileText decodeRecord(QByteArray& bytes) {
+    normalizeBytes(bytes);
+    DecodedText decoded = DecodeText(bytes);
+    bytes = QByteArray(); // its memory goes back before the text is used
+    return {std::move(decoded.text), decoded.encoding, decoded.replaced};
 }
 
 } // namespace
@@ -303,49 +236,48 @@ QString NumbersText(std::span<const std::string> numbers) {
 }
 
 QString AddText(const QString& record, const QString& fileText) {
-    if (needsBlank(record, fileText)) {
+    if (needsBlank(lastOf(record), fileText)) {
         return record + u' ' + fileText;
     }
     return record + fileText;
 }
 
-QString AddedText(const QString& record, const QString& fileText) {
-    if (needsBlank(record, fileText)) {
+QString AddedText(QChar last, const QString& fileText) {
+    if (needsBlank(last, fileText)) {
         return QChar(u' ') + fileText;
     }
     return fileText;
 }
 
-void WriteRecordFile(const QString& path, const QString& record) {
-    const QByteArray bytes = encode(withCrLf(record));
-
-    if (const int error = refusedName(path)) {
-        throwCreateFailure(path, qt_error_string(error));
+QString PressText(QChar last, std::span<const std::string> numbers) {
+    QString text = NumbersText(numbers);
+    if (endsWord(last) && !text.isEmpty()) {
+        text.prepend(u' ');
     }
-    if (QFileInfo(path).isDir()) {
-        throwCreateFailure(path, qt_error_string(EISDIR));
-    }
-    QSaveFile file(path);
-    // A folder that refuses the temporary file (EACCES) may still hold a file the user may write:
-    // that file is then written in place, and the failure of a write can no longer be undone.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throwCreateFailure(path, openFailureReason(path, file));
-    }
-    if (file.write(bytes) != bytes.size()) {
-        // The temporary file goes and the old file stays; written in place, the old text is lost.
-        file.cancelWriting();
-        throw EWriteError();
-    }
-    if (!file.commit()) { // a failed commit removes the temporary file
-        throw EWriteError();
-    }
+    return text;
 }
 
-QString ReadRecordFile(const QString& path) {
-    QByteArray bytes = readAll(path);
-    normalizeBytes(bytes);
-    return decode(bytes);
+void WriteRecordFile(const QString& path, const QString& record, TextEncoding encoding) {
+    // A leading U+FEFF would read as a byte-order mark in UTF-8, and readers (this one too) drop
+    // it: the invisible characters are left out.
+    QStringView text(record);
+    while (encoding == TextEncoding::Utf8 && !text.isEmpty() && text.front() == QChar(0xFEFF)) {
+        text = text.sliced(1);
+    }
+    SaveFile(path, EncodeText(withCrLf(text.toString()), encoding));
+}
+
+RecordFileText ReadRecordFile(const QString& path) {
+    std::optional<QByteArray> bytes = readAll(path, {});
+    return decodeRecord(*bytes);
+}
+
+std::optional<RecordFileText> ReadRecordFile(const QString& path, const ReadProgress& progress) {
+    std::optional<QByteArray> bytes = readAll(path, progress);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return decodeRecord(*bytes);
 }
 
 } // namespace tavrin::records

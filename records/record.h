@@ -1,14 +1,16 @@
 // The record: the running text of drawn numbers, and the record files it is saved to and read
-// from. In memory a line break is "\n"; in a file it is CR LF. Files are written in UTF-8; they
-// are read as UTF-8 when they are valid UTF-8 and as GB18030 (which covers GBK, the code page of
-// Simplified Chinese Windows) otherwise.
+// from. In memory a line break is "\n"; in a file it is CR LF. Files are read in UTF-8 or GB18030
+// (textcodec.h) and written in UTF-8, or back in GB18030 when that is what they were read in.
 #pragma once
 
 #include "failures.h"
+#include "textcodec.h"
 
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -41,27 +43,41 @@ QString NumbersText(std::span<const std::string> numbers);
 // blank or a line break, one blank is put between them so that two numbers never run together.
 QString AddText(const QString& record, const QString& fileText);
 
-// What AddText appends to the record: the file's text, with the one blank in front when AddText
-// puts one. AddText(record, fileText) == record + AddedText(record, fileText).
-QString AddedText(const QString& record, const QString& fileText);
+// What AddText appends to a record whose last character is `last` (QChar() for an empty record):
+// the file's text, with the one blank in front when AddText puts one. AddText(record, fileText)
+// == record + AddedText(last character of record, fileText).
+QString AddedText(QChar last, const QString& fileText);
 
-// Writes the record to `path` in UTF-8: line breaks become CR LF, leading U+FEFF characters are
-// left out so that the file never starts with a byte-order mark, and nothing is added.
-//
-// The file is replaced atomically (a temporary file in the same folder, renamed over it once the
-// whole text is written), so a failed save leaves the old file as it was. When the folder
-// refuses the temporary file but the file itself may be written (a user's own file in a folder
-// he cannot write to), the file is written in place instead; a failure in the middle of such a
-// save is still reported, but the old text is lost.
+// What a press appends to a record whose last character is `last` (QChar() for an empty
+// record): NumbersText(numbers), with one blank in front when the record ends in anything other
+// than a blank or a line break, so that its first number never runs into the record's last word.
+QString PressText(QChar last, std::span<const std::string> numbers);
+
+// Writes the record to `path` through SaveFile (savefile.h), in UTF-8 or, for a file that was read
+// as GB18030, in GB18030: line breaks become CR LF and nothing is added. In UTF-8 leading U+FEFF
+// characters are left out, so that the file never starts with a byte-order mark.
 //
 // Throws EFCreateError ("Cannot create file \"<full path>\". <reason>") or EWriteError.
-void WriteRecordFile(const QString& path, const QString& record);
+void WriteRecordFile(const QString& path, const QString& record,
+                     TextEncoding encoding = TextEncoding::Utf8);
 
-// The whole text of a record file: a leading UTF-8 byte-order mark is dropped, CR LF and LF
-// become "\n", a CR not followed by LF is dropped, a Ctrl-Z byte ends the text. The text up to
-// the Ctrl-Z is decoded as a whole: as UTF-8 when it is valid UTF-8, else as GB18030, where only
-// bytes that are no GB18030 either become U+FFFD. Throws EFileTooLarge for a file larger than
+// A record file's text, the encoding it was read in and how many places could not be read.
+struct RecordFileText {
+    QString text;
+    TextEncoding encoding = TextEncoding::Utf8;
+    qsizetype replaced = 0;
+};
+
+// The whole text of a record file: CR LF and LF become "\n", a CR not followed by LF is dropped,
+// a Ctrl-Z byte ends the text. The text up to the Ctrl-Z is decoded by the rule of textcodec.h,
+// with U+FFFD for every place that cannot be read. Throws EFileTooLarge for a file larger than
 // kRecordFileLimit, before reading it, and EInOutError with the code of any other failure.
-QString ReadRecordFile(const QString& path);
+RecordFileText ReadRecordFile(const QString& path);
+
+// Called as the bytes come in: how many were read and how large the file said it was. Returning
+// false stops the read.
+using ReadProgress = std::function<bool(qint64 done, qint64 total)>;
+// The same read in pieces, asking `progress` after each; nothing when it said stop.
+std::optional<RecordFileText> ReadRecordFile(const QString& path, const ReadProgress& progress);
 
 } // namespace tavrin::records

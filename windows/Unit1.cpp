@@ -419,7 +419,7 @@ void Trandomform::openingClick() {
         const QString path = dialogs_->getOpenFileName(this);
         if (path.isEmpty())
             return;
-        ui->randrecord->setRecordText(records::ReadRecordFile(path));
+        ui->randrecord->setRecordText(records::ReadRecordFile(path).text);
     });
 }
 
@@ -439,8 +439,9 @@ void Trandomform::addingClick() {
         const QString path = dialogs_->getOpenFileName(this);
         if (path.isEmpty())
             return;
-        const QString fileText = records::ReadRecordFile(path);
-        appendToRecord(records::AddedText(record(), fileText));
+        const QString fileText = records::ReadRecordFile(path).text;
+        const QString current = record();
+        appendToRecord(records::AddedText(current.isEmpty() ? QChar() : current.back(), fileText));
     });
 }
 

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     QString text;
     try {
-        text = tavrin::records::ReadRecordFile(given);
+        text = tavrin::records::ReadRecordFile(given).text;
     } catch (const tavrin::Failure& failure) {
         fail(failure.what());
     }
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     try {
         tavrin::records::WriteRecordFile(saved, text);
-        if (tavrin::records::ReadRecordFile(saved) != expected) {
+        if (tavrin::records::ReadRecordFile(saved).text != expected) {
             fail("the saved text reads back different");
         }
     } catch (const tavrin::Failure& failure) {
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!joined.startsWith(text) || !joined.endsWith(text) || joined.size() - 2 * text.size() > 1) {
         fail("the joined text lost or gained characters");
     }
-    if (joined != text + tavrin::records::AddedText(text, text)) {
+    if (joined != text + tavrin::records::AddedText(text.isEmpty() ? QChar() : text.back(), text)) {
         fail("the added text is not what adding appends");
     }
 

@@ -1,6 +1,7 @@
 // Tests of the record text rules and of record files, on real files in a temporary folder.
 #include "failures.h"
 #include "record.h"
+#include "savefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -294,7 +295,7 @@ private slots:
         QFETCH(QString, fileText);
         QFETCH(QString, expected);
         QCOMPARE(AddText(record, fileText), expected);
-        QCOMPARE(record + AddedText(record, fileText), expected);
+        QCOMPARE(record + AddedText(record.isEmpty() ? QChar() : record.back(), fileText), expected);
     }
 
     void roundTrip_data() {
@@ -338,7 +339,7 @@ private slots:
         WriteRecordFile(path, record);
 
         QCOMPARE(fileBytes(path), bytes);
-        QCOMPARE(ReadRecordFile(path), readBack);
+        QCOMPARE(ReadRecordFile(path).text, readBack);
         QCOMPARE(entries(folder.path()), QStringList{"record.txt"});
     }
 
@@ -371,12 +372,13 @@ private slots:
         row("invalid bytes in GBK", bytes("\xD6\xD0\x80\xCE\xC4\xFF"),
             text(u"\u4E2D\uFFFD\u6587\uFFFD"));
         row("incomplete at the end", bytes("1 \xD6"), text(u"1 \uFFFD"));
-        row("incomplete four bytes at the end", bytes("1\x81\x30\x81"), text(u"1\uFFFD0\uFFFD"));
+        row("incomplete four bytes at the end", bytes("1\x81\x30\x81"), text(u"1\uFFFD"));
         row("incomplete before a CR", bytes("1\xE2\r\n"), text(u"1\uFFFD\n"));
         // The byte-order mark Notepad writes is no part of the text.
         row("UTF-8 byte-order mark dropped", bytes("\xEF\xBB\xBF") + "1", text(u"1"));
         row("only the mark", bytes("\xEF\xBB\xBF"), text(u""));
-        row("mark before GBK", bytes("\xEF\xBB\xBF\xD6\xD0"), text(u"\u4E2D"));
+        // The mark says UTF-8, whatever follows.
+        row("mark before GBK", bytes("\xEF\xBB\xBF\xD6\xD0"), text(u"\uFFFD\uFFFD"));
         row("second mark kept", bytes("\xEF\xBB\xBF\xEF\xBB\xBF") + "1", text(u"\uFEFF1"));
         row("mark further in kept", bytes("1\xEF\xBB\xBF"), text(u"1\uFEFF"));
     }
@@ -385,7 +387,7 @@ private slots:
         QFETCH(QString, expected);
         const QString path = at("by-hand.txt");
         QVERIFY(putFile(path, bytes));
-        QCOMPARE(ReadRecordFile(path), expected);
+        QCOMPARE(ReadRecordFile(path).text, expected);
     }
 
     void readFailure_data() {
@@ -410,7 +412,7 @@ private slots:
         QFETCH(QString, message);
         const QString path = name.isEmpty() ? QString() : at(name);
         try {
-            const QString read = ReadRecordFile(path);
+            const QString read = ReadRecordFile(path).text;
             QFAIL(qPrintable("read gave \"" + read + "\""));
         } catch (const EInOutError& failure) {
             QCOMPARE(failure.errorCode(), code);
@@ -536,7 +538,7 @@ private slots:
         QCOMPARE(entries(folder.path()), QStringList{"record.txt"});
         // The same save without the limit goes through.
         WriteRecordFile(path, record);
-        QCOMPARE(ReadRecordFile(path), record);
+        QCOMPARE(ReadRecordFile(path).text, record);
     }
 
     // A user may own a file in a folder he may not write to: no temporary file can be made there,
@@ -576,12 +578,27 @@ private slots:
                  existing == Existing::None ? QStringList{} : QStringList{"record.txt"});
     }
 
-    // Written in place, a save that fails on the way can no longer keep the old text, but it must
-    // still be reported.
+    // Written in place, a save that fails on the way puts the old bytes back and says so; when even
+    // that fails (the old file is larger than the child may write), it says the file is damaged.
+    void failedInPlaceWriteIsReported_data() {
+        QTest::addColumn<QByteArray>("old");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("old bytes put back")
+            << QByteArray(LockedFolder::kOld)
+            << QString("EWriteError: Stream write error") + kOldContentRestored << true;
+        QTest::newRow("old bytes lost")
+            << QByteArray("1 2 3 ").repeated(20 * 1024)
+            << QString("EWriteError: Stream write error") + kFileDamaged << false;
+    }
     void failedInPlaceWriteIsReported() {
+        QFETCH(QByteArray, old);
+        QFETCH(QString, outcome);
+        QFETCH(bool, kept);
         const Unprivileged user = unprivilegedUser();
         const LockedFolder folder(user, Existing::Own);
         QVERIFY(folder.isValid());
+        QVERIFY(putFile(folder.filePath(), old));
         const QString record = QStringLiteral("1234567 ").repeated(64 * 1024); // 512 KiB
 
         const QString saved = inChildAs(user, [&] {
@@ -592,7 +609,8 @@ private slots:
             }
             return saveOutcome(folder.filePath(), record);
         });
-        QCOMPARE(saved, QString("EWriteError: Stream write error"));
+        QCOMPARE(saved, outcome);
+        QCOMPARE(fileBytes(folder.filePath()) == old, kept);
         QCOMPARE(entries(folder.path()), QStringList{"record.txt"});
     }
 
@@ -607,7 +625,7 @@ private slots:
         WriteRecordFile(path, record);
         QVERIFY(QFileInfo(path).size() > 10 * 1000 * 1000);
 
-        QVERIFY(ReadRecordFile(path) == record);
+        QVERIFY(ReadRecordFile(path).text == record);
     }
 };
 

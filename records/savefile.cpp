@@ -1,0 +1,113 @@
+// The save helper: QSaveFile for the atomic replacement, QFile for the in-place write and for
+// putting the old bytes back.
+#include "savefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <climits>
+#include <unistd.h>
+
+namespace tavrin::records {
+
+namespace {
+
+// The errno the system would give for a name it refuses, found before anything is opened; 0 when
+// the name may be tried. QSaveFile would take a NUL as the end of the name (and write to the
+// shortened one), and on Linux it creates an unnamed file in the folder and gives it its name
+// only at commit, so a name too long would otherwise pass open() and fail only at the end.
+int RefusedName(const QString& path) {
+    if (path.isEmpty())
+        return ENOENT;
+    if (path.contains(QChar(u'\0')))
+        return EINVAL;
+    const QByteArray native = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    if (native.size() >= PATH_MAX)
+        return ENAMETOOLONG;
+    for (const QByteArray& part : native.split('/')) {
+        if (part.size() > NAME_MAX)
+            return ENAMETOOLONG;
+    }
+    return 0;
+}
+
+[[noreturn]] void ThrowCreateFailure(const QString& path, const QString& reason) {
+    throw EFCreateError((QStringLiteral("Cannot create file \"") + ShownPath(path) +
+                         QStringLiteral("\". ") + reason)
+                            .toStdString());
+}
+
+// 0 when the user may write the file, else the system's reason.
+int WriteRefusal(const QString& path) {
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0 ? 0 : errno;
+}
+
+// Writes the whole of `bytes` over the file's content; false on any failure.
+bool Overwrite(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return false;
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    return written && file.error() == QFileDevice::NoError;
+}
+
+// The file in a folder that refuses new files: its old bytes are read first, so that a failed
+// write can put them back.
+void SaveInPlace(const QString& path, const QByteArray& bytes) {
+    QFile old(path);
+    if (!old.open(QIODevice::ReadOnly))
+        ThrowCreateFailure(path, old.errorString());
+    const QByteArray before = old.readAll();
+    const bool readWhole = old.error() == QFileDevice::NoError;
+    old.close();
+    if (!readWhole)
+        ThrowCreateFailure(path, old.errorString());
+
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        ThrowCreateFailure(path, file.errorString());
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (written && file.error() == QFileDevice::NoError)
+        return;
+    throw EWriteError(Overwrite(path, before) ? kOldContentRestored : kFileDamaged);
+}
+
+} // namespace
+
+QString ShownPath(QString path) {
+    // A NUL would cut the message short; it is shown as U+FFFD.
+    path.replace(QChar(u'\0'), QChar::ReplacementCharacter);
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+void SaveFile(const QString& path, const QByteArray& bytes) {
+    if (const int error = RefusedName(path))
+        ThrowCreateFailure(path, qt_error_string(error));
+    const QFileInfo info(path);
+    if (info.isDir())
+        ThrowCreateFailure(path, qt_error_string(EISDIR));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        // QSaveFile words an existing file it may not write in its own way; the system's text
+        // says it here. Otherwise its error string is the system's text for the temporary file
+        // it could not create, e.g. "No such file or directory".
+        if (const int refusal = info.exists() ? WriteRefusal(path) : 0)
+            ThrowCreateFailure(path, qt_error_string(refusal));
+        if (info.exists() && info.isFile() && QFileInfo(info.absolutePath()).isDir())
+            return SaveInPlace(path, bytes);
+        ThrowCreateFailure(path, file.errorString());
+    }
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting(); // the temporary file goes and the old file stays
+        throw EWriteError();
+    }
+    if (!file.commit()) // a failed commit removes the temporary file
+        throw EWriteError();
+}
+
+} // namespace tavrin::records

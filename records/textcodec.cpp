@@ -1,0 +1,120 @@
+// Weighing bytes as UTF-8, and decoding and encoding with Qt's converters; GB18030 through the
+// converter Qt offers by name.
+#include "textcodec.h"
+
+#include <QStringConverter>
+
+namespace tavrin::records {
+
+namespace {
+
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+constexpr qsizetype kUtf8BomSize = sizeof kUtf8Bom - 1;
+
+// Any U+FEFF left after a dropped mark is kept as a character: ConvertInitialBom stops the
+// decoders from taking it for a mark.
+constexpr auto kDecoderFlags =
+    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
+qsizetype CountReplacements(QStringView text) {
+    return text.count(QChar::ReplacementCharacter);
+}
+
+} // namespace
+
+Utf8Evidence WeighUtf8(QByteArrayView bytes) {
+    Utf8Evidence evidence;
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = at + bytes.size();
+    while (at != end) {
+        const unsigned char lead = *at;
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        // The continuation bytes the lead asks for, and the range of the first of them, which
+        // rules out overlong forms, surrogates and values beyond U+10FFFF.
+        int needed = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            needed = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            needed = 2;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            needed = 3;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            ++evidence.invalidPlaces;
+            ++at;
+            continue;
+        }
+        const auto* next = at + 1;
+        bool valid = true;
+        for (int i = 0; i < needed; ++i, ++next) {
+            const unsigned char lowest = i == 0 ? low : 0x80;
+            const unsigned char highest = i == 0 ? high : 0xBF;
+            if (next == end || *next < lowest || *next > highest) {
+                valid = false;
+                break;
+            }
+        }
+        // An invalid sequence is one place up to the byte that broke it, which starts afresh.
+        if (valid)
+            ++evidence.validSequences;
+        else
+            ++evidence.invalidPlaces;
+        at = next;
+    }
+    return evidence;
+}
+
+bool Gb18030Available() {
+    static const bool available = QStringDecoder("GB18030").isValid();
+    return available;
+}
+
+DecodedText DecodeText(QByteArrayView bytes) {
+    DecodedText decoded;
+    decoded.byteOrderMark = bytes.startsWith(QByteArrayView(kUtf8Bom, kUtf8BomSize));
+    if (decoded.byteOrderMark)
+        bytes = bytes.sliced(kUtf8BomSize);
+    const Utf8Evidence evidence = WeighUtf8(bytes);
+    const bool utf8 = decoded.byteOrderMark || evidence.invalidPlaces == 0 ||
+                      evidence.validSequences >= kUtf8Evidence * evidence.invalidPlaces ||
+                      !Gb18030Available();
+    if (utf8) {
+        QStringDecoder decoder(QStringConverter::Utf8, kDecoderFlags);
+        decoded.text = decoder(bytes);
+        decoded.encoding = TextEncoding::Utf8;
+    } else {
+        // The ICU decoder keeps an incomplete character at the end of its input back, waiting
+        // for more; a final LF makes it give U+FFFD for those bytes, and is then taken off.
+        QStringDecoder decoder("GB18030", QStringConverter::Flag::ConvertInitialBom);
+        decoded.text = decoder(bytes);
+        decoded.text += decoder(QByteArrayView("\n", 1));
+        decoded.text.chop(1);
+        decoded.encoding = TextEncoding::Gb18030;
+    }
+    // Replacement characters that were in the file as characters are no loss; only those the
+    // decoding made are counted.
+    const qsizetype alreadyThere =
+        bytes.count(decoded.encoding == TextEncoding::Utf8 ? QByteArrayView("\xEF\xBF\xBD", 3)
+                                                           : QByteArrayView("\x84\x31\xA4\x37", 4));
+    decoded.replaced = CountReplacements(decoded.text) - alreadyThere;
+    return decoded;
+}
+
+QByteArray EncodeText(QStringView text, TextEncoding encoding) {
+    if (encoding == TextEncoding::Gb18030 && Gb18030Available()) {
+        QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
+        return encoder(text);
+    }
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    return encoder(text);
+}
+
+} // namespace tavrin::records

@@ -1,0 +1,48 @@
+// The encodings of text files the tool reads (record files, class lists): UTF-8, and GB18030,
+// the superset of GBK that Notepad on Simplified Chinese Windows writes as "ANSI". Which one a
+// file is in is decided on the evidence of its bytes.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace tavrin::records {
+
+enum class TextEncoding { Utf8, Gb18030 };
+
+struct DecodedText {
+    QString text;
+    TextEncoding encoding = TextEncoding::Utf8;
+    // How many places of the bytes could not be read and became U+FFFD.
+    qsizetype replaced = 0;
+    // Whether the bytes started with the UTF-8 byte-order mark (which is not in the text).
+    bool byteOrderMark = false;
+};
+
+// How a run of bytes reads as UTF-8: the multi-byte sequences that are valid, and the places
+// that are not (each maximal invalid part counts once, as a decoder gives one U+FFFD for it).
+struct Utf8Evidence {
+    qsizetype validSequences = 0;
+    qsizetype invalidPlaces = 0;
+};
+Utf8Evidence WeighUtf8(QByteArrayView bytes);
+
+// A file is read as UTF-8 when it starts with the byte-order mark, or when it has no invalid
+// place, or when its valid multi-byte sequences outnumber its invalid places at least this many
+// times to one. GBK text reads as UTF-8 by chance in about one valid sequence for every four
+// invalid places, and in no run of more than three characters passes this bar; a UTF-8 file
+// with a stray or cut-off byte among its Chinese characters does. Otherwise it is GB18030.
+inline constexpr qsizetype kUtf8Evidence = 4;
+
+// The text of a file's bytes by that rule; U+FFFD for every place that cannot be read.
+DecodedText DecodeText(QByteArrayView bytes);
+
+// The bytes of `text` in the encoding: UTF-8 without a byte-order mark, or GB18030.
+QByteArray EncodeText(QStringView text, TextEncoding encoding);
+
+// Whether GB18030 can be read and written here (Qt's ICU support).
+bool Gb18030Available();
+
+} // namespace tavrin::records
