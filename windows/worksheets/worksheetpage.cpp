@@ -3,17 +3,15 @@
 #include "worksheetpage.h"
 
 #include "failures.h"
+#include "savefile.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -312,19 +310,7 @@ void WriteWorksheetPdf(const QString& path, const PrintedWorksheet& sheet) {
         SetUpWorksheetPage(writer);
         PaintWorksheet(writer, sheet);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw EFCreateError((QStringLiteral("Cannot create file \"") +
-                             QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) +
-                             QStringLiteral("\". ") + file.errorString())
-                                .toStdString());
-    }
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        throw EWriteError();
-    }
-    if (!file.commit())
-        throw EWriteError();
+    records::SaveFile(path, bytes);
 }
 
 } // namespace tavrin

@@ -78,9 +78,8 @@ int WorksheetPageCount(const QPagedPaintDevice& device, const PrintedWorksheet& 
 void PaintWorksheet(QPagedPaintDevice& device, const PrintedWorksheet& sheet, int firstPage = 0,
                     int lastPage = 0);
 
-// Writes the worksheet as an A4 PDF, replacing the file only once the whole document is written.
-// Throws EFCreateError ("Cannot create file \"<full path>\". <reason>") or EWriteError; on
-// either an old file is left as it was.
+// Writes the worksheet as an A4 PDF through the save helper (savefile.h), once the whole document
+// is made. Throws its EFCreateError or EWriteError.
 void WriteWorksheetPdf(const QString& path, const PrintedWorksheet& sheet);
 
 } // namespace tavrin
