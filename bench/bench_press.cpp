@@ -36,7 +36,13 @@ public:
                      const QString& text) override {
         qFatal("bench_press: %s: %s", qUtf8Printable(title), qUtf8Printable(text));
     }
-    int getDrawCount(QWidget*, int) override { return count_; }
+    bool ask(QWidget*, const QString&, const QString&) override { return true; }
+    std::optional<QString> getDrawCount(QWidget*, int) override {
+        return QString::number(count_);
+    }
+    std::unique_ptr<Progress> startProgress(QWidget*, const QString&, const QString&) override {
+        return nullptr;
+    }
     QString getPdfSaveFileName(QWidget*, const QString&) override { return {}; }
     bool choosePrinter(QWidget*, QPrinter&, int) override { return false; }
 
