@@ -8,6 +8,7 @@
 namespace tavrin::records {
 
 NumberList::NumberList(QChar last, std::span<const std::string> numbers) {
+    // The texts are valid UTF-8: digits, signs and the locale's separator, or names.
     // Joined as bytes and decoded once: one allocation, and the decoder's ASCII fast path. Not
     // QString::fromUtf8, which would drop a U+FEFF at the start of the first number.
     const bool blankFirst = !last.isNull() && last != u' ' && last != u'\n' && !numbers.empty();
@@ -25,14 +26,19 @@ NumberList::NumberList(QChar last, std::span<const std::string> numbers) {
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     text_ = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 
-    // Number texts are ASCII but for the separator; the positions are read off the decoded text,
-    // where each number is followed by its blank.
+    // Where each text starts in UTF-16: one unit for each byte that starts a character, two for
+    // a character beyond the Basic Multilingual Plane (a four-byte lead).
     auto starts = std::make_shared<std::vector<std::uint32_t>>();
     starts->reserve(numbers.size());
-    qsizetype at = blankFirst ? 1 : 0;
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        starts->push_back(static_cast<std::uint32_t>(at));
-        at = text_.indexOf(u' ', at) + 1;
+    std::uint32_t at = blankFirst ? 1 : 0;
+    for (const std::string& number : numbers) {
+        starts->push_back(at);
+        for (const char byte : number) {
+            const auto b = static_cast<unsigned char>(byte);
+            at += (b & 0xC0) != 0x80 ? 1 : 0;
+            at += b >= 0xF0 ? 1 : 0;
+        }
+        ++at; // the blank after it
     }
     starts_ = std::move(starts);
 }

@@ -19,10 +19,12 @@ namespace tavrin::records {
 class NumberList {
 public:
     NumberList() = default;
-    // The press of `numbers` (UTF-8) after a record whose last character is `last` (QChar() for an
-    // empty record): text() is PressText(last, numbers).
+    // The press of `numbers` (valid UTF-8) after a record whose last
+    // character is `last` (QChar() for an empty record): each number followed by one blank, with
+    // one blank in front when the record ends in anything other than a blank or a line break, so
+    // that its first number never runs into the record's last word.
     NumberList(QChar last, std::span<const std::string> numbers);
-    // The numbers themselves, after an empty record.
+    // The texts themselves (numbers, or names to show), after an empty record.
     static NumberList FromTexts(const QStringList& numbers);
 
     // Exactly what the press appends to the record.
@@ -37,7 +39,7 @@ public:
 
 private:
     QString text_;
-    // Where each number starts in the text; it runs to the blank after it.
+    // Where each number starts in the text; it runs to the blank before the next one.
     std::shared_ptr<const std::vector<std::uint32_t>> starts_;
 };
 

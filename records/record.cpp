@@ -2,6 +2,7 @@
 // POSIX calls so that a failure can be told by its errno.
 #include "record.h"
 
+#include "numberlist.h"
 #include "savefile.h"
 
 #include <QByteArray>
@@ -219,20 +220,7 @@ QString AppendNumber(const QString& record, const QString& number) {
 }
 
 QString NumbersText(std::span<const std::string> numbers) {
-    // Joined as bytes and decoded once: one allocation, and the decoder's ASCII fast path.
-    std::size_t size = 0;
-    for (const std::string& number : numbers) {
-        size += number.size() + 1;
-    }
-    std::string bytes;
-    bytes.reserve(size);
-    for (const std::string& number : numbers) {
-        bytes += number;
-        bytes += ' ';
-    }
-    // Not QString::fromUtf8, which would drop a U+FEFF at the start of the first number.
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    return decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return NumberList(QChar(), numbers).text();
 }
 
 QString AddText(const QString& record, const QString& fileText) {
@@ -249,13 +237,7 @@ QString AddedText(QChar last, const QString& fileText) {
     return fileText;
 }
 
-QString PressText(QChar last, std::span<const std::string> numbers) {
-    QString text = NumbersText(numbers);
-    if (endsWord(last) && !text.isEmpty()) {
-        text.prepend(u' ');
-    }
-    return text;
-}
+
 
 void WriteRecordFile(const QString& path, const QString& record, TextEncoding encoding) {
     // A leading U+FEFF would read as a byte-order mark in UTF-8, and readers (this one too) drop

@@ -34,8 +34,10 @@ public:
 // The record followed by the number and one blank.
 QString AppendNumber(const QString& record, const QString& number);
 
-// The text a run of draws appends to the record: each number (UTF-8) followed by one blank, in
-// order. AppendNumber(record, n) == record + NumbersText(one-element span of n).
+// The text a run of draws appends to an empty record, or one ending in a blank or a line break:
+// each number (UTF-8) followed by one blank, in order. AppendNumber(record, n) == record +
+// NumbersText(one-element span of n). NumberList (numberlist.h) gives what a press appends to
+// any record.
 QString NumbersText(std::span<const std::string> numbers);
 
 // The record extended by a file's text. When the record is not empty and ends in something
@@ -48,10 +50,6 @@ QString AddText(const QString& record, const QString& fileText);
 // == record + AddedText(last character of record, fileText).
 QString AddedText(QChar last, const QString& fileText);
 
-// What a press appends to a record whose last character is `last` (QChar() for an empty
-// record): NumbersText(numbers), with one blank in front when the record ends in anything other
-// than a blank or a line break, so that its first number never runs into the record's last word.
-QString PressText(QChar last, std::span<const std::string> numbers);
 
 // Writes the record to `path` through SaveFile (savefile.h), in UTF-8 or, for a file that was read
 // as GB18030, in GB18030: line breaks become CR LF and nothing is added. In UTF-8 leading U+FEFF

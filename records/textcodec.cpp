@@ -72,6 +72,10 @@ Utf8Evidence WeighUtf8(QByteArrayView bytes) {
     return evidence;
 }
 
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 bool Gb18030Available() {
     static const bool available = QStringDecoder("GB18030").isValid();
     return available;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <string_view>
+
 namespace tavrin::records {
 
 enum class TextEncoding { Utf8, Gb18030 };
@@ -44,5 +46,8 @@ QByteArray EncodeText(QStringView text, TextEncoding encoding);
 
 // Whether GB18030 can be read and written here (Qt's ICU support).
 bool Gb18030Available();
+
+// The UTF-8 texts of the generation library as Qt text.
+QString FromUtf8(std::string_view text);
 
 } // namespace tavrin::records

@@ -35,15 +35,13 @@
 
 namespace tavrin {
 
+using records::FromUtf8;
+
 namespace {
 
 const QColor kPlaceholderGrey(128, 128, 128);
 const QColor kEntryBlack(0, 0, 0);
 constexpr int kPrecisionItemHeight = 13;
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 void SetTextColour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();

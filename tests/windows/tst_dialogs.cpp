@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QDir>
@@ -223,6 +224,30 @@ private slots:
         QCOMPARE(over(&display), (std::array<int, 3>{48, 48, 48}));
         for (const int pixels : over(&plain))
             QVERIFY(pixels != 48);
+    }
+
+    // The progress dialog shows over its window at once with a 取消 button; after 取消 it says
+    // stop.
+    void progressDialogCanBeStopped() {
+        QWidget window;
+        window.resize(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto dialogs = tavrin::MakeSystemDialogs();
+        auto progress =
+            dialogs->startProgress(&window, QStringLiteral("读取"), QStringLiteral("正在读取…"));
+        QVERIFY(progress->advance(10, 100));
+        auto* dialog = window.findChild<QProgressDialog*>();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        auto* cancel = dialog->findChild<QPushButton*>();
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QStringLiteral("取消"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(!progress->advance(20, 100));
+        progress.reset();
+        QVERIFY(window.findChild<QProgressDialog*>() == nullptr);
     }
 
     void messageBoxesShowPlainText() {
