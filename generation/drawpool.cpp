@@ -110,6 +110,26 @@ void NoRepeatPool::exclude(std::span<const std::string_view> words) {
     }
 }
 
+std::vector<std::uint64_t> NoRepeatPool::freeAmong(std::span<const std::uint64_t> indices) {
+    if (listed_)
+        unlist();
+    std::vector<std::uint64_t> free;
+    free.reserve(indices.size());
+    for (std::uint64_t index : indices) {
+        const IndexRange range = set_.sameText(index);
+        if (!excluded(range.first) && !picked(range.first))
+            free.push_back(index);
+    }
+    return free;
+}
+
+void NoRepeatPool::takeOut(std::span<const std::uint64_t> indices) {
+    if (listed_)
+        unlist();
+    for (std::uint64_t index : indices)
+        addPick(set_.sameText(index));
+}
+
 std::vector<std::string> NoRepeatPool::draw(std::size_t count, PressGenerator& generator) {
     std::vector<std::string> numbers;
     numbers.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, remaining())));

@@ -28,6 +28,11 @@ public:
     // the record do.
     void exclude(std::span<const std::string_view> words);
 
+    // Of `indices` (ascending), those still in the pool.
+    std::vector<std::uint64_t> freeAmong(std::span<const std::uint64_t> indices);
+    // Takes these indices, all in the pool, out of it, as if they had been drawn.
+    void takeOut(std::span<const std::uint64_t> indices);
+
     // Up to `count` numbers not in the record nor drawn before, in the order drawn, each
     // sequence equally likely; fewer only when the pool runs out. Where several numbers share
     // a text (see DrawSet::distinctTexts), drawing one takes all of them out of the pool.

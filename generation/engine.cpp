@@ -37,6 +37,8 @@ std::string_view WarningMessage(WarningKind kind) {
         return "当精确值为整数时，最小值和最大值必须为整数！";
     case WarningKind::NoMultipleInRange:
         return "最小值和最大值之间没有精确度的整数倍！";
+    case WarningKind::NoListNumberInRange:
+        return "名单上没有在最小值和最大值之间、且是精确度整数倍的学号！";
     }
     return {};
 }

@@ -29,6 +29,7 @@ enum class WarningKind {
     PrecisionZero,
     WholePrecisionNeedsWholeBounds,
     NoMultipleInRange,
+    NoListNumberInRange,
 };
 
 // The text shown in the warning box (UTF-8).

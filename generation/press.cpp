@@ -3,8 +3,10 @@
 
 #include "arith.h"
 #include "failures.h"
+#include "numbertext.h"
 #include "words.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tavrin {
@@ -61,16 +63,70 @@ NoRepeatPool& RecordMemory::pool(const DrawSet& set) {
     return *pool_;
 }
 
-PressOutcome Press(const PressRequest& request, RecordMemory& memory) {
+namespace {
+
+// The indices of the set whose numbers are on the list, ascending.
+std::vector<std::uint64_t> RosterIndices(const DrawSet& set, std::span<const std::int64_t> roster) {
+    std::vector<std::uint64_t> indices;
+    indices.reserve(roster.size());
+    for (const std::int64_t number : roster)
+        if (const std::optional<std::uint64_t> index = set.indexOf(FormatInt64(number)))
+            indices.push_back(*index);
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    return indices;
+}
+
+// A press over a class list: uniform over the list's numbers the entries admit, without those
+// in the record when no repeats are drawn.
+PressOutcome ListPress(const PressRequest& request, const DrawSet& set, RecordMemory& memory,
+                       PressGenerator& generator) {
+    std::vector<std::uint64_t> indices = RosterIndices(set, request.roster);
+    if (indices.empty())
+        return {WarningKind::NoListNumberInRange};
+    std::vector<std::string> numbers;
+    numbers.reserve(request.noRepeat ? std::min(request.count, indices.size()) : request.count);
+    if (!request.noRepeat) {
+        for (std::size_t i = 0; i < request.count; ++i)
+            numbers.push_back(set.text(indices[generator.below(indices.size())]));
+        return {PressNumbers{std::move(numbers), std::nullopt}};
+    }
+    NoRepeatPool& pool = memory.pool(set);
+    std::vector<std::uint64_t> free = pool.freeAmong(indices);
+    if (free.empty())
+        return {AllDrawn{}};
+    // The first picks of a Fisher-Yates shuffle of what is left: every order equally likely.
+    const std::size_t picks = std::min(request.count, free.size());
+    for (std::size_t i = 0; i < picks; ++i)
+        std::swap(free[i], free[i + generator.below(free.size() - i)]);
+    const std::uint64_t left = free.size() - picks;
+    free.resize(picks);
+    for (const std::uint64_t index : free)
+        numbers.push_back(set.text(index));
+    pool.takeOut(free);
+    return {PressNumbers{std::move(numbers), left}};
+}
+
+} // namespace
+
+namespace {
+
+PressOutcome DrawPress(const PressRequest& request, RecordMemory& memory,
+                       PressGenerator* given) {
     const PrepareOutcome prepared =
         PrepareDraw(request.minimum, request.maximum, request.precision, request.separator);
     if (!prepared.isSet())
         return {prepared.warning()};
     const DrawSet& set = prepared.set();
-    if (!request.noRepeat && request.count == 1)
+    if (request.roster.empty() && !request.noRepeat && request.count == 1)
         return {PressNumbers{{set.text(set.drawIndex())}, std::nullopt}};
 
-    PressGenerator generator = PressGenerator::FromEntropy();
+    std::optional<PressGenerator> fresh;
+    if (given == nullptr)
+        fresh.emplace(PressGenerator::FromEntropy());
+    PressGenerator& generator = given != nullptr ? *given : *fresh;
+    if (!request.roster.empty())
+        return ListPress(request, set, memory, generator);
     if (!request.noRepeat)
         return {PressNumbers{DrawNumbers(set, request.count, generator), std::nullopt}};
     NoRepeatPool& pool = memory.pool(set);
@@ -80,13 +136,28 @@ PressOutcome Press(const PressRequest& request, RecordMemory& memory) {
     return {PressNumbers{std::move(numbers), pool.remaining()}};
 }
 
+} // namespace
+
+PressOutcome Press(const PressRequest& request, RecordMemory& memory) {
+    return DrawPress(request, memory, nullptr);
+}
+
+PressOutcome Press(const PressRequest& request, RecordMemory& memory, PressGenerator& generator) {
+    return DrawPress(request, memory, &generator);
+}
+
 std::optional<std::uint64_t> RemainingCount(const PressRequest& request, RecordMemory& memory) {
     try {
         const PrepareOutcome prepared = AdmissibleSet(request.minimum, request.maximum,
                                                       request.precision, request.separator);
         if (!prepared.isSet())
             return std::nullopt;
-        return memory.pool(prepared.set()).remaining();
+        if (request.roster.empty())
+            return memory.pool(prepared.set()).remaining();
+        const std::vector<std::uint64_t> indices = RosterIndices(prepared.set(), request.roster);
+        if (indices.empty())
+            return std::nullopt;
+        return memory.pool(prepared.set()).freeAmong(indices).size();
     } catch (const Failure&) {
         return std::nullopt; // the press would report it
     }

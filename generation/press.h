@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -34,6 +35,9 @@ struct PressRequest {
     std::size_t count = 1;
     // Draw only numbers the record does not hold yet.
     bool noRepeat = false;
+    // With a class list open, its 学号: only those the entries admit are drawn, each equally
+    // likely. Empty without a list.
+    std::span<const std::int64_t> roster;
 };
 
 // A press's numbers in the order drawn and, while no repeats are drawn, how many different
@@ -78,11 +82,13 @@ private:
     bool current_ = false; // the pool holds the record as it is
 };
 
-// One press. The one-number press with repeats allowed draws from the clock-seeded generator;
-// every other press from a press generator seeded afresh from the system's entropy. Without
+// One press. The one-number press with repeats allowed and no list draws from the clock-seeded
+// generator; every other press from a press generator seeded afresh from the system's entropy. Without
 // repeats the numbers drawn count as appended to the record (the caller appends them). Throws
 // the engine's failures.
 PressOutcome Press(const PressRequest& request, RecordMemory& memory);
+// The same drawing from `generator` where a fresh press generator would be used (tests).
+PressOutcome Press(const PressRequest& request, RecordMemory& memory, PressGenerator& generator);
 
 // How many different numbers a press without repeats could still draw with these entries, or
 // nothing when they would give a warning or a failure. Leaves the generators alone.

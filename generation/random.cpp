@@ -114,12 +114,19 @@ void PressGenerator::refill() {
 std::uint64_t PressGenerator::below(std::uint64_t n) {
     if (n == 0)
         return 0;
-    const std::uint64_t rejected = static_cast<std::uint64_t>(-n) % n; // 2^64 mod n
-    for (;;) {
-        const std::uint64_t x = (*this)();
-        if (x >= rejected)
-            return x % n;
+    // Lemire's multiply-and-shift: the high half of x * n is uniform over 0 .. n-1 once the low
+    // halves below 2^64 mod n are rejected, and the division is needed only when one may be.
+    __extension__ typedef unsigned __int128 u128;
+    u128 product = static_cast<u128>((*this)()) * n;
+    auto low = static_cast<std::uint64_t>(product);
+    if (low < n) {
+        const std::uint64_t rejected = static_cast<std::uint64_t>(-n) % n; // 2^64 mod n
+        while (low < rejected) {
+            product = static_cast<u128>((*this)()) * n;
+            low = static_cast<std::uint64_t>(product);
+        }
     }
+    return static_cast<std::uint64_t>(product >> 64);
 }
 
 } // namespace tavrin

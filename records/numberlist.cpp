@@ -19,26 +19,32 @@ NumberList::NumberList(QChar last, std::span<const std::string> numbers) {
     bytes.reserve(size);
     if (blankFirst)
         bytes += ' ';
+    auto starts = std::make_shared<std::vector<std::uint32_t>>();
+    starts->reserve(numbers.size());
+    unsigned char seen = 0; // the bits of every byte: ASCII texts leave the top one clear
     for (const std::string& number : numbers) {
+        starts->push_back(static_cast<std::uint32_t>(bytes.size()));
+        for (const char byte : number)
+            seen |= static_cast<unsigned char>(byte);
         bytes += number;
         bytes += ' ';
     }
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     text_ = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 
-    // Where each text starts in UTF-16: one unit for each byte that starts a character, two for
-    // a character beyond the Basic Multilingual Plane (a four-byte lead).
-    auto starts = std::make_shared<std::vector<std::uint32_t>>();
-    starts->reserve(numbers.size());
-    std::uint32_t at = blankFirst ? 1 : 0;
-    for (const std::string& number : numbers) {
-        starts->push_back(at);
-        for (const char byte : number) {
-            const auto b = static_cast<unsigned char>(byte);
-            at += (b & 0xC0) != 0x80 ? 1 : 0;
-            at += b >= 0xF0 ? 1 : 0;
+    if (seen >= 0x80) {
+        // Where each text starts in UTF-16 rather than in bytes: one unit for each byte that
+        // starts a character, two for one beyond the Basic Multilingual Plane (a four-byte lead).
+        std::uint32_t at = blankFirst ? 1 : 0;
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            (*starts)[i] = at;
+            for (const char byte : numbers[i]) {
+                const auto b = static_cast<unsigned char>(byte);
+                at += (b & 0xC0) != 0x80 ? 1 : 0;
+                at += b >= 0xF0 ? 1 : 0;
+            }
+            ++at; // the blank after it
         }
-        ++at; // the blank after it
     }
     starts_ = std::move(starts);
 }

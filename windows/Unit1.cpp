@@ -381,7 +381,7 @@ void Trandomform::precisiontKeyPress(char32_t& key) {
 PressRequest Trandomform::currentRequest(std::array<std::string, 4>& texts) const {
     texts = {ui->smallvalue->text().toStdString(), ui->bigvalue->text().toStdString(),
              ui->precisiont->currentText().toStdString(), LocaleDecimalSeparator()};
-    return {texts[0], texts[1], texts[2], texts[3], drawCount_, ui->norepeat->isChecked()};
+    return {texts[0], texts[1], texts[2], texts[3], drawCount_, ui->norepeat->isChecked(), {}};
 }
 
 void Trandomform::randombottonClick() {

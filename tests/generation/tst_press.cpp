@@ -34,7 +34,7 @@ struct Record {
 };
 
 PressRequest Request(const char* minimum, const char* maximum, std::size_t count, bool noRepeat) {
-    return {minimum, maximum, "1", ".", count, noRepeat};
+    return {minimum, maximum, "1", ".", count, noRepeat, {}};
 }
 
 const PressNumbers& Numbers(const PressOutcome& outcome) {
@@ -164,6 +164,76 @@ private slots:
                                 record.memory));
         QVERIFY(RemainingCount(Request("1", "5", 1, true), record.memory));
         QCOMPARE(Seed(), 12345u);
+    }
+
+    // Over a class list only its 学号 are drawn, uniformly: 1..40 without 13 never gives 13,
+    // and the first number of a press is spread evenly over the other 39.
+    void listDrawsOnlyItsNumbers() {
+        std::vector<std::int64_t> roster;
+        for (std::int64_t n = 40; n >= 1; --n)
+            if (n != 13)
+                roster.push_back(n);
+        Record record;
+        PressRequest request = Request("1", "40", 3, false);
+        request.roster = roster;
+        PressGenerator generator = FixedGenerator(2026);
+        std::vector<int> counts(41);
+        const int presses = 39 * 400;
+        for (int i = 0; i < presses; ++i) {
+            const PressNumbers numbers = Numbers(Press(request, record.memory, generator));
+            QCOMPARE(numbers.numbers.size(), std::size_t(3));
+            ++counts[std::size_t(std::stoi(numbers.numbers.front()))];
+            for (const std::string& number : numbers.numbers)
+                QVERIFY(number != "13" && std::stoi(number) >= 1 && std::stoi(number) <= 40);
+        }
+        double chi = 0;
+        for (int n = 1; n <= 40; ++n)
+            if (n != 13)
+                chi += (counts[std::size_t(n)] - 400.0) * (counts[std::size_t(n)] - 400.0) / 400.0;
+        // 38 degrees of freedom: 70.70 is the 0.999 quantile.
+        QVERIFY2(chi < 70.70, qPrintable(QString::number(chi)));
+    }
+
+    // Without repeats a list is drawn to its end in presses of 7, every 学号 once; the entries
+    // narrow it, and entries that leave none of it give their own warning.
+    void listWithoutRepeats() {
+        const std::vector<std::int64_t> roster{3, 5, 8, 13, 21, 34, 55, 89, 144, 233};
+        Record record;
+        record.text = "8 99 ";
+        PressRequest request = Request("1", "1000", 7, true);
+        request.roster = roster;
+        PressGenerator generator = FixedGenerator(7);
+        QCOMPARE(quint64(*RemainingCount(request, record.memory)), quint64(9));
+        const PressNumbers first = Numbers(Press(request, record.memory, generator));
+        QCOMPARE(first.numbers.size(), std::size_t(7));
+        QCOMPARE(quint64(*first.remaining), quint64(2));
+        record.append(first.numbers);
+        const PressNumbers second = Numbers(Press(request, record.memory, generator));
+        QCOMPARE(second.numbers.size(), std::size_t(2));
+        QCOMPARE(quint64(*second.remaining), quint64(0));
+        record.append(second.numbers);
+        QVERIFY(std::holds_alternative<AllDrawn>(Press(request, record.memory, generator).value));
+        QSet<std::string> words = Distinct(record.text);
+        words.remove("99");
+        QCOMPARE(words, (QSet<std::string>{"3", "5", "8", "13", "21", "34", "55", "89", "144", "233"}));
+        QCOMPARE(record.reads, 1);
+
+        // Narrowed by the entries: 20..100 holds 21, 34, 55, 89.
+        record.text.clear();
+        record.memory.cleared();
+        PressRequest narrowed = Request("20", "100", 10, true);
+        narrowed.roster = roster;
+        QStringList drawn;
+        const PressOutcome outcome = Press(narrowed, record.memory, generator);
+        for (const std::string& n : Numbers(outcome).numbers)
+            drawn << QString::fromStdString(n);
+        drawn.sort();
+        QCOMPARE(drawn, (QStringList{"21", "34", "55", "89"}));
+        PressRequest none = Request("300", "400", 1, false);
+        none.roster = roster;
+        QCOMPARE(std::get<WarningKind>(Press(none, record.memory, generator).value),
+                 WarningKind::NoListNumberInRange);
+        QVERIFY(!RemainingCount(none, record.memory));
     }
 
     void readDrawCount_data() {

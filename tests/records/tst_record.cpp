@@ -1,5 +1,6 @@
 // Tests of the record text rules and of record files, on real files in a temporary folder.
 #include "failures.h"
+#include "numberlist.h"
 #include "record.h"
 #include "savefile.h"
 
@@ -270,6 +271,48 @@ private slots:
             utf8.push_back(number.toStdString());
         }
         QCOMPARE(NumbersText(utf8), expected);
+    }
+
+    // A press's text and its numbers: a blank first only after a word, each number (or name,
+    // blanks and characters beyond the BMP included) found again where it stands.
+    void numberList_data() {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty record") << QString() << QStringList{"3", "14"} << "3 14 ";
+        QTest::newRow("after a blank") << " " << QStringList{"3"} << "3 ";
+        QTest::newRow("after a line break") << "\n" << QStringList{"3"} << "3 ";
+        QTest::newRow("after a word") << "5" << QStringList{"3", "14"} << " 3 14 ";
+        QTest::newRow("after a tab") << "\t" << QStringList{"3"} << " 3 ";
+        QTest::newRow("no numbers") << "5" << QStringList{} << "";
+        QTest::newRow("a separator beyond ASCII")
+            << QString() << QStringList{"0\u066B5", "1"} << QString("0\u066B5 1 ");
+        QTest::newRow("names") << "7" << QStringList{"欧阳 娜娜", "\U00020000李", "x"}
+                               << QString(" 欧阳 娜娜 \U00020000李 x ");
+    }
+    void numberList() {
+        QFETCH(QString, last);
+        QFETCH(QStringList, numbers);
+        QFETCH(QString, text);
+        std::vector<std::string> utf8;
+        for (const QString& number : numbers)
+            utf8.push_back(number.toStdString());
+        const NumberList list(last.isEmpty() ? QChar() : last.front(), utf8);
+        QCOMPARE(list.text(), text);
+        QCOMPARE(list.size(), numbers.size());
+        for (qsizetype i = 0; i < numbers.size(); ++i)
+            QCOMPARE(list.at(i).toString(), numbers[i]);
+    }
+
+    // The latest-number field shows the press from its first number, whole numbers only.
+    void numberListLeading() {
+        const NumberList list(u'5', std::vector<std::string>{"12", "345", "6"});
+        QCOMPARE(list.leading(100), QStringLiteral("12 345 6"));
+        QCOMPARE(list.leading(8), QStringLiteral("12 345 6"));
+        QCOMPARE(list.leading(7), QStringLiteral("12 345"));
+        QCOMPARE(list.leading(2), QStringLiteral("12"));
+        QCOMPARE(list.leading(1), QString());
+        QCOMPARE(NumberList().leading(10), QString());
     }
 
     void addText_data() {
