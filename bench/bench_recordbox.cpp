@@ -11,8 +11,13 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <QElapsedTimer>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -217,5 +222,48 @@ void ReadAndAddFile(benchmark::State& state) {
     state.SetLabel(add ? "add" : "read");
 }
 BENCHMARK(ReadAndAddFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Reading and adding a 256 MiB record file in pieces, as the commands do for files over 8 MB:
+// the whole time, and the longest stretch without a piece done, during which the window
+// cannot repaint (the progress dialog runs the event loop between pieces).
+void LargestFileInPieces(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("record.rand"));
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        const QByteArray block = Drawn(150'000).toLatin1();
+        while (file.size() + block.size() <= tavrin::records::kRecordFileLimit)
+            file.write(block);
+    }
+    tavrin::RecordBox box;
+    Show(box);
+    const bool add = state.range(0) != 0;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    const auto piece = [&](qint64, qint64) {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+        return true;
+    };
+    for (auto _ : state) {
+        box.setRecordText(QStringLiteral("1 2 3 "));
+        clock.start();
+        last = 0;
+        longest = 0;
+        const std::optional<tavrin::records::RecordFileText> file =
+            tavrin::records::ReadRecordFile(path, piece);
+        if (add)
+            box.appendRecordText(tavrin::records::AddedText(u' ', file->text), piece);
+        else
+            box.setRecordText(file->text, piece);
+        longest = std::max(longest, clock.elapsed() - last);
+        box.viewport()->repaint();
+    }
+    state.counters["longest_stretch_ms"] = double(longest);
+    state.SetLabel(add ? "add" : "read");
+}
+BENCHMARK(LargestFileInPieces)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -66,11 +66,16 @@ QString withCrLf(const QString& record) {
 // pass, in place. Working on the bytes is safe because UTF-8 and GB18030 both keep CR, LF and
 // Ctrl-Z as their ASCII bytes and never use those byte values inside a multi-byte character; a
 // leading byte-order mark holds none of them either.
-void normalizeBytes(QByteArray& bytes) {
+// `progress` is asked every few megabytes; false from it stops the work, and the bytes are then
+// left half done.
+bool normalizeBytes(QByteArray& bytes, const ReadProgress& progress) {
     char* const data = bytes.data();
     const qsizetype size = bytes.size();
     qsizetype out = 0;
     for (qsizetype in = 0; in < size; ++in) {
+        if (progress && in % kReadChunk == kReadChunk - 1 && !progress(in, size)) {
+            return false;
+        }
         const char c = data[in];
         if (c == kCtrlZ) {
             break;
@@ -81,6 +86,7 @@ void normalizeBytes(QByteArray& bytes) {
         data[out++] = c;
     }
     bytes.truncate(out);
+    return true;
 }
 
 [[noreturn]] void throwTooLarge(const QString& path) {
@@ -206,11 +212,24 @@ std::optional<QByteArray> readAll(const QString& path, const ReadProgress& progr
     return bytes;
 }
 
-RecordFileText decodeRecord(QByteArray& bytes) {
-    normalizeBytes(bytes);
-    DecodedText decoded = DecodeText(bytes);
+// The text of a file's bytes; `progress` hears of the work as two halves of the bytes' size, the
+// line ends and then the decoding.
+std::optional<RecordFileText> decodeRecord(QByteArray& bytes, const ReadProgress& progress) {
+    const qint64 size = bytes.size();
+    if (!normalizeBytes(bytes, progress ? [&](qint64 done, qint64) { return progress(done, 2 * size); }
+                                        : ReadProgress())) {
+        return std::nullopt;
+    }
+    const qint64 left = bytes.size();
+    std::optional<DecodedText> decoded = DecodeText(
+        bytes, progress ? [&](qint64 done, qint64) {
+            return progress(size + done * size / std::max<qint64>(left, 1), 2 * size);
+        } : DecodeProgress());
     bytes = QByteArray(); // its memory goes back before the text is used
-    return {std::move(decoded.text), decoded.encoding, decoded.replaced};
+    if (!decoded) {
+        return std::nullopt;
+    }
+    return RecordFileText{std::move(decoded->text), decoded->encoding, decoded->replaced};
 }
 
 } // namespace
@@ -251,15 +270,20 @@ void WriteRecordFile(const QString& path, const QString& record, TextEncoding en
 
 RecordFileText ReadRecordFile(const QString& path) {
     std::optional<QByteArray> bytes = readAll(path, {});
-    return decodeRecord(*bytes);
+    return *decodeRecord(*bytes, {});
 }
 
 std::optional<RecordFileText> ReadRecordFile(const QString& path, const ReadProgress& progress) {
-    std::optional<QByteArray> bytes = readAll(path, progress);
+    // Reading the bytes is the first third of the work, their line ends and decoding the rest.
+    std::optional<QByteArray> bytes =
+        readAll(path, [&](qint64 done, qint64 total) { return progress(done, 3 * total); });
     if (!bytes) {
         return std::nullopt;
     }
-    return decodeRecord(*bytes);
+    const qint64 read = bytes->size();
+    return decodeRecord(*bytes, [&](qint64 done, qint64) {
+        return progress(read + done, 3 * read);
+    });
 }
 
 } // namespace tavrin::records

@@ -72,10 +72,10 @@ struct RecordFileText {
 // kRecordFileLimit, before reading it, and EInOutError with the code of any other failure.
 RecordFileText ReadRecordFile(const QString& path);
 
-// Called as the bytes come in: how many were read and how large the file said it was. Returning
-// false stops the read.
+// Called between the pieces of the work: how much of it is done, of how much. Returning false
+// stops the read.
 using ReadProgress = std::function<bool(qint64 done, qint64 total)>;
-// The same read in pieces, asking `progress` after each; nothing when it said stop.
+// The same read and decoded in pieces, asking `progress` after each; nothing when it said stop.
 std::optional<RecordFileText> ReadRecordFile(const QString& path, const ReadProgress& progress);
 
 } // namespace tavrin::records

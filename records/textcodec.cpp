@@ -4,6 +4,8 @@
 
 #include <QStringConverter>
 
+#include <algorithm>
+
 namespace tavrin::records {
 
 namespace {
@@ -81,7 +83,31 @@ bool Gb18030Available() {
     return available;
 }
 
+namespace {
+
+// How much is decoded at a time.
+constexpr qsizetype kDecodePiece = qsizetype{8} * 1024 * 1024;
+
+// Where a piece may end: after a byte below 0x30, which is never part of a UTF-8 or GB18030
+// character of several bytes, so the pieces decode as the whole would. The whole rest when no
+// such byte comes soon enough.
+qsizetype PieceEnd(QByteArrayView bytes, qsizetype from) {
+    if (bytes.size() - from <= kDecodePiece)
+        return bytes.size();
+    const qsizetype reach = std::min(bytes.size(), from + 2 * kDecodePiece);
+    for (qsizetype at = from + kDecodePiece; at < reach; ++at)
+        if (static_cast<unsigned char>(bytes[at - 1]) < 0x30)
+            return at;
+    return bytes.size();
+}
+
+} // namespace
+
 DecodedText DecodeText(QByteArrayView bytes) {
+    return *DecodeText(bytes, {});
+}
+
+std::optional<DecodedText> DecodeText(QByteArrayView bytes, const DecodeProgress& progress) {
     DecodedText decoded;
     decoded.byteOrderMark = bytes.startsWith(QByteArrayView(kUtf8Bom, kUtf8BomSize));
     if (decoded.byteOrderMark)
@@ -90,25 +116,35 @@ DecodedText DecodeText(QByteArrayView bytes) {
     const bool utf8 = decoded.byteOrderMark || evidence.invalidPlaces == 0 ||
                       evidence.validSequences >= kUtf8Evidence * evidence.invalidPlaces ||
                       !Gb18030Available();
-    if (utf8) {
-        QStringDecoder decoder(QStringConverter::Utf8, kDecoderFlags);
-        decoded.text = decoder(bytes);
-        decoded.encoding = TextEncoding::Utf8;
-    } else {
-        // The ICU decoder keeps an incomplete character at the end of its input back, waiting
-        // for more; a final LF makes it give U+FFFD for those bytes, and is then taken off.
-        QStringDecoder decoder("GB18030", QStringConverter::Flag::ConvertInitialBom);
-        decoded.text = decoder(bytes);
-        decoded.text += decoder(QByteArrayView("\n", 1));
-        decoded.text.chop(1);
-        decoded.encoding = TextEncoding::Gb18030;
-    }
+    decoded.encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Gb18030;
+    decoded.text.reserve(bytes.size());
     // Replacement characters that were in the file as characters are no loss; only those the
     // decoding made are counted.
-    const qsizetype alreadyThere =
-        bytes.count(decoded.encoding == TextEncoding::Utf8 ? QByteArrayView("\xEF\xBF\xBD", 3)
-                                                           : QByteArrayView("\x84\x31\xA4\x37", 4));
-    decoded.replaced = CountReplacements(decoded.text) - alreadyThere;
+    const QByteArrayView replacement =
+        utf8 ? QByteArrayView("\xEF\xBF\xBD", 3) : QByteArrayView("\x84\x31\xA4\x37", 4);
+    qsizetype from = 0;
+    do {
+        const qsizetype end = PieceEnd(bytes, from);
+        const QByteArrayView piece = bytes.sliced(from, end - from);
+        const qsizetype before = decoded.text.size();
+        if (utf8) {
+            QStringDecoder decoder(QStringConverter::Utf8, kDecoderFlags);
+            decoded.text += decoder(piece);
+        } else {
+            // The ICU decoder keeps an incomplete character at the end of its input back,
+            // waiting for more; a final LF makes it give U+FFFD for those bytes, and is then
+            // taken off.
+            QStringDecoder decoder("GB18030", QStringConverter::Flag::ConvertInitialBom);
+            decoded.text += decoder(piece);
+            decoded.text += decoder(QByteArrayView("\n", 1));
+            decoded.text.chop(1);
+        }
+        decoded.replaced +=
+            CountReplacements(QStringView(decoded.text).sliced(before)) - piece.count(replacement);
+        from = end;
+        if (progress && !progress(from, bytes.size()))
+            return std::nullopt;
+    } while (from < bytes.size());
     return decoded;
 }
 

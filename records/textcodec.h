@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+#include <optional>
 #include <string_view>
 
 namespace tavrin::records {
@@ -40,6 +42,12 @@ inline constexpr qsizetype kUtf8Evidence = 4;
 
 // The text of a file's bytes by that rule; U+FFFD for every place that cannot be read.
 DecodedText DecodeText(QByteArrayView bytes);
+
+// Called between the pieces of a long decoding: how many bytes are done, of how many. Returning
+// false stops it.
+using DecodeProgress = std::function<bool(qint64 done, qint64 total)>;
+// The same decoded in pieces, asking `progress` after each; nothing when it said stop.
+std::optional<DecodedText> DecodeText(QByteArrayView bytes, const DecodeProgress& progress);
 
 // The bytes of `text` in the encoding: UTF-8 without a byte-order mark, or GB18030.
 QByteArray EncodeText(QStringView text, TextEncoding encoding);

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <fcntl.h>
@@ -508,25 +509,46 @@ private slots:
         QCOMPARE(fileBytes(path), bytes);
     }
 
-    // A read in pieces reports its progress and can be stopped; whole, it reads what a plain
-    // read does.
+    // A read in pieces (files of several pieces of 8 MB, characters of several bytes across
+    // their ends) reports its progress and can be stopped; whole, it reads what a plain read does.
+    void readInPieces_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::newRow("UTF-8") << bytes("12345 \xE5\xA4\x87\xE6\xB3\xA8\r\n").repeated(1800000)
+                               << TextEncoding::Utf8;
+        QTest::newRow("GBK") << bytes("12345 \xB1\xB8\xD7\xA2\r\n").repeated(2000000)
+                             << TextEncoding::Gb18030;
+        QTest::newRow("no blank in reach")
+            << QByteArray(20 * 1024 * 1024, 'x') + "\xFF" << TextEncoding::Gb18030;
+    }
     void readInPieces() {
+        QFETCH(QByteArray, content);
+        QFETCH(TextEncoding, encoding);
         const QString path = at("pieces.txt");
-        const QByteArray content = QByteArray("12345 ").repeated(2 * 1024 * 1024);
         QVERIFY(putFile(path, content));
+        const RecordFileText plain = ReadRecordFile(path);
+        QCOMPARE(plain.encoding, encoding);
         QList<qint64> seen;
-        const std::optional<RecordFileText> whole =
+        qint64 whole = 0;
+        const std::optional<RecordFileText> pieces =
             ReadRecordFile(path, [&](qint64 done, qint64 total) {
                 seen << done;
-                return total == content.size();
+                whole = total;
+                return true;
             });
-        QVERIFY(whole);
-        QCOMPARE(whole->text, QString::fromLatin1(content));
-        QVERIFY(seen.size() >= 3);
-        QCOMPARE(seen.last(), content.size());
-        int calls = 0;
-        QVERIFY(!ReadRecordFile(path, [&](qint64, qint64) { return ++calls < 2; }));
-        QCOMPARE(calls, 2);
+        QVERIFY(pieces);
+        QVERIFY(pieces->text == plain.text);
+        QCOMPARE(pieces->encoding, plain.encoding);
+        QCOMPARE(pieces->replaced, plain.replaced);
+        QVERIFY(seen.size() >= 4);
+        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+        QCOMPARE(seen.last(), whole);
+        for (const int stopAt : {1, int(seen.size()) - 1}) {
+            int calls = 0;
+            QVERIFY(!ReadRecordFile(path, [&](qint64, qint64) { return ++calls < stopAt; }));
+            QCOMPARE(calls, stopAt);
+        }
+        QVERIFY(QFile::remove(path));
     }
 
     void readFailure_data() {
