@@ -475,10 +475,11 @@ bool Trandomform::loadRecordFile(const QString& path, bool append) {
                                            append ? QStringLiteral("正在添加记录文件…")
                                                   : QStringLiteral("正在读取记录文件…"));
     // Reading the file is the first half of the work, putting its text into the box the second.
+    constexpr qint64 kHalf = 1000;
     std::optional<records::RecordFileText> file;
     if (progress) {
         file = records::ReadRecordFile(path, [&](qint64 done, qint64 total) {
-            return progress->advance(done, 2 * total);
+            return progress->advance(kHalf * done / std::max<qint64>(total, 1), 2 * kHalf);
         });
         if (!file)
             return false;
@@ -486,7 +487,7 @@ bool Trandomform::loadRecordFile(const QString& path, bool append) {
         file = records::ReadRecordFile(path);
     }
     const auto inBox = [&](qsizetype done, qsizetype total) {
-        return progress->advance(total + done, 2 * total);
+        return progress->advance(kHalf + kHalf * done / std::max<qsizetype>(total, 1), 2 * kHalf);
     };
     const QChar last = ui->randrecord->lastRecordCharacter();
     const QString text = append ? records::AddedText(last, file->text) : file->text;
