@@ -15,6 +15,27 @@
 
 #if TAVRIN_WITH_FREEXL
 #include <freexl.h>
+#if defined(Q_OS_UNIX)
+#include <QDataStream>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVRIN_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVRIN_UNDER_SANITIZER 1
+#endif
+#endif
+#if defined(TAVRIN_UNDER_SANITIZER)
+#include <sanitizer/common_interface_defs.h>
+#endif
 #endif
 
 #include <cmath>
@@ -407,11 +428,10 @@ QString GeneralNumberText(double value) {
 
 #if TAVRIN_WITH_FREEXL
 
-bool XlsSupported() {
-    return true;
-}
+namespace {
 
-std::vector<SheetRow> ReadXlsRows(const QString& path, const QString& fileName) {
+// The rows as FreeXL reads them, in this process.
+std::vector<SheetRow> ReadXlsHere(const QString& path, const QString& fileName) {
     const void* handle = nullptr;
     const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
     // FreeXL wants its handle closed even when opening failed.
@@ -470,6 +490,164 @@ std::vector<SheetRow> ReadXlsRows(const QString& path, const QString& fileName) 
             rows.push_back(cells.take());
     }
     return rows;
+}
+
+#if defined(Q_OS_UNIX)
+
+// FreeXL is not safe on every damaged file: a crafted .xls makes it read past its own buffers.
+// So it runs in a child process of its own, which sends the rows (or the refusal) back through
+// a pipe; a child that crashes, hangs or says nothing sound leaves only the message that the
+// file cannot be read.
+constexpr int kXlsSeconds = 5;
+constexpr quint8 kRowsTag = 'R';
+constexpr quint8 kRefusalTag = 'F';
+
+bool WriteAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.constData() + done,
+                                      static_cast<std::size_t>(bytes.size() - done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += wrote;
+    }
+    return true;
+}
+
+[[noreturn]] void RunChild(int fd, const QString& path, const QString& fileName) {
+#if defined(TAVRIN_UNDER_SANITIZER)
+    // A sanitizer's report on FreeXL is the child's end, not the caller's (libFuzzer would
+    // take it for a crash of its own).
+    __sanitizer_set_death_callback(nullptr);
+#endif
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0)
+        ::dup2(null, STDERR_FILENO);
+    QByteArray out;
+    {
+        QDataStream stream(&out, QIODevice::WriteOnly);
+        try {
+            const std::vector<SheetRow> rows = ReadXlsHere(path, fileName);
+            stream << kRowsTag << quint64(rows.size());
+            for (const SheetRow& row : rows) {
+                stream << qint64(row.row) << quint8(row.cells.size());
+                for (const SheetCell& cell : row.cells)
+                    stream << qint32(cell.column) << cell.text << bool(cell.number)
+                           << cell.number.value_or(0);
+            }
+        } catch (const EClassList& refusal) {
+            stream << kRefusalTag << QByteArray(refusal.what());
+        } catch (...) {
+            ::_exit(3);
+        }
+    }
+    ::_exit(WriteAll(fd, out) ? 0 : 4);
+}
+
+// The child's answer, read to its end or until the time is up; nothing when it is up.
+std::optional<QByteArray> ReadAnswer(int fd) {
+    QByteArray answer;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kXlsSeconds);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return std::nullopt;
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0)
+            return polled == 0 ? std::nullopt : std::optional<QByteArray>(answer);
+        char chunk[64 * 1024];
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return answer;
+        answer.append(chunk, got);
+    }
+}
+
+std::vector<SheetRow> ReadXlsApart(const QString& path, const QString& fileName) {
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        ThrowDamaged(fileName);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        RunChild(pipeEnds[1], path, fileName);
+    }
+    ::close(pipeEnds[1]);
+    if (child < 0) {
+        ::close(pipeEnds[0]);
+        ThrowDamaged(fileName);
+    }
+    const std::optional<QByteArray> answer = ReadAnswer(pipeEnds[0]);
+    ::close(pipeEnds[0]);
+    if (!answer)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!answer || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        ThrowDamaged(fileName);
+
+    QDataStream stream(*answer);
+    quint8 tag = 0;
+    stream >> tag;
+    if (tag == kRefusalTag) {
+        QByteArray message;
+        stream >> message;
+        if (stream.status() == QDataStream::Ok && !message.isEmpty())
+            throw EClassList(message.toStdString());
+        ThrowDamaged(fileName);
+    }
+    quint64 count = 0;
+    stream >> count;
+    if (tag != kRowsTag || stream.status() != QDataStream::Ok)
+        ThrowDamaged(fileName);
+    std::vector<SheetRow> rows;
+    for (quint64 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        SheetRow row;
+        qint64 number = 0;
+        quint8 cells = 0;
+        stream >> number >> cells;
+        row.row = number;
+        for (quint8 c = 0; c < cells && c < 2; ++c) {
+            SheetCell cell;
+            qint32 column = 0;
+            bool isNumber = false;
+            double value = 0;
+            stream >> column >> cell.text >> isNumber >> value;
+            cell.column = column;
+            if (isNumber)
+                cell.number = value;
+            row.cells.push_back(std::move(cell));
+        }
+        rows.push_back(std::move(row));
+    }
+    if (stream.status() != QDataStream::Ok || !stream.atEnd())
+        ThrowDamaged(fileName);
+    return rows;
+}
+
+#endif
+
+} // namespace
+
+bool XlsSupported() {
+    return true;
+}
+
+std::vector<SheetRow> ReadXlsRows(const QString& path, const QString& fileName) {
+#if defined(Q_OS_UNIX)
+    return ReadXlsApart(path, fileName);
+#else
+    return ReadXlsHere(path, fileName);
+#endif
 }
 
 #else

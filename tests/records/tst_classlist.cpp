@@ -86,6 +86,9 @@ private slots:
         row("损坏.xlsx", Damaged("损坏.xlsx"));
         row("损坏.xls", xls ? Damaged("损坏.xls") : noXls.arg("损坏.xls"));
         row("不是工作簿.xlsx", Damaged("不是工作簿.xlsx"));
+        // Found by fuzz_classlist: FreeXL reads past a buffer of its own on this file. Under the
+        // sanitizers that ends the process FreeXL runs in, which must not be the caller's.
+        row("畸形.xls", xls ? Damaged("畸形.xls") : noXls.arg("畸形.xls"));
         row("网页.xls", "!无法读取名单“网页.xls”：它不是 Excel 工作簿，而是网页或 XML 格式的表格。"
                         "请在 Excel 中把它另存为 .xlsx 文件后再打开。");
     }
