@@ -50,8 +50,8 @@ QByteArray TextList() {
 QByteArray CsvList() {
     QString text = QStringLiteral("\uFEFF学号,姓名,性别\r\n");
     for (int i = 0; i < kStudents; ++i)
-        text += QString::number(Number(i)) + u',' + Name(i) + (i % 2 ? QStringLiteral(",男\r\n")
-                                                                  : QStringLiteral(",女\r\n"));
+        text += QString::number(Number(i)) + u',' + Name(i) +
+                (i % 2 ? QStringLiteral(",男\r\n") : QStringLiteral(",女\r\n"));
     return text.toUtf8();
 }
 

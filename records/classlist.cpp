@@ -253,9 +253,9 @@ std::vector<ListRow> SheetRows(const std::vector<SheetRow>& sheet) {
 // A heading over names alone.
 bool IsHeadingWord(const QString& text) {
     static const QStringList kWords = {
-        QStringLiteral("姓名"), QStringLiteral("名字"), QStringLiteral("学生"),
+        QStringLiteral("姓名"),     QStringLiteral("名字"), QStringLiteral("学生"),
         QStringLiteral("学生姓名"), QStringLiteral("名单"), QStringLiteral("学号"),
-        QStringLiteral("序号"), QStringLiteral("编号"), QStringLiteral("name")};
+        QStringLiteral("序号"),     QStringLiteral("编号"), QStringLiteral("name")};
     return kWords.contains(text, Qt::CaseInsensitive);
 }
 
@@ -319,8 +319,7 @@ std::vector<SheetRow> WorkbookRows(QByteArrayView bytes, const QString& fileName
             return ReadXlsRows(path, fileName);
         // FreeXL reads only files.
         QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/tavrin-list-XXXXXX.xls"));
-        if (!copy.open() || copy.write(bytes.data(), bytes.size()) != bytes.size() ||
-            !copy.flush())
+        if (!copy.open() || copy.write(bytes.data(), bytes.size()) != bytes.size() || !copy.flush())
             Refuse(QStringLiteral("无法读取名单") + Quoted(fileName) +
                    QStringLiteral("：不能写临时文件。"));
         return ReadXlsRows(copy.fileName(), fileName);

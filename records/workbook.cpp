@@ -166,16 +166,16 @@ std::vector<Relationship> ParseRelationships(const QByteArray& xml, const QStrin
     std::vector<Relationship> relationships;
     QXmlStreamReader reader(xml);
     while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement ||
-            reader.name() != u"Relationship")
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"Relationship")
             continue;
         const QXmlStreamAttributes attributes = reader.attributes();
         if (attributes.value(QLatin1String("TargetMode")) == u"External")
             continue;
-        relationships.push_back({attributes.value(QLatin1String("Id")).toString(),
-                                 attributes.value(QLatin1String("Type")).toString(),
-                                 ResolveTarget(FolderOf(sourcePart),
-                                               attributes.value(QLatin1String("Target")).toString())});
+        relationships.push_back(
+            {attributes.value(QLatin1String("Id")).toString(),
+             attributes.value(QLatin1String("Type")).toString(),
+             ResolveTarget(FolderOf(sourcePart),
+                           attributes.value(QLatin1String("Target")).toString())});
     }
     CheckXml(reader, fileName);
     return relationships;
@@ -336,7 +336,8 @@ std::vector<SheetRow> ParseSheet(const QByteArray& xml, const std::vector<QStrin
             row.emplace(ok && number > 0 ? number : nextRow);
             nextColumn = 0;
         } else if (token == QXmlStreamReader::StartElement && reader.name() == u"c") {
-            const std::optional<int> column = ColumnOf(reader.attributes().value(QLatin1String("r")));
+            const std::optional<int> column =
+                ColumnOf(reader.attributes().value(QLatin1String("r")));
             const int at = column.value_or(nextColumn);
             nextColumn = at + 1;
             SheetCell cell = ReadCell(reader, at, strings, fileName);
@@ -365,8 +366,8 @@ WorkbookKind SniffWorkbook(QByteArrayView bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
     qsizetype at = 0;
-    while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' ||
-                                 bytes[at] == '\n'))
+    while (at < bytes.size() &&
+           (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n'))
         ++at;
     if (at < bytes.size() && bytes[at] == '<')
         return WorkbookKind::Markup;
@@ -505,8 +506,8 @@ constexpr quint8 kRefusalTag = 'F';
 bool WriteAll(int fd, const QByteArray& bytes) {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.constData() + done,
-                                      static_cast<std::size_t>(bytes.size() - done));
+        const ssize_t wrote =
+            ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0)

@@ -21,7 +21,7 @@ struct SheetCell {
 };
 
 struct SheetRow {
-    qint64 row = 0; // as the sheet numbers it, from 1
+    qint64 row = 0;               // as the sheet numbers it, from 1
     std::vector<SheetCell> cells; // at most two, by column, none of them empty
 };
 

@@ -109,8 +109,8 @@ private slots:
         // Each person's three places, 2 degrees of freedom each, summed over the twelve.
         double places2 = 0;
         for (int a = 0; a < kPeople; ++a)
-            places2 += ChiSquare(std::vector<int>(places.begin() + a * 3, places.begin() + a * 3 + 3),
-                                 kRounds);
+            places2 += ChiSquare(
+                std::vector<int>(places.begin() + a * 3, places.begin() + a * 3 + 3), kRounds);
         QVERIFY2(places2 < Critical(2 * kPeople), qPrintable(QString::number(places2)));
     }
 };

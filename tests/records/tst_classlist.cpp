@@ -70,8 +70,8 @@ private slots:
             "!这个版本的 Tavrin 不能读取 .xls 文件：请在 Excel 中把名单“%1”另存为 .xlsx 或 .csv "
             "文件后再打开。");
         const bool xls = CanReadXls();
-        row("二年级一班.xls",
-            xls ? QStringLiteral("1 张三|2 李四|4 欧阳娜娜|20230105 王五") : noXls.arg("二年级一班.xls"));
+        row("二年级一班.xls", xls ? QStringLiteral("1 张三|2 李四|4 欧阳娜娜|20230105 王五")
+                                  : noXls.arg("二年级一班.xls"));
 
         row("重复学号.txt", "!名单“重复学号.txt”第 4 行：学号 2 与第 2 行重复。");
         row("学号不是整数.csv", "!名单“学号不是整数.csv”第 3 行：学号“2a”不是整数。");
@@ -100,10 +100,9 @@ private slots:
         QCOMPARE(Outcome([&] { return ReadClassList(path); }), outcome);
         QFile bytes(path);
         QVERIFY(bytes.open(QIODevice::ReadOnly));
-        QCOMPARE(Outcome([&] {
-                     return ParseClassList(bytes.readAll(), *ListFormatOf(file), file);
-                 }),
-                 outcome);
+        QCOMPARE(
+            Outcome([&] { return ParseClassList(bytes.readAll(), *ListFormatOf(file), file); }),
+            outcome);
         if (!outcome.startsWith(u'!'))
             QCOMPARE(ReadClassList(path).name(), QFileInfo(file).completeBaseName());
     }
@@ -111,8 +110,8 @@ private slots:
     void rowRules_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("outcome");
-        QTest::newRow("header apart by blanks") << QByteArray("学号 姓名\n1 张三\n2 李四\n")
-                                                << "1 张三|2 李四";
+        QTest::newRow("header apart by blanks")
+            << QByteArray("学号 姓名\n1 张三\n2 李四\n") << "1 张三|2 李四";
         QTest::newRow("title row over the header")
             << QByteArray("三年二班名单\n学号,姓名\n3,张三\n") << "3 张三";
         // Past two rows above it the first numbered row no longer makes a header.
@@ -123,8 +122,7 @@ private slots:
         QTest::newRow("the wrong 学号 quoted alone")
             << QByteArray("1 张三\n2x 李四\n") << "!名单“名单.txt”第 2 行：学号“2x”不是整数。";
         QTest::newRow("inner blanks kept, cells after the name left")
-            << QByteArray("1 欧阳  娜娜\n2 张三,男\n3\t李四\t女\n")
-            << "1 欧阳  娜娜|2 张三|3 李四";
+            << QByteArray("1 欧阳  娜娜\n2 张三,男\n3\t李四\t女\n") << "1 欧阳  娜娜|2 张三|3 李四";
         QTest::newRow("full-width digits, leading zeros, negative")
             << QByteArray("１２ 张三\n007 李四\n-3 王五\n") << "12 张三|7 李四|-3 王五";
         QTest::newRow("64-bit limits")
@@ -136,7 +134,8 @@ private slots:
         QTest::newRow("CR, LF and CR LF line breaks")
             << QByteArray("1 甲\r2 乙\n3 丙\r\n\r\n4 丁") << "1 甲|2 乙|3 丙|4 丁";
         QTest::newRow("row numbers count blank lines")
-            << QByteArray("1 甲\r\n\r\n\r\n1 乙\r\n") << "!名单“名单.txt”第 4 行：学号 1 与第 1 行重复。";
+            << QByteArray("1 甲\r\n\r\n\r\n1 乙\r\n")
+            << "!名单“名单.txt”第 4 行：学号 1 与第 1 行重复。";
         QTest::newRow("a name alone with no first cell")
             << QByteArray("张三\n,李四\n") << "!名单“名单.txt”第 2 行没有姓名。";
         QTest::newRow("a number with a comma and nothing after it")
@@ -156,19 +155,23 @@ private slots:
         QTest::addColumn<QByteArray>("strings");
         QTest::addColumn<QString>("outcome");
         QTest::newRow("phonetic guides left out, rich runs joined")
-            << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>")
-            << QByteArray("<si><r><t>张</t></r><r><t xml:space=\"preserve\">三</t></r>"
-                          "<rPh sb=\"0\" eb=\"1\"><t>zhang</t></rPh><phoneticPr fontId=\"1\"/></si>")
+            << QByteArray(
+                   "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>")
+            << QByteArray(
+                   "<si><r><t>张</t></r><r><t xml:space=\"preserve\">三</t></r>"
+                   "<rPh sb=\"0\" eb=\"1\"><t>zhang</t></rPh><phoneticPr fontId=\"1\"/></si>")
             << "1 张三";
         QTest::newRow("cells and rows without references")
             << QByteArray("<row><c><v>4</v></c><c t=\"inlineStr\"><is><t>甲</t></is></c></row>"
                           "<row><c><v>5</v></c><c t=\"str\"><f>A1</f><v>乙</v></c></row>")
             << QByteArray() << "4 甲|5 乙";
         QTest::newRow("numbers as Excel writes them")
-            << QByteArray("<row r=\"2\"><c r=\"A2\"><v>2.0230105E7</v></c><c r=\"B2\"><v>0.5</v></c></row>")
+            << QByteArray("<row r=\"2\"><c r=\"A2\"><v>2.0230105E7</v></c><c "
+                          "r=\"B2\"><v>0.5</v></c></row>")
             << QByteArray() << "20230105 0.5";
         QTest::newRow("an empty cell between is no name")
-            << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"C1\" t=\"b\"><v>1</v></c></row>")
+            << QByteArray(
+                   "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"C1\" t=\"b\"><v>1</v></c></row>")
             << QByteArray() << "!名单“名单.xlsx”第 1 行没有姓名。";
         QTest::newRow("a shared string that is not there")
             << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>7</v></c></row>")
@@ -177,7 +180,8 @@ private slots:
             << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1x</v></c></row>") << QByteArray()
             << Damaged("名单.xlsx");
         QTest::newRow("XML cut short")
-            << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>甲")
+            << QByteArray(
+                   "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>甲")
             << QByteArray() << Damaged("名单.xlsx");
     }
     void sheetXml() {
@@ -195,13 +199,15 @@ private slots:
     // The first tab that is a worksheet is read, found through the package's relationships
     // wherever its parts are.
     void firstWorksheetThroughTheRelationships() {
-        const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+        const QByteArray rel =
+            "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
         QMap<QString, QByteArray> parts;
         parts[QStringLiteral("_rels/.rels")] =
             "<Relationships><Relationship Id=\"a\" Type=\"" + rel +
             "/officeDocument\" Target=\"/book/main.xml\"/></Relationships>";
         parts[QStringLiteral("book/main.xml")] =
-            "<workbook xmlns:r=\"" + rel + "\"><sheets><sheet r:id=\"c\"/><sheet r:id=\"w2\"/>"
+            "<workbook xmlns:r=\"" + rel +
+            "\"><sheets><sheet r:id=\"c\"/><sheet r:id=\"w2\"/>"
             "<sheet r:id=\"w1\"/></sheets></workbook>";
         parts[QStringLiteral("book/_rels/main.xml.rels")] =
             "<Relationships><Relationship Id=\"c\" Type=\"" + rel +
@@ -256,14 +262,15 @@ private slots:
         QVERIFY(PutFile(dir.filePath(QStringLiteral("满.txt")), full));
         QCOMPARE(read(QStringLiteral("满.txt")), QStringLiteral("1 张三"));
         QVERIFY(PutFile(dir.filePath(QStringLiteral("超.txt")), full + ' '));
-        QCOMPARE(read(QStringLiteral("超.txt")), QStringLiteral("!名单“超.txt”大于 8 MB，没有打开。"));
+        QCOMPARE(read(QStringLiteral("超.txt")),
+                 QStringLiteral("!名单“超.txt”大于 8 MB，没有打开。"));
         QCOMPARE(FromText(full + ' ', QStringLiteral("超.txt")),
                  QStringLiteral("!名单“超.txt”大于 8 MB，没有打开。"));
     }
 
     void lookUpByNumber() {
-        const ClassList list = ParseClassList("5 甲\n-2 乙\n9 丙\n", ListFormat::Text,
-                                              QStringLiteral("初一.1班.txt"));
+        const ClassList list =
+            ParseClassList("5 甲\n-2 乙\n9 丙\n", ListFormat::Text, QStringLiteral("初一.1班.txt"));
         QCOMPARE(list.name(), QStringLiteral("初一.1班"));
         QCOMPARE(list.smallest(), -2);
         QCOMPARE(list.largest(), 9);

@@ -19,15 +19,22 @@ inline QMap<QString, QByteArray> WorkbookParts(const QByteArray& sheetData,
     QMap<QString, QByteArray> parts;
     parts[QStringLiteral("_rels/.rels")] =
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"" + rel + "/officeDocument\" Target=\"xl/workbook.xml\"/>"
+        "<Relationship Id=\"rId1\" Type=\"" +
+        rel +
+        "/officeDocument\" Target=\"xl/workbook.xml\"/>"
         "</Relationships>";
     parts[QStringLiteral("xl/workbook.xml")] =
-        "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + rel + "\"><sheets>"
+        "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + rel +
+        "\"><sheets>"
         "<sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
     parts[QStringLiteral("xl/_rels/workbook.xml.rels")] =
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-        "<Relationship Id=\"rId2\" Type=\"" + rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+        "<Relationship Id=\"rId1\" Type=\"" +
+        rel +
+        "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"" +
+        rel +
+        "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
         "</Relationships>";
     parts[QStringLiteral("xl/worksheets/sheet1.xml")] =
         "<worksheet xmlns=\"" + main + "\"><sheetData>" + sheetData + "</sheetData></worksheet>";

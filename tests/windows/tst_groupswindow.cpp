@@ -45,10 +45,26 @@ template <class T> T* Child(QObject* root, const QString& name) {
 }
 
 QStringList Names(int count) {
-    static const QStringList pool = {
-        "张三", "李四", "王五", "赵六", "欧阳娜娜", "孙悦", "周杰", "吴敏", "郑爽", "王芳",
-        "冯雪", "陈晨", "阿卜杜热合曼·买买提", "褚英", "卫东", "蒋丽", "沈括", "韩梅", "杨洋",
-        "朱迪"};
+    static const QStringList pool = {"张三",
+                                     "李四",
+                                     "王五",
+                                     "赵六",
+                                     "欧阳娜娜",
+                                     "孙悦",
+                                     "周杰",
+                                     "吴敏",
+                                     "郑爽",
+                                     "王芳",
+                                     "冯雪",
+                                     "陈晨",
+                                     "阿卜杜热合曼·买买提",
+                                     "褚英",
+                                     "卫东",
+                                     "蒋丽",
+                                     "沈括",
+                                     "韩梅",
+                                     "杨洋",
+                                     "朱迪"};
     QStringList names;
     for (int i = 0; i < count; ++i)
         names << (i < pool.size() ? pool[i] : QStringLiteral("学生%1").arg(i + 1));
@@ -125,9 +141,9 @@ private slots:
         QTest::addColumn<QString>("listName");
         QTest::addColumn<QList<int>>("sizes");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("defaults, a list") << QVariant() << QVariant() << 12 << "三年二班"
-                                          << QList<int>{3, 3, 3, 3}
-                                          << "三年二班 共 12 人，分成 4 组，每组 3 人。";
+        QTest::newRow("defaults, a list")
+            << QVariant() << QVariant() << 12 << "三年二班" << QList<int>{3, 3, 3, 3}
+            << "三年二班 共 12 人，分成 4 组，每组 3 人。";
         QTest::newRow("by size, numbers")
             << QVariant("size") << QVariant(4) << 10 << "" << QList<int>{4, 3, 3}
             << "共 10 人，分成 3 组，每组 3 或 4 人。";
@@ -214,7 +230,8 @@ private slots:
         window.setMembers(Names(7), QStringLiteral("小组"));
         QCOMPARE(int(window.groups().size()), 4);
         QVERIFY(EveryoneOnce(window, 7));
-        QVERIFY(Child<QLabel>(&window, "notice")->text().startsWith(QStringLiteral("小组 共 7 人")));
+        QVERIFY(
+            Child<QLabel>(&window, "notice")->text().startsWith(QStringLiteral("小组 共 7 人")));
     }
 
     // 复制 (Ctrl+Shift+C): plain text, one group a line; 大屏显示 hands the same lines on.
@@ -276,8 +293,8 @@ private slots:
         QVERIFY(Child<QLabel>(&window, "notice")->text().contains(QStringLiteral("已导出")));
         const QStringList pages = PdfPages(path);
         QVERIFY2(!pages.isEmpty(), "pdftotext (poppler-utils) is needed to read the PDF");
-        QVERIFY2(Packed(pages[0]).startsWith(
-                     Packed(QStringLiteral("随机分组 · 三年二班 · %1 人 · %2 组").arg(people).arg(count))),
+        QVERIFY2(Packed(pages[0]).startsWith(Packed(
+                     QStringLiteral("随机分组 · 三年二班 · %1 人 · %2 组").arg(people).arg(count))),
                  qPrintable(pages[0].left(200)));
         for (const QString& line : window.groupLines()) {
             int holding = 0;

@@ -69,8 +69,7 @@ public:
             painter.setFont(info_);
             painter.drawText(QRectF(0, titleLine_ + space_, width_, infoLine_),
                              Qt::AlignHCenter | Qt::AlignTop,
-                             QStringLiteral("日期：") +
-                                 printed_.date.toString(u"yyyy年M月d日"));
+                             QStringLiteral("日期：") + printed_.date.toString(u"yyyy年M月d日"));
             const qreal rule = titleLine_ + space_ + infoLine_ + space_;
             painter.drawLine(QPointF(0, rule), QPointF(width_, rule));
             top = titleBlock_;
@@ -140,8 +139,7 @@ QString GroupLine(int number, const QStringList& members) {
     return GroupLabel(number) + members.join(kSeparator);
 }
 
-GroupGrid::GroupGrid(std::vector<QStringList> groups, const QFont& font,
-                     const QPaintDevice* device)
+GroupGrid::GroupGrid(std::vector<QStringList> groups, const QFont& font, const QPaintDevice* device)
     : groups_(std::move(groups)), font_(font) {
     const QFontMetricsF metrics(font_, device);
     ascent_ = metrics.ascent();
@@ -237,8 +235,8 @@ void GroupGrid::paint(QPainter& painter, const QPointF& topLeft, int firstLine, 
     const int last = std::min(lineCount(), firstLine + count);
     for (int i = std::max(0, firstLine); i < last; ++i) {
         const Line& line = lines_[static_cast<std::size_t>(i)];
-        const qreal baseline = topLeft.y() + (i - firstLine) * pitch + (pitch - lineHeight_) / 2 +
-                               ascent_;
+        const qreal baseline =
+            topLeft.y() + (i - firstLine) * pitch + (pitch - lineHeight_) / 2 + ascent_;
         if (line.firstMember == 0) {
             const QString label = GroupLabel(line.group + 1);
             painter.drawText(

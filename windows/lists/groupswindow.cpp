@@ -227,8 +227,7 @@ void GroupsWindow::formGroups() {
         groupsNotice_ = notice;
     }
     ui->groupsview->setGroups(groupNames());
-    for (QWidget* command :
-         {ui->regroup, ui->copying, ui->printing, ui->exporting, ui->bigdisplay})
+    for (QWidget* command : {ui->regroup, ui->copying, ui->printing, ui->exporting, ui->bigdisplay})
         command->setEnabled(!groups_.empty());
     showNotice(QString());
 }
