@@ -261,7 +261,9 @@ bool IsHeadingWord(const QString& text) {
 
 std::vector<ClassEntry> ApplyRules(const std::vector<ListRow>& rows, const QString& fileName) {
     // The rows are "学号 姓名" when one of the first three starts with a whole number; the
-    // rows above it are the header (a heading row, perhaps under a title row).
+    // rows above it are the header: a heading row, perhaps under a title row. A title is a
+    // lone cell; under a first row of two cells, the second row is no title but a student whose
+    // 学号 is wrong.
     constexpr std::size_t kHeaderRows = 2;
     std::optional<std::size_t> firstNumbered;
     for (std::size_t i = 0; i < std::min(rows.size(), kHeaderRows + 1); ++i) {
@@ -270,6 +272,8 @@ std::vector<ClassEntry> ApplyRules(const std::vector<ListRow>& rows, const QStri
             break;
         }
     }
+    if (firstNumbered == kHeaderRows && !rows[0].numberedName.isEmpty())
+        firstNumbered = 1;
 
     std::vector<ClassEntry> entries;
     if (firstNumbered) {

@@ -79,8 +79,9 @@ private:
 // Rows are either "学号 姓名" (a whole number, then the name, separated by a tab, a comma, "，"
 // or blanks; in a workbook the first two columns) or the name alone, when the 学号 is the row's
 // place among the names, from 1. A first row whose first cell is not a whole number while the
-// next one's is, is a header and is skipped; so is a lone first row of a heading word such as
-// "姓名" over names alone. Blank rows are skipped; names are trimmed and keep their inner blanks.
+// next one's is, is a header and is skipped, and so is a title of one cell above it; over names
+// alone a first or second row of a heading word such as "姓名" is skipped with the rows above it.
+// Blank rows are skipped; names are trimmed and keep their inner blanks.
 //
 // Throws EClassList for a file that is missing, unreadable, larger than kClassListLimit, of
 // another kind, a damaged workbook, one without a student, or one whose rows break the rules

@@ -112,6 +112,9 @@ private slots:
         QTest::addColumn<QString>("outcome");
         QTest::newRow("header apart by blanks")
             << QByteArray("学号 姓名\n1 张三\n2 李四\n") << "1 张三|2 李四";
+        QTest::newRow("a wrong 学号 under the header is no title")
+            << QByteArray("学号,姓名\nx,张三\n3,李四\n")
+            << "!名单“名单.txt”第 2 行：学号“x”不是整数。";
         QTest::newRow("title row over the header")
             << QByteArray("三年二班名单\n学号,姓名\n3,张三\n") << "3 张三";
         // Past two rows above it the first numbered row no longer makes a header.
