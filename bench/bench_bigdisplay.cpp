@@ -8,18 +8,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
-QStringList Drawn(qsizetype count) {
-    QStringList numbers;
-    numbers.reserve(count);
+tavrin::records::NumberList Drawn(qsizetype count) {
+    std::vector<std::string> numbers;
+    numbers.reserve(static_cast<std::size_t>(count));
     for (qsizetype i = 0; i < count; ++i)
-        numbers.append(QString::number(1 + (i * 7919) % 1000000));
-    return numbers;
+        numbers.push_back(std::to_string(1 + (i * 7919) % 1000000));
+    return tavrin::records::NumberList(QChar(), numbers);
 }
 
 void LayoutGrid(benchmark::State& state) {
-    const QStringList numbers = Drawn(state.range(0));
+    const tavrin::records::NumberList numbers = Drawn(state.range(0));
     const QFont font = tavrin::PixelFont(tavrin::Face::Hei, 100);
     for (auto _ : state)
         benchmark::DoNotOptimize(
@@ -43,7 +46,7 @@ void ShowPress(benchmark::State& state) {
     display.resize(1280, 1024);
     display.show();
     QApplication::processEvents();
-    const QStringList numbers = Drawn(state.range(0));
+    const tavrin::records::NumberList numbers = Drawn(state.range(0));
     for (auto _ : state) {
         display.showNumbers(numbers, QStringLiteral("1 – 1000000，精确度 1"), std::nullopt);
         display.repaint();

@@ -1,13 +1,16 @@
 // One press of the generate button at the main window, drawing and recording many numbers, beside
 // GNU shuf doing the same work as a whole program in the same run: a million numbers from 1 to
-// 100 with repeats, a million from 1 to 1,000,000 without, and one number without repeats from a
-// record that already holds a million.
+// 100 with repeats, a million from 1 to 1,000,000 without. One number without repeats from a
+// record that already holds a million, beside the same press on an empty record. And the memory
+// the program holds after a press of a million numbers and 清除, beside what it held at start.
 #include "Unit1.h"
 #include "recordbox.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -18,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -36,7 +40,13 @@ public:
                      const QString& text) override {
         qFatal("bench_press: %s: %s", qUtf8Printable(title), qUtf8Printable(text));
     }
-    int getDrawCount(QWidget*, int) override { return count_; }
+    bool ask(QWidget*, const QString&, const QString&) override { return true; }
+    std::optional<QString> getDrawCount(QWidget*, int) override {
+        return QString::number(count_);
+    }
+    std::unique_ptr<Progress> startProgress(QWidget*, const QString&, const QString&) override {
+        return nullptr;
+    }
     QString getPdfSaveFileName(QWidget*, const QString&) override { return {}; }
     bool choosePrinter(QWidget*, QPrinter&, int) override { return false; }
 
@@ -86,6 +96,43 @@ void Press(benchmark::State& state, const char* maximum, bool noRepeats) {
     }
 }
 
+// The resident memory in MB, from /proc.
+double ResidentMegabytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return -1;
+}
+
+// First, while the process is fresh: what the program holds at start, after a press of a million numbers without repeats, and
+// within 2 s of 清除 once the events of those seconds have run.
+void MemoryAfterAMillionAndClear(benchmark::State& state) {
+    for (auto _ : state) {
+        Window window("1", "1000000", 1'000'000, true);
+        QApplication::processEvents();
+        const double start = ResidentMegabytes();
+        window.press();
+        QApplication::processEvents();
+        const double pressed = ResidentMegabytes();
+        window.clear();
+        QElapsedTimer clock;
+        clock.start();
+        double cleared = ResidentMegabytes();
+        while (clock.elapsed() < 2000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            cleared = std::min(cleared, ResidentMegabytes());
+        }
+        state.counters["start_MB"] = start;
+        state.counters["pressed_MB"] = pressed;
+        state.counters["cleared_MB"] = cleared;
+        state.counters["cleared_minus_start_MB"] = cleared - start;
+    }
+}
+BENCHMARK(MemoryAfterAMillionAndClear)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Runs a program to its end with its output thrown away.
 void Run(benchmark::State& state, std::vector<const char*> arguments) {
     arguments.push_back(nullptr);
@@ -125,18 +172,27 @@ void PressNoRepeats(benchmark::State& state) {
 }
 BENCHMARK(PressNoRepeats)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One number without repeats while the record holds a million: every other number of
-// 1 .. 2,000,000, as a read record file would give them.
-void PressNoRepeatsOnAMillionRecord(benchmark::State& state) {
+// One number without repeats, press after press, on an empty record and while the record holds
+// a million: every other number of 1 .. 2,000,000, as a read record file would give them. The
+// first press reads the record into the memory; the ones timed only draw.
+void PressNoRepeatsOnARecord(benchmark::State& state) {
     Window window("1", "2000000", 1, true);
-    QString record;
-    record.reserve(16'000'000);
-    for (int n = 1; n <= 2'000'000; n += 2)
-        record += QString::number(n) + u' ';
-    window.record->setRecordText(record);
+    if (state.range(0) > 0) {
+        QString record;
+        record.reserve(16'000'000);
+        for (int n = 1; n <= 2 * state.range(0); n += 2)
+            record += QString::number(n) + u' ';
+        window.record->setRecordText(record);
+    }
+    window.press();
     for (auto _ : state)
         window.press();
 }
-BENCHMARK(PressNoRepeatsOnAMillionRecord)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PressNoRepeatsOnARecord)
+    ->Arg(0)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
 
 } // namespace

@@ -1,13 +1,10 @@
 // The entry of the benchmarks that time the windows: Qt's offscreen platform unless another is
-// asked for, and the program's own memory policy, so that they run as the program does.
-#include "startup.h"
-
+// asked for.
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
-    tavrin::KeepFreedMemoryForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

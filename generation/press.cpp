@@ -1,12 +1,31 @@
 // The press: the checks, the draw from the right generator, and the pool the record memory keeps.
 #include "press.h"
 
+#include "arith.h"
 #include "failures.h"
 #include "words.h"
 
 #include <utility>
 
 namespace tavrin {
+
+std::optional<std::size_t> ReadDrawCount(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    if (text.empty() || text.size() > 7)
+        return std::nullopt;
+    std::size_t count = 0;
+    for (char c : text) {
+        if (!IsDigit(c))
+            return std::nullopt;
+        count = count * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (count < kFewestPerPress || count > kMostPerPress)
+        return std::nullopt;
+    return count;
+}
 
 RecordMemory::RecordMemory(std::function<std::string()> recordText)
     : recordText_(std::move(recordText)) {}

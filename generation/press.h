@@ -17,6 +17,14 @@
 
 namespace tavrin {
 
+// How many numbers one press may draw.
+inline constexpr std::size_t kFewestPerPress = 1;
+inline constexpr std::size_t kMostPerPress = 1'000'000;
+
+// The count typed into the dialog that asks for it: a whole number from kFewestPerPress to
+// kMostPerPress in decimal digits, blanks around it allowed; nothing for any other text.
+std::optional<std::size_t> ReadDrawCount(std::string_view text);
+
 struct PressRequest {
     // The three entries exactly as the fields hold them (UTF-8), and the locale's separator.
     std::string_view minimum;

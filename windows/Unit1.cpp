@@ -5,19 +5,20 @@
 
 #include "Unit2.h"
 #include "bigdisplay.h"
-#include "drawpool.h"
 #include "engine.h"
 #include "fields.h"
 #include "fonts.h"
 #include "guard.h"
 #include "numbertext.h"
 #include "record.h"
-#include "recordwords.h"
+#include "recordbox.h"
 #include "resources.h"
+#include "startup.h"
 #include "worksheetwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -61,20 +62,21 @@ void ApplyUpdate(QLineEdit* edit, const std::optional<FieldUpdate>& update) {
     SetTextColour(edit, update->grey ? kPlaceholderGrey : kEntryBlack);
 }
 
-// What the latest-number field shows of a press's record text: its numbers with one blank
-// between them, as many whole ones as the field holds.
-QString LatestNumbers(const QString& press, int maxLength) {
-    QStringView shown = QStringView(press).chopped(press.endsWith(u' ') ? 1 : 0);
-    if (shown.size() > maxLength) {
-        const qsizetype cut = shown.first(maxLength + 1).lastIndexOf(u' ');
-        shown = shown.first(std::max<qsizetype>(cut, 0));
-    }
-    return shown.toString();
-}
+// Files larger than this are read and added under a progress dialog.
+constexpr qint64 kProgressFileSize = qint64{8} * 1024 * 1024;
+// Presses of this many numbers and more, and records that long, are large work: the memory
+// they freed goes back to the system once the command has ended.
+constexpr qsizetype kLargeWork = 100'000;
+// How long the count of numbers left waits for the typing to stop.
+constexpr int kCountDelayMs = 200;
+// How many presses can be taken back one after the other.
+constexpr std::size_t kPressesKept = 100;
 
-// A press's numbers from its record text.
-QStringList PressNumbers(const QString& press) {
-    return press.split(u' ', Qt::SkipEmptyParts);
+// The name a file is known by in this run: its canonical path where it exists.
+QString FileKey(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
 // The entries of a press as the big display names them: "1 – 50，精确度 1".
@@ -105,7 +107,8 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
       ui(std::make_unique<Ui::Trandomform>()),
-      dialogs_(dialogs ? std::move(dialogs) : MakeSystemDialogs()) {
+      dialogs_(dialogs ? std::move(dialogs) : MakeSystemDialogs()),
+      memory_([this] { return record().toStdString(); }) {
     RegisterWindowResources();
     ui->setupUi(this);
     ui->randrecord->setDialogs(dialogs_.get());
@@ -171,6 +174,20 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     connect(ui->countper, &QAction::triggered, this, &Trandomform::countperClick);
     connect(ui->bigscreen, &QAction::triggered, this, &Trandomform::bigscreenClick);
     connect(ui->worksheet, &QAction::triggered, this, &Trandomform::worksheetClick);
+    connect(ui->undoing, &QAction::triggered, this, &Trandomform::undoingClick);
+
+    // While no repeats are drawn, the count of numbers left follows the entries and the record.
+    countTimer_.setSingleShot(true);
+    countTimer_.setInterval(kCountDelayMs);
+    connect(&countTimer_, &QTimer::timeout, this,
+            [this] { Guarded(*dialogs_, this, [this] { refreshCount(); }); });
+    connect(ui->randrecord, &RecordBox::recordEdited, this, [this] {
+        memory_.changed();
+        refreshCountSoon();
+    });
+    connect(ui->smallvalue, &QLineEdit::textChanged, this, &Trandomform::refreshCountSoon);
+    connect(ui->bigvalue, &QLineEdit::textChanged, this, &Trandomform::refreshCountSoon);
+    connect(ui->precisiont, &QComboBox::editTextChanged, this, &Trandomform::refreshCountSoon);
 
     // A fixed single border: the window is exactly the menu bar above the client area.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -363,55 +380,145 @@ void Trandomform::precisiontKeyPress(char32_t& key) {
     key = PrecisionKeyFilter(ui->precisiont->currentText().toStdString(), key);
 }
 
+PressRequest Trandomform::currentRequest(std::array<std::string, 4>& texts) const {
+    texts = {ui->smallvalue->text().toStdString(), ui->bigvalue->text().toStdString(),
+             ui->precisiont->currentText().toStdString(), LocaleDecimalSeparator()};
+    return {texts[0], texts[1], texts[2], texts[3], drawCount_, ui->norepeat->isChecked()};
+}
+
 void Trandomform::randombottonClick() {
-    QWidget* over = pressParent();
+    QWidget* over = commandParent();
     Guarded(*dialogs_, over, [this, over] {
-        const QString minimum = ui->smallvalue->text();
-        const QString maximum = ui->bigvalue->text();
-        const QString precision = ui->precisiont->currentText();
-        const PrepareOutcome prepared =
-            PrepareDraw(minimum.toStdString(), maximum.toStdString(), precision.toStdString(),
-                        LocaleDecimalSeparator());
-        if (!prepared.isSet()) {
+        std::array<std::string, 4> texts;
+        const PressOutcome outcome = Press(currentRequest(texts), memory_);
+        if (const auto* warning = std::get_if<WarningKind>(&outcome.value)) {
             dialogs_->showMessage(over, QMessageBox::Warning, FromUtf8(kWarningTitle),
-                                  FromUtf8(WarningMessage(prepared.warning())));
+                                  FromUtf8(WarningMessage(*warning)));
             return;
         }
-        std::vector<std::string> numbers;
-        std::optional<std::uint64_t> remaining;
-        const auto count = static_cast<std::size_t>(drawCount_);
-        if (ui->norepeat->isChecked()) {
-            // The record is the memory: what it holds is not drawn again.
-            const records::RecordWords words(record());
-            NoRepeatPool pool(prepared.set(), words.words());
-            if (pool.remaining() == 0) {
-                dialogs_->showMessage(over, QMessageBox::Warning, FromUtf8(kWarningTitle),
-                                      QStringLiteral("所有的数都已抽完！"));
-                return;
-            }
-            PressGenerator generator = PressGenerator::FromEntropy();
-            numbers = pool.draw(count, generator);
-            remaining = pool.remaining();
-        } else if (count == 1) {
-            numbers = {prepared.set().text(prepared.set().drawIndex())};
-        } else {
-            PressGenerator generator = PressGenerator::FromEntropy();
-            numbers = DrawNumbers(prepared.set(), count, generator);
+        if (std::holds_alternative<AllDrawn>(outcome.value)) {
+            showRemaining(0);
+            dialogs_->showMessage(over, QMessageBox::Warning, FromUtf8(kWarningTitle),
+                                  QStringLiteral("所有的数都已抽完！"));
+            return;
         }
-
-        QString press = records::NumbersText(numbers);
-        ui->randomvalue->setText(LatestNumbers(press, ui->randomvalue->maxLength()));
-        if (numbers.size() > 1)
-            ui->randomvalue->setCursorPosition(0); // the press from its first number on
-        appendToRecord(press);
-        if (remaining)
-            ui->rand->setTitle(QStringLiteral("随机数（还剩 %1 个）").arg(*remaining));
-        lastPress_ = std::move(press);
-        lastEntries_ = EntriesText(minimum, maximum, precision);
-        lastRemaining_ = remaining;
-        if (bigdisplay_ && bigdisplay_->isVisible())
-            bigdisplay_->showNumbers(PressNumbers(lastPress_), lastEntries_, lastRemaining_);
+        const PressNumbers& press = std::get<PressNumbers>(outcome.value);
+        // A press keeps off the record's last word, so that the record's words stay the numbers
+        // drawn; its numbers are in the memory already.
+        const records::NumberList numbers(ui->randrecord->lastRecordCharacter(), press.numbers);
+        appendToRecord(numbers.text());
+        presses_.push_back({numbers, EntriesText(ui->smallvalue->text(), ui->bigvalue->text(),
+                                                 ui->precisiont->currentText())});
+        if (presses_.size() > kPressesKept)
+            presses_.pop_front();
+        if (press.remaining)
+            showRemaining(press.remaining);
+        showPress(numbers, presses_.back().entries);
+        if (numbers.size() >= kLargeWork)
+            giveBackMemorySoon();
     });
+}
+
+void Trandomform::showPress(const records::NumberList& numbers, const QString& entries) {
+    ui->randomvalue->setText(numbers.leading(ui->randomvalue->maxLength()));
+    if (numbers.size() > 1)
+        ui->randomvalue->setCursorPosition(0); // the press from its first number on
+    if (bigdisplay_ && bigdisplay_->isVisible())
+        bigdisplay_->showNumbers(numbers, entries, remaining_);
+}
+
+void Trandomform::undoingClick() {
+    QWidget* over = commandParent();
+    Guarded(*dialogs_, over, [this, over] {
+        if (presses_.empty() || !ui->randrecord->removeRecordTail(presses_.back().numbers.text())) {
+            dialogs_->showMessage(over, QMessageBox::Information, QStringLiteral("撤销上一次抽取"),
+                                  QStringLiteral("没有可以撤销的抽取"));
+            return;
+        }
+        const bool large = presses_.back().numbers.size() >= kLargeWork;
+        presses_.pop_back();
+        memory_.changed();
+        refreshCount();
+        if (presses_.empty())
+            showPress({}, QString());
+        else
+            showPress(presses_.back().numbers, presses_.back().entries);
+        if (large)
+            giveBackMemorySoon();
+    });
+}
+
+void Trandomform::refreshCountSoon() {
+    if (ui->norepeat->isChecked())
+        countTimer_.start();
+}
+
+void Trandomform::refreshCount() {
+    countTimer_.stop();
+    if (!ui->norepeat->isChecked())
+        return;
+    std::array<std::string, 4> texts;
+    showRemaining(RemainingCount(currentRequest(texts), memory_));
+}
+
+void Trandomform::showRemaining(std::optional<std::uint64_t> remaining) {
+    remaining_ = remaining;
+    ui->rand->setTitle(remaining ? QStringLiteral("随机数（还剩 %1 个）").arg(*remaining)
+                                 : QStringLiteral("随机数"));
+    if (bigdisplay_)
+        bigdisplay_->showRemaining(remaining);
+}
+
+bool Trandomform::loadRecordFile(const QString& path, bool append) {
+    const QString title = append ? QStringLiteral("添加") : QStringLiteral("读取");
+    std::unique_ptr<DialogSeam::Progress> progress;
+    if (QFileInfo(path).size() > kProgressFileSize)
+        progress = dialogs_->startProgress(this, title,
+                                           append ? QStringLiteral("正在添加记录文件…")
+                                                  : QStringLiteral("正在读取记录文件…"));
+    // Reading the file is the first half of the work, putting its text into the box the second.
+    std::optional<records::RecordFileText> file;
+    if (progress) {
+        file = records::ReadRecordFile(path, [&](qint64 done, qint64 total) {
+            return progress->advance(done, 2 * total);
+        });
+        if (!file)
+            return false;
+    } else {
+        file = records::ReadRecordFile(path);
+    }
+    const auto inBox = [&](qsizetype done, qsizetype total) {
+        return progress->advance(total + done, 2 * total);
+    };
+    const QChar last = ui->randrecord->lastRecordCharacter();
+    const QString text = append ? records::AddedText(last, file->text) : file->text;
+    if (append) {
+        if (progress ? !ui->randrecord->appendRecordText(text, inBox)
+                     : (ui->randrecord->appendRecordText(text), false))
+            return false;
+        memory_.appended(text.toStdString());
+    } else {
+        if (progress ? !ui->randrecord->setRecordText(text, inBox)
+                     : (ui->randrecord->setRecordText(text), false))
+            return false;
+        memory_.changed();
+        presses_.clear();
+    }
+    progress.reset();
+
+    const QString key = FileKey(path);
+    fileEncodings_.insert(key, file->encoding);
+    if (file->replaced > 0) {
+        lossyFiles_.insert(key);
+        dialogs_->showMessage(this, QMessageBox::Warning, FromUtf8(kWarningTitle),
+                              QStringLiteral("文件中有 %1 处无法读取，已显示为“\uFFFD”；"
+                                             "保存记录时，这些地方会写成“\uFFFD”。")
+                                  .arg(file->replaced));
+    }
+    refreshCount();
+    if (text.size() >= kLargeWork)
+        giveBackMemorySoon();
+    return true;
 }
 
 void Trandomform::openingClick() {
@@ -419,7 +526,7 @@ void Trandomform::openingClick() {
         const QString path = dialogs_->getOpenFileName(this);
         if (path.isEmpty())
             return;
-        ui->randrecord->setRecordText(records::ReadRecordFile(path).text);
+        loadRecordFile(path, false);
     });
 }
 
@@ -428,7 +535,16 @@ void Trandomform::savingClick() {
         const QString path = dialogs_->getSaveFileName(this);
         if (path.isEmpty())
             return;
-        records::WriteRecordFile(path, record());
+        const QString key = FileKey(path);
+        if (lossyFiles_.contains(key) &&
+            !dialogs_->ask(this, QStringLiteral("保存"),
+                           QStringLiteral("这个文件读取时有无法读取的地方，保存后它们会永久变成"
+                                          "“\uFFFD”。确定保存吗？")))
+            return;
+        // A file read as GB18030 is written back in it: older tools read nothing else.
+        records::WriteRecordFile(path, record(),
+                                 fileEncodings_.value(key, records::TextEncoding::Utf8));
+        lossyFiles_.remove(key);
         dialogs_->showMessage(this, QMessageBox::Information, QStringLiteral("保存成功"),
                               QStringLiteral("记录保存成功！"));
     });
@@ -439,14 +555,28 @@ void Trandomform::addingClick() {
         const QString path = dialogs_->getOpenFileName(this);
         if (path.isEmpty())
             return;
-        const QString fileText = records::ReadRecordFile(path).text;
-        const QString current = record();
-        appendToRecord(records::AddedText(current.isEmpty() ? QChar() : current.back(), fileText));
+        loadRecordFile(path, true);
     });
 }
 
 void Trandomform::clearingClick() {
-    Guarded(*dialogs_, this, [this] { ui->randrecord->clear(); });
+    QWidget* over = commandParent();
+    Guarded(*dialogs_, over, [this, over] {
+        // The record is the memory of what was drawn: a stray 清除 would undo the lesson.
+        if (ui->norepeat->isChecked() && !ui->randrecord->lastRecordCharacter().isNull() &&
+            !dialogs_->ask(over, QStringLiteral("清除"),
+                           QStringLiteral("清除记录后，所有的数都可以再次抽到。确定清除吗？")))
+            return;
+        const bool large = ui->randrecord->document()->characterCount() >= kLargeWork;
+        ui->randrecord->clearRecord();
+        memory_.cleared();
+        presses_.clear();
+        if (bigdisplay_)
+            bigdisplay_->showNumbers({}, QString(), remaining_);
+        refreshCount();
+        if (large)
+            giveBackMemorySoon();
+    });
 }
 
 void Trandomform::helpingClick() {
@@ -465,16 +595,31 @@ void Trandomform::aboutClick() {
 
 void Trandomform::norepeatClick(bool checked) {
     Guarded(*dialogs_, this, [this, checked] {
-        if (!checked)
-            ui->rand->setTitle(QStringLiteral("随机数"));
+        if (checked) {
+            refreshCount();
+            return;
+        }
+        countTimer_.stop();
+        memory_.release();
+        showRemaining(std::nullopt);
     });
 }
 
 void Trandomform::countperClick() {
-    Guarded(*dialogs_, this, [this] {
-        const int count = dialogs_->getDrawCount(this, drawCount_);
-        if (count >= kMinimumDrawCount && count <= kMaximumDrawCount)
-            drawCount_ = count;
+    QWidget* over = commandParent();
+    Guarded(*dialogs_, over, [this, over] {
+        const std::optional<QString> typed =
+            dialogs_->getDrawCount(over, static_cast<int>(drawCount_));
+        if (!typed)
+            return;
+        if (const std::optional<std::size_t> count = ReadDrawCount(typed->toStdString())) {
+            drawCount_ = *count;
+            return;
+        }
+        dialogs_->showMessage(over, QMessageBox::Warning, FromUtf8(kWarningTitle),
+                              QStringLiteral("每次抽取个数必须是 %1 到 %2 之间的整数。")
+                                  .arg(kFewestPerPress)
+                                  .arg(kMostPerPress));
     });
 }
 
@@ -484,21 +629,38 @@ void Trandomform::bigscreenClick() {
             bigdisplay_ = std::make_unique<BigDisplay>(*dialogs_, this);
             connect(bigdisplay_.get(), &BigDisplay::drawRequested, this,
                     &Trandomform::randombottonClick);
+            connect(bigdisplay_.get(), &BigDisplay::undoRequested, this,
+                    &Trandomform::undoingClick);
             connect(bigdisplay_.get(), &BigDisplay::closed, this,
                     [this] { Guarded(*dialogs_, this, [this] { activateWindow(); }); });
+            // The commands of a roll call work while the display has the keyboard, with their
+            // dialogs over it.
+            for (QAction* command : {ui->norepeat, ui->countper, ui->clearing, ui->undoing}) {
+                auto* key = new QAction(bigdisplay_.get());
+                key->setShortcut(command->shortcut());
+                key->setShortcutContext(Qt::WindowShortcut);
+                connect(key, &QAction::triggered, this, [this, command] {
+                    fromDisplay_ = true;
+                    command->trigger();
+                    fromDisplay_ = false;
+                });
+                bigdisplay_->addAction(key);
+            }
         }
         if (bigdisplay_->isVisible()) {
             bigdisplay_->close();
             return;
         }
-        bigdisplay_->showNumbers(PressNumbers(lastPress_), lastEntries_, lastRemaining_);
+        if (presses_.empty())
+            bigdisplay_->showNumbers({}, QString(), remaining_);
+        else
+            bigdisplay_->showNumbers(presses_.back().numbers, presses_.back().entries, remaining_);
         bigdisplay_->open(screen());
     });
 }
 
-QWidget* Trandomform::pressParent() {
-    // A press asked for by the big display shows its warnings and failures over it.
-    if (bigdisplay_ && sender() == bigdisplay_.get())
+QWidget* Trandomform::commandParent() {
+    if (bigdisplay_ && (fromDisplay_ || sender() == bigdisplay_.get()))
         return bigdisplay_.get();
     return this;
 }
@@ -509,6 +671,10 @@ void Trandomform::worksheetClick() {
             worksheetf_ = std::make_unique<WorksheetWindow>(*dialogs_);
         worksheetf_->showBeside(*this);
     });
+}
+
+void Trandomform::giveBackMemorySoon() {
+    QTimer::singleShot(0, this, [] { GiveBackFreedMemory(); });
 }
 
 // Adds text at the end of the record box without rebuilding what it holds, and scrolls the

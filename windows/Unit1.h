@@ -3,11 +3,18 @@
 #pragma once
 
 #include "dialogs.h"
+#include "numberlist.h"
+#include "press.h"
+#include "textcodec.h"
 
+#include <QHash>
 #include <QMainWindow>
+#include <QSet>
+#include <QTimer>
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -72,6 +79,7 @@ private:
     void norepeatClick(bool checked);
     void countperClick();
     void bigscreenClick();
+    void undoingClick();
     void worksheetClick();
 
     bool routeFieldEvent(QObject* watched, QEvent* event);
@@ -83,21 +91,49 @@ private:
     void enterField(const Field& field);
     void leaveField(const Field& field);
     void appendToRecord(const QString& text);
-    // The window a press's warning or failure shows over: the big display when it asked.
-    QWidget* pressParent();
+    // The window a command's dialogs show over: the big display when it asked for the command.
+    QWidget* commandParent();
+
+    // The three entries and the press settings as a press would take them; the texts live in
+    // `texts`.
+    PressRequest currentRequest(std::array<std::string, 4>& texts) const;
+    // Shows how many numbers are left while no repeats are drawn, now or once the user has
+    // stopped typing.
+    void refreshCount();
+    void refreshCountSoon();
+    void showRemaining(std::optional<std::uint64_t> remaining);
+    // Shows a press (or nothing) in the latest-number field and on the big display.
+    void showPress(const records::NumberList& numbers, const QString& entries);
+    // Reads a record file, with a progress dialog when it is large, into the record (replacing
+    // it, or appended to it); false when the user stopped it.
+    bool loadRecordFile(const QString& path, bool append);
+    // Gives memory back to the system once the command has finished.
+    void giveBackMemorySoon();
 
     std::unique_ptr<Ui::Trandomform> ui;
     std::unique_ptr<DialogSeam> dialogs_;
     // Made when first opened; declared after dialogs_, so it goes before the dialogs it uses.
     std::unique_ptr<WorksheetWindow> worksheetf_;
     std::unique_ptr<BigDisplay> bigdisplay_;
+    // A command runs on a key of the big display's.
+    bool fromDisplay_ = false;
     // How many numbers a press draws.
-    int drawCount_ = 1;
-    // The last press, for the big display: its record text, its entries and, while no repeats
-    // are drawn, how many numbers were left.
-    QString lastPress_;
-    QString lastEntries_;
-    std::optional<std::uint64_t> lastRemaining_;
+    std::size_t drawCount_ = 1;
+    // The record as the memory of presses without repeats.
+    RecordMemory memory_;
+    QTimer countTimer_;
+    std::optional<std::uint64_t> remaining_;
+    // The presses whose numbers the record may still end with, the last one last, each with its
+    // entries as the big display names them.
+    struct PressMark {
+        records::NumberList numbers;
+        QString entries;
+    };
+    std::deque<PressMark> presses_;
+    // Record files read or added in this run, by their full path: the encoding they were read
+    // in, and those where some places could not be read (a save over them asks first).
+    QHash<QString, records::TextEncoding> fileEncodings_;
+    QSet<QString> lossyFiles_;
     Thelpf* helpf_ = nullptr;
     std::array<Field, 3> fields_{};
     // The field whose enter handler ran last and whose exit handler has not run since: the

@@ -2,11 +2,17 @@
 // DialogSeam.
 #include "dialogs.h"
 
+#include "fonts.h"
+
+#include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace tavrin {
 
@@ -31,6 +37,36 @@ std::unique_ptr<QFileDialog> MakeOwnFileDialog(QWidget* parent, QFileDialog::Acc
     return dialog;
 }
 
+// QProgressDialog, window-modal: the window under it repaints but takes no input. Its setValue
+// runs the event loop.
+class ProgressDialog final : public DialogSeam::Progress {
+public:
+    ProgressDialog(QWidget* parent, const QString& title, const QString& label)
+        : dialog_(label, QStringLiteral("取消"), 0, kSteps, parent) {
+        dialog_.setWindowTitle(title);
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setMinimumDuration(0);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setValue(0);
+    }
+    bool advance(qint64 done, qint64 maximum) override {
+        const qint64 step = maximum > 0 ? done * kSteps / maximum : kSteps;
+        dialog_.setValue(static_cast<int>(std::clamp<qint64>(step, 0, kSteps)));
+        return !dialog_.wasCanceled();
+    }
+
+private:
+    static constexpr int kSteps = 1000;
+    QProgressDialog dialog_;
+};
+
+// A dialog's texts and buttons at `pixels`, when that is set.
+void ScaleTexts(QWidget& dialog, int pixels) {
+    if (pixels > 0)
+        dialog.setFont(PixelFont(Face::Hei, pixels));
+}
+
 class SystemDialogs final : public DialogSeam {
 public:
     SystemDialogs() = default;
@@ -45,9 +81,18 @@ public:
                      const QString& text) override {
         MakeMessageBox(parent, icon, title, text)->exec();
     }
-    int getDrawCount(QWidget* parent, int current) override {
+    bool ask(QWidget* parent, const QString& title, const QString& text) override {
+        return MakeQuestionBox(parent, title, text)->exec() == QMessageBox::Yes;
+    }
+    std::optional<QString> getDrawCount(QWidget* parent, int current) override {
         const auto dialog = MakeDrawCountDialog(parent, current);
-        return dialog->exec() == QDialog::Accepted ? dialog->intValue() : 0;
+        if (dialog->exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog->textValue();
+    }
+    std::unique_ptr<Progress> startProgress(QWidget* parent, const QString& title,
+                                            const QString& label) override {
+        return std::make_unique<ProgressDialog>(parent, title, label);
     }
     QString getPdfSaveFileName(QWidget* parent, const QString& suggestedName) override {
         const auto dialog = MakePdfFileDialog(parent, folder_.current());
@@ -98,14 +143,35 @@ std::unique_ptr<QFileDialog> MakeRecordFileDialog(QWidget* parent, QFileDialog::
 
 std::unique_ptr<QInputDialog> MakeDrawCountDialog(QWidget* parent, int current) {
     auto dialog = std::make_unique<QInputDialog>(parent);
-    dialog->setInputMode(QInputDialog::IntInput);
+    dialog->setInputMode(QInputDialog::TextInput);
     dialog->setWindowTitle(QStringLiteral("每次抽取个数"));
     dialog->setLabelText(QStringLiteral("每按一次“产生随机数”抽取几个数（1～1000000）："));
-    dialog->setIntRange(kMinimumDrawCount, kMaximumDrawCount);
-    dialog->setIntValue(current);
+    dialog->setTextValue(QString::number(current));
+    dialog->setInputMethodHints(Qt::ImhDigitsOnly);
     dialog->setOkButtonText(QStringLiteral("确定"));
     dialog->setCancelButtonText(QStringLiteral("取消"));
+    ScaleTexts(*dialog, MessagePixels(parent));
     return dialog;
+}
+
+std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& title,
+                                             const QString& text) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, title, text,
+                                             QMessageBox::Yes | QMessageBox::No, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->button(QMessageBox::Yes)->setText(QStringLiteral("是"));
+    box->button(QMessageBox::No)->setText(QStringLiteral("否"));
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+    ScaleTexts(*box, MessagePixels(parent));
+    return box;
+}
+
+int MessagePixels(const QWidget* parent) {
+    if (parent == nullptr)
+        return 0;
+    const QVariant pixels = parent->window()->property(kMessagePixelsProperty);
+    return pixels.isValid() ? pixels.toInt() : 0;
 }
 
 std::unique_ptr<QFileDialog> MakePdfFileDialog(QWidget* parent, const QString& folder) {
@@ -126,6 +192,7 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, QMessageBox::Icon i
                                             const QString& title, const QString& text) {
     auto box = std::make_unique<QMessageBox>(icon, title, text, QMessageBox::Ok, parent);
     box->setTextFormat(Qt::PlainText);
+    ScaleTexts(*box, MessagePixels(parent));
     return box;
 }
 

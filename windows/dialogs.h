@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QPrintDialog;
 class QPrinter;
@@ -29,9 +30,25 @@ public:
     // A modal message box with one OK button; returns when the user has closed it.
     virtual void showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                              const QString& text) = 0;
-    // The count of numbers one press draws, asked for with `current` proposed; 0 when the user
-    // cancels.
-    virtual int getDrawCount(QWidget* parent, int current) = 0;
+    // A modal question with the buttons 是 and 否, 否 the default; true for 是.
+    virtual bool ask(QWidget* parent, const QString& title, const QString& text) = 0;
+    // The text typed into the dialog that asks how many numbers one press draws, with `current`
+    // proposed; nothing when the user cancels.
+    virtual std::optional<QString> getDrawCount(QWidget* parent, int current) = 0;
+
+    // A long piece of work the user may stop: a modal progress dialog over `parent` with a 取消
+    // button, shown until the object goes.
+    class Progress {
+    public:
+        Progress() = default;
+        virtual ~Progress() = default;
+        Q_DISABLE_COPY_MOVE(Progress)
+        // How much of `maximum` is done; the windows repaint meanwhile. False once the user
+        // asked to stop.
+        virtual bool advance(qint64 done, qint64 maximum) = 0;
+    };
+    virtual std::unique_ptr<Progress> startProgress(QWidget* parent, const QString& title,
+                                                    const QString& label) = 0;
 
     // The worksheet's dialogs.
     // The PDF file chosen in the export dialog, which offers `suggestedName` first, or an empty
@@ -41,10 +58,6 @@ public:
     // cancels.
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer, int pageCount) = 0;
 };
-
-// The counts a press may draw.
-inline constexpr int kMinimumDrawCount = 1;
-inline constexpr int kMaximumDrawCount = 1'000'000;
 
 // The real dialogs: Qt's own file dialog and QMessageBox. The file dialogs open in the folder a
 // file was last chosen in during this run, at first in the user's documents folder.
@@ -69,8 +82,18 @@ private:
 std::unique_ptr<QFileDialog> MakeRecordFileDialog(QWidget* parent, QFileDialog::AcceptMode mode,
                                                   const QString& folder = QString());
 
-// The dialog that asks for the count of numbers per press: a whole number from 1 to 1,000,000.
+// The dialog that asks for the count of numbers per press, a whole number from 1 to 1,000,000,
+// as a text, so that nothing typed is cut short unseen.
 std::unique_ptr<QInputDialog> MakeDrawCountDialog(QWidget* parent, int current);
+
+// The question box as the real seam runs it: 是 and 否, 否 the default and the answer to Esc.
+std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& title,
+                                             const QString& text);
+
+// The pixel size of the texts of message boxes shown over `parent`'s window, when that window
+// asks for larger ones (a full-screen display read from the back of a classroom); 0 otherwise.
+inline constexpr char kMessagePixelsProperty[] = "tavrinMessagePixels";
+int MessagePixels(const QWidget* parent);
 
 // The worksheet's export dialog as the real seam runs it: Qt's own dialog, the filter
 // "PDF 文件(*.pdf)", default suffix "pdf", asking before replacing a file; it opens in `folder`

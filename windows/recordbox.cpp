@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QPlainTextDocumentLayout>
 #include <QTextDocument>
 
 #include <memory>
@@ -80,7 +81,27 @@ qsizetype ParagraphTake(qsizetype length, QChar last, QStringView run) {
 
 } // namespace
 
-RecordBox::RecordBox(QWidget* parent) : QPlainTextEdit(parent) {}
+RecordBox::RecordBox(QWidget* parent) : QPlainTextEdit(parent) {
+    watchDocument();
+}
+
+void RecordBox::watchDocument() {
+    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        if (!ownChange_ && (removed != 0 || added != 0))
+            emit recordEdited();
+    });
+}
+
+template <class F> auto RecordBox::ownChange(F&& change) {
+    const bool outer = ownChange_;
+    ownChange_ = true;
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{ownChange_, outer};
+    return change();
+}
 
 bool RecordBox::isAddedBoundary(const QTextBlock& block) {
     return block.isValid() && block.position() > 0 && StandsFor(block) == kNothing;
@@ -123,7 +144,7 @@ void RecordBox::appendAtParagraphEnd(QTextCursor& cursor, QStringView text) {
         while (!run.isEmpty()) {
             const int length = cursor.block().length() - 1;
             const QChar last =
-                length > 0 ? document()->characterAt(cursor.position() - 1) : QChar();
+                length > 0 ? cursor.document()->characterAt(cursor.position() - 1) : QChar();
             const qsizetype take = ParagraphTake(length, last, run);
             if (take == 0) {
                 cursor.insertBlock(QTextBlockFormat(), BoundaryFormat(kNothing));
@@ -176,22 +197,138 @@ void RecordBox::splitEditedParagraph() {
 }
 
 void RecordBox::setRecordText(const QString& text) {
-    // Undo history of the old record is no use for the new one, and rebuilding it costs.
-    document()->setUndoRedoEnabled(false);
-    clear();
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    insertRecordText(cursor, text);
-    cursor.endEditBlock();
-    document()->setUndoRedoEnabled(true);
+    ownChange([&] {
+        // Undo history of the old record is no use for the new one, and rebuilding it costs.
+        document()->setUndoRedoEnabled(false);
+        clear();
+        QTextCursor cursor(document());
+        cursor.beginEditBlock();
+        insertRecordText(cursor, text);
+        cursor.endEditBlock();
+        document()->setUndoRedoEnabled(true);
+    });
 }
 
 void RecordBox::appendRecordText(const QString& text) {
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.beginEditBlock();
-    insertRecordText(cursor, text);
-    cursor.endEditBlock();
+    ownChange([&] {
+        QTextCursor cursor(document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.beginEditBlock();
+        insertRecordText(cursor, text);
+        cursor.endEditBlock();
+    });
+}
+
+namespace {
+
+// How much of a long text goes in at a time: a few tens of milliseconds of work.
+constexpr qsizetype kPiece = qsizetype{1} << 22;
+
+// The next piece of `text` from `at`, never ending inside a surrogate pair.
+QStringView Piece(QStringView text, qsizetype at) {
+    qsizetype size = std::min(kPiece, text.size() - at);
+    if (at + size < text.size() && text[at + size - 1].isHighSurrogate())
+        --size;
+    return text.sliced(at, size);
+}
+
+} // namespace
+
+bool RecordBox::setRecordText(const QString& text, const Progress& progress) {
+    // Built in a document of its own, which replaces the shown one only once it is whole: a
+    // stopped read leaves the record as it was.
+    auto* fresh = new QTextDocument(this);
+    fresh->setDefaultFont(document()->defaultFont());
+    fresh->setDefaultTextOption(document()->defaultTextOption());
+    fresh->setDocumentMargin(document()->documentMargin());
+    fresh->setUndoRedoEnabled(false);
+    QTextCursor cursor(fresh);
+    for (qsizetype at = 0; at < text.size();) {
+        const QStringView piece = Piece(text, at);
+        appendAtParagraphEnd(cursor, piece);
+        at += piece.size();
+        if (progress && !progress(at, text.size())) {
+            delete fresh;
+            return false;
+        }
+    }
+    fresh->setUndoRedoEnabled(true);
+    // Laid out for the box only now: a plain-text layout without its view lays each block out as
+    // it comes, many times slower than the box does.
+    fresh->setDocumentLayout(new QPlainTextDocumentLayout(fresh));
+    ownChange([&] { setDocument(fresh); }); // the old document, a child of the box, goes
+    watchDocument();
+    moveCursor(QTextCursor::Start);
+    return true;
+}
+
+bool RecordBox::appendRecordText(const QString& text, const Progress& progress) {
+    return ownChange([&] {
+        // One undo step for the whole text; a stop takes it back out.
+        QTextCursor cursor(document());
+        cursor.movePosition(QTextCursor::End);
+        for (qsizetype at = 0; at < text.size();) {
+            const QStringView piece = Piece(text, at);
+            if (at == 0)
+                cursor.beginEditBlock();
+            else
+                cursor.joinPreviousEditBlock();
+            appendAtParagraphEnd(cursor, piece);
+            cursor.endEditBlock();
+            at += piece.size();
+            if (progress && !progress(at, text.size())) {
+                document()->undo();
+                document()->clearUndoRedoStacks(QTextDocument::RedoStack);
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+int RecordBox::tailStart(qsizetype length) const {
+    const int end = document()->characterCount() - 1;
+    // Each boundary the box added takes a position but is no character of the record, so the
+    // tail may start further back than its length.
+    int from = end;
+    for (qsizetype have = 0; have < length;) {
+        from -= static_cast<int>(length - have);
+        if (from < 0)
+            return -1;
+        have = recordText(from, end).size();
+    }
+    return from;
+}
+
+QChar RecordBox::lastRecordCharacter() const {
+    const int from = tailStart(1);
+    return from < 0 ? QChar() : recordText(from, document()->characterCount() - 1).back();
+}
+
+bool RecordBox::recordEndsWith(const QString& tail) const {
+    const int from = tailStart(tail.size());
+    return from >= 0 && recordText(from, document()->characterCount() - 1) == tail;
+}
+
+bool RecordBox::removeRecordTail(const QString& tail) {
+    const int from = tailStart(tail.size());
+    if (from < 0 || recordText(from, document()->characterCount() - 1) != tail)
+        return false;
+    ownChange([&] {
+        QTextCursor cursor(document());
+        cursor.setPosition(from);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText(); // one edit, so one undo step
+    });
+    return true;
+}
+
+void RecordBox::clearRecord() {
+    ownChange([&] {
+        QTextCursor cursor(document());
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+    });
 }
 
 void RecordBox::keyPressEvent(QKeyEvent* event) {

@@ -6,6 +6,8 @@
 
 #include <QPlainTextEdit>
 
+#include <functional>
+
 class QTextBlock;
 
 namespace tavrin {
@@ -28,8 +30,27 @@ public:
     QString recordText() const;
     // Replaces the whole record.
     void setRecordText(const QString& text);
-    // Appends text at the end of the record; only the last paragraph is laid out again.
+    // Appends text at the end of the record, as one undo step; only the last paragraph is laid
+    // out again.
     void appendRecordText(const QString& text);
+
+    // Called between the pieces of a long text: how many characters are in and of how many.
+    // Returning false stops the work.
+    using Progress = std::function<bool(qsizetype done, qsizetype total)>;
+    // The same two in pieces, asking `progress` after each; false when it said stop, and then
+    // the record is as it was.
+    bool setRecordText(const QString& text, const Progress& progress);
+    bool appendRecordText(const QString& text, const Progress& progress);
+
+    // The record's last character; QChar() for an empty record.
+    QChar lastRecordCharacter() const;
+    // Whether the record ends with `tail`.
+    bool recordEndsWith(const QString& tail) const;
+    // Takes `tail` off the end of the record as one undo step; false, changing nothing, when the
+    // record does not end with it.
+    bool removeRecordTail(const QString& tail);
+    // Empties the record as one undo step, so that undo brings it back.
+    void clearRecord();
 
     // A paragraph ends after the first blank that brings it to this many characters...
     static constexpr int kParagraphLength = 2048;
@@ -43,6 +64,11 @@ public:
     // Whether `block` starts at a boundary the box added rather than at a line break of the
     // record.
     static bool isAddedBoundary(const QTextBlock& block);
+
+signals:
+    // The user changed the record: typing, pasting, cutting, undo and redo; not the changes made
+    // through the functions above.
+    void recordEdited();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -63,8 +89,15 @@ private:
     void splitEditedParagraph();
     // The record text between two document positions.
     QString recordText(int from, int to) const;
+    // The document position from which the record's last `length` characters run to its end;
+    // -1 when the record is shorter.
+    int tailStart(qsizetype length) const;
+    void watchDocument();
+    // Runs a change of the box's own, which is no edit of the user's.
+    template <class F> auto ownChange(F&& change);
 
     DialogSeam* dialogs_ = nullptr;
+    bool ownChange_ = false;
 };
 
 } // namespace tavrin

@@ -21,12 +21,9 @@ bool InstallToolkitTranslations(QCoreApplication& application) {
     return QCoreApplication::installTranslator(translator);
 }
 
-void KeepFreedMemoryForReuse() {
+void GiveBackFreedMemory() {
 #if defined(__GLIBC__)
-    // Blocks up to 32 MiB come from the heap rather than from mappings of their own, and up to
-    // 1 GiB of freed heap is kept before any is returned.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+    malloc_trim(0);
 #endif
 }
 

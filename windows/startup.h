@@ -10,10 +10,9 @@ namespace tavrin {
 // program then runs with Qt's English texts.
 bool InstallToolkitTranslations(QCoreApplication& application);
 
-// Keeps the memory of a large record's buffers for the next command instead of handing it back
-// to the system at once. A press without repeats on a record of a million numbers goes through
-// some 80 MB of short-lived buffers; fetching them fresh from the system every time costs more
-// in page faults (about 130 ms here) than all the work on them. Call first thing in main().
-void KeepFreedMemoryForReuse();
+// Hands the memory that large work freed back to the system. The C library keeps freed memory
+// at the top of its heap for reuse; a tool that stays open all day should not hold on to what
+// one press of a million numbers needed.
+void GiveBackFreedMemory();
 
 } // namespace tavrin

@@ -1,6 +1,6 @@
 // Arbitrary bytes as a record file: reading must not fail or crash, the text read has no CR and no
-// Ctrl-Z left, and saving that text and reading it again gives the same text. The text's words
-// are those of a plain split by characters.
+// Ctrl-Z left, and saving that text and reading it again gives the same text, in UTF-8 and in the
+// encoding it was read in. The text's words are those of a plain split by characters.
 #include "failures.h"
 #include "record.h"
 #include "recordwords.h"
@@ -72,8 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     QString text;
+    tavrin::records::TextEncoding encoding = tavrin::records::TextEncoding::Utf8;
     try {
-        text = tavrin::records::ReadRecordFile(given).text;
+        const tavrin::records::RecordFileText read = tavrin::records::ReadRecordFile(given);
+        text = read.text;
+        encoding = read.encoding;
+        if (read.replaced < 0 || read.replaced > text.count(QChar::ReplacementCharacter)) {
+            fail("the replaced places do not match the text");
+        }
     } catch (const tavrin::Failure& failure) {
         fail(failure.what());
     }
@@ -91,8 +97,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     try {
         tavrin::records::WriteRecordFile(saved, text);
-        if (tavrin::records::ReadRecordFile(saved).text != expected) {
+        const tavrin::records::RecordFileText again = tavrin::records::ReadRecordFile(saved);
+        if (again.text != expected || again.replaced != 0) {
             fail("the saved text reads back different");
+        }
+        // Saved back in the encoding it was read in, as a save over the same file does, it reads
+        // back the same, in that encoding.
+        if (encoding == tavrin::records::TextEncoding::Gb18030) {
+            tavrin::records::WriteRecordFile(saved, text, encoding);
+            const tavrin::records::RecordFileText back = tavrin::records::ReadRecordFile(saved);
+            if (back.text != text || back.encoding != encoding) {
+                fail("the text saved in GB18030 reads back different");
+            }
         }
     } catch (const tavrin::Failure& failure) {
         fail(failure.what());

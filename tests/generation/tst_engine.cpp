@@ -267,6 +267,19 @@ private slots:
         // The largest count a 32-bit draw takes, with texts in both forms.
         row("2^31 - 1 numbers", "0", "214.7483646", "0.0000001", K::ExactDecimal, 2147483647u,
             {0, 1, 10, 10000, 2147483646u}, {"0", "1E-7", "1E-6", "0.001", "214.7483646"});
+        // Sets that end at a power of ten: every number still shows in 15 digits.
+        row("up to one", "0.999999999999995", "1", "0.000000000000001", K::ExactDecimal, 6,
+            {0, 4, 5}, {"0.999999999999995", "0.999999999999999", "1"});
+        row("up to 10^13", "9999999999999.98", "10000000000000", "0.01", K::ExactDecimal, 3,
+            {0, 1, 2}, {"9999999999999.98", "9999999999999.99", "10000000000000"});
+        row("down to minus one", "-1", "-0.999999999999998", "0.000000000000001",
+            K::ExactDecimal, 3, {0, 2}, {"-1", "-0.999999999999998"});
+        // Past it, the numbers need 16 digits: the binary draw, whose texts coincide. 1 - 2^-46
+        // .. 1 + 2^-46 by 2^-50.
+        row("past one", "0.9999999999999857891452847979962825775146484375",
+            "1.0000000000000142108547152020037174224853515625",
+            "0.00000000000000088817841970012523233890533447265625", K::BinaryDecimal, 33,
+            {0, 16, 17, 32}, {"0.999999999999986", "1", "1", "1.00000000000001"});
         row("fifteen digits", "99999999999999.8", "99999999999999.9", "0.1", K::ExactDecimal, 2,
             {0, 1}, {"99999999999999.8", "99999999999999.9"});
         row("comma", "0,5", "1,5", "0,25", K::ExactDecimal, 5, {1, 2, 4}, {"0,75", "1", "1,5"},
@@ -373,6 +386,10 @@ private slots:
             false, 123);
         row("binary, mostly shared", "100000000", "100000000.00000762939453125",
             "0.000000059604644775390625", false, 9);
+        // 1e8 - 2^-20 .. 1e8 + 2^-20 by 2^-24: the shown digits step by 1e-7 below 1e8, by 1e-6
+        // from it on.
+        row("binary, across a power of ten", "99999999.9999990463256836",
+            "100000000.00000095367431640625", "0.000000059604644775390625", false, 12);
     }
     void everyTextReadsBack() {
         QFETCH(QByteArray, minimum);
@@ -402,6 +419,36 @@ private slots:
             ++runs;
         }
         QCOMPARE(runs, texts);
+        QCOMPARE(quint64(set.textCount()), quint64(texts));
+    }
+
+    // The texts of a large set are counted without visiting them: 1e8 .. 1e8 + 1 by 2^-24 is
+    // 2^24 + 1 numbers showing 1,000,001 texts, one every 1e-6; 1 .. 1 + 2^-23 by 2^-50 is
+    // 2^27 + 1 numbers showing 1.00000000000000 to 1.00000011920929, one every 1e-14.
+    void textCountOfLargeSets_data() {
+        QTest::addColumn<QByteArray>("minimum");
+        QTest::addColumn<QByteArray>("maximum");
+        QTest::addColumn<QByteArray>("precision");
+        QTest::addColumn<quint64>("size");
+        QTest::addColumn<quint64>("texts");
+        QTest::newRow("a million texts") << QByteArray("100000000") << QByteArray("100000001")
+                                         << QByteArray("0.000000059604644775390625")
+                                         << quint64((1 << 24) + 1) << quint64(1000001);
+        QTest::newRow("twelve million texts")
+            << QByteArray("1") << QByteArray("1.00000011920928955078125")
+            << QByteArray("0.00000000000000088817841970012523233890533447265625")
+            << quint64((1 << 27) + 1) << quint64(11920930);
+    }
+    void textCountOfLargeSets() {
+        QFETCH(QByteArray, minimum);
+        QFETCH(QByteArray, maximum);
+        QFETCH(QByteArray, precision);
+        QFETCH(quint64, size);
+        QFETCH(quint64, texts);
+        const PrepareOutcome prepared = Prepare(minimum, maximum, precision, ".");
+        QVERIFY(prepared.isSet());
+        QCOMPARE(quint64(prepared.set().size()), size);
+        QCOMPARE(quint64(prepared.set().textCount()), texts);
     }
 
     // Preparing gives the same warning or failure as one press, and the press's number is in

@@ -4,6 +4,7 @@
 #include "savefile.h"
 
 #include <QDir>
+#include <QStringDecoder>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -203,6 +204,7 @@ private:
 } // namespace
 
 Q_DECLARE_METATYPE(Existing)
+Q_DECLARE_METATYPE(tavrin::records::TextEncoding)
 
 class TestRecord : public QObject {
     Q_OBJECT
@@ -388,6 +390,100 @@ private slots:
         const QString path = at("by-hand.txt");
         QVERIFY(putFile(path, bytes));
         QCOMPARE(ReadRecordFile(path).text, expected);
+    }
+
+    // The encoding is chosen on the evidence of the bytes: UTF-8 with a stray or cut-off byte
+    // among its Chinese stays UTF-8, with U+FFFD where it cannot be read; GBK and GB18030 stay
+    // Chinese; the replaced places are counted.
+    void encodingOnEvidence_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<int>("replaced");
+        const auto row = [](const char* name, const QByteArray& bytes, const QString& expected,
+                            TextEncoding encoding, int replaced) {
+            QTest::newRow(name) << bytes << expected << encoding << replaced;
+        };
+        const QByteArray note = bytes("3 5 \xE5\xA4\x87\xE6\xB3\xA8\xEF\xBC\x9A\xE4\xBD\xA0\xE5\xA5\xBD 7 ");
+        const QString noteText = text(u"3 5 备注：你好 7 ");
+        row("UTF-8, one bad byte", note + "\xE9", noteText + u'\uFFFD', TextEncoding::Utf8, 1);
+        row("UTF-8, last character cut", note + "\xE5\xA5", noteText + text(u"\uFFFD\uFFFD"),
+            TextEncoding::Utf8, 2);
+        row("UTF-8, bad byte inside", bytes("\xE5\xA4\x87\xFF\xE6\xB3\xA8\xE4\xBD\xA0\xE5\xA5\xBD 1"),
+            text(u"备\uFFFD注你好 1"), TextEncoding::Utf8, 1);
+        row("mark and a bad byte", bytes("\xEF\xBB\xBF" "1 \xE9 2"), text(u"1 \uFFFD 2"),
+            TextEncoding::Utf8, 1);
+        row("UTF-8 with U+FFFD of its own", bytes("1 \xEF\xBF\xBD 2"), text(u"1 \uFFFD 2"),
+            TextEncoding::Utf8, 0);
+        row("GBK", bytes("3 5 \xB1\xB8\xD7\xA2\xA3\xBA\xC4\xE3\xBA\xC3 7 "), noteText,
+            TextEncoding::Gb18030, 0);
+        row("GB18030 four bytes", bytes("1 \x95\x32\x82\x36 2"), text(u"1 \U00020000 2"),
+            TextEncoding::Gb18030, 0);
+        row("GBK, one bad byte", bytes("\xD6\xD0\xCE\xC4\xFF 1"), text(u"中文\uFFFD 1"),
+            TextEncoding::Gb18030, 1);
+        // Random bytes: neither encoding; every replaced place counted.
+        QByteArray random;
+        std::uint32_t x = 2463534242u;
+        for (int i = 0; i < 4096; ++i) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            random.append(char(x & 0xFF));
+        }
+        random.replace('\r', 'r').replace('\n', 'n').replace('\x1a', 'z');
+        QStringDecoder gb18030("GB18030");
+        const QString randomText = QString(gb18030(random + "\n")).chopped(1);
+        row("random bytes", random, randomText, TextEncoding::Gb18030,
+            int(randomText.count(u'\uFFFD')));
+    }
+    void encodingOnEvidence() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        QFETCH(TextEncoding, encoding);
+        QFETCH(int, replaced);
+        const QString path = at("evidence.txt");
+        QVERIFY(putFile(path, bytes));
+        const RecordFileText read = ReadRecordFile(path);
+        QCOMPARE(read.text, expected);
+        QCOMPARE(read.encoding, encoding);
+        QCOMPARE(int(read.replaced), replaced);
+    }
+
+    // A file read as GB18030 and written back in it is byte for byte what it was.
+    void gbkRoundTrip_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("GBK with line breaks") << bytes("\xD6\xD0\xCE\xC4 1 2 \r\n3 \xA1\xA1");
+        QTest::newRow("GB18030 four bytes") << bytes("1 \x95\x32\x82\x36 \x81\x30\x81\x30");
+    }
+    void gbkRoundTrip() {
+        QFETCH(QByteArray, bytes);
+        const QString path = at("gbk.txt");
+        QVERIFY(putFile(path, bytes));
+        const RecordFileText read = ReadRecordFile(path);
+        QCOMPARE(read.encoding, TextEncoding::Gb18030);
+        WriteRecordFile(path, read.text, read.encoding);
+        QCOMPARE(fileBytes(path), bytes);
+    }
+
+    // A read in pieces reports its progress and can be stopped; whole, it reads what a plain
+    // read does.
+    void readInPieces() {
+        const QString path = at("pieces.txt");
+        const QByteArray content = QByteArray("12345 ").repeated(2 * 1024 * 1024);
+        QVERIFY(putFile(path, content));
+        QList<qint64> seen;
+        const std::optional<RecordFileText> whole =
+            ReadRecordFile(path, [&](qint64 done, qint64 total) {
+                seen << done;
+                return total == content.size();
+            });
+        QVERIFY(whole);
+        QCOMPARE(whole->text, QString::fromLatin1(content));
+        QVERIFY(seen.size() >= 3);
+        QCOMPARE(seen.last(), content.size());
+        int calls = 0;
+        QVERIFY(!ReadRecordFile(path, [&](qint64, qint64) { return ++calls < 2; }));
+        QCOMPARE(calls, 2);
     }
 
     void readFailure_data() {

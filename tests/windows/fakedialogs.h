@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class FakeDialogs final : public tavrin::DialogSeam {
 public:
@@ -21,16 +23,24 @@ public:
     // What the file dialogs answer; an empty text is the user cancelling.
     QString saveAnswer;
     QString openAnswer;
-    // What the count dialog answers; 0 is the user cancelling.
-    int countAnswer = 0;
+    // What the count dialog answers, as typed; nothing is the user cancelling.
+    std::optional<QString> countAnswer;
+    // What questions answer (true for 是), and the questions asked.
+    bool askAnswer = false;
+    QList<Message> questions;
+    // Progress dialogs: how many were started, the steps they were given, and after how many
+    // steps the user presses 取消 (never when negative).
+    int progressShown = 0;
+    QList<qint64> progressSteps;
+    int cancelAfter = -1;
     // What the PDF export dialog answers, and the name it was offered.
     QString pdfAnswer;
     QString pdfSuggested;
     // Sets the printer up as the user would in the print dialog (for instance to print to a
     // file); without one the print dialog is cancelled. It gets the page count asked about.
     std::function<void(QPrinter&, int)> printAnswer;
-    // "save", "open", "count", "pdf", "print" and the titles of the message boxes, in the order
-    // they came.
+    // "save", "open", "count", "ask", "progress", "pdf", "print" and the titles of the message
+    // boxes, in the order they came.
     QStringList log;
     QList<Message> messages;
 
@@ -42,9 +52,31 @@ public:
         log << QStringLiteral("open");
         return openAnswer;
     }
-    int getDrawCount(QWidget*, int) override {
+    std::optional<QString> getDrawCount(QWidget*, int) override {
         log << QStringLiteral("count");
         return countAnswer;
+    }
+    bool ask(QWidget* parent, const QString& title, const QString& text) override {
+        log << QStringLiteral("ask");
+        questions.append({QMessageBox::Question, title, text, parent});
+        return askAnswer;
+    }
+
+    class FakeProgress final : public Progress {
+    public:
+        explicit FakeProgress(FakeDialogs& owner) : owner_(owner) {}
+        bool advance(qint64 done, qint64) override {
+            owner_.progressSteps << done;
+            return owner_.cancelAfter < 0 || owner_.progressSteps.size() <= owner_.cancelAfter;
+        }
+
+    private:
+        FakeDialogs& owner_;
+    };
+    std::unique_ptr<Progress> startProgress(QWidget*, const QString&, const QString&) override {
+        log << QStringLiteral("progress");
+        ++progressShown;
+        return std::make_unique<FakeProgress>(*this);
     }
     void showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                      const QString& text) override {

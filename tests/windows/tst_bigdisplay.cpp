@@ -20,14 +20,19 @@
 #include <algorithm>
 #include <memory>
 
-using tavrin::NumberGrid;
 using tavrin::BigDisplay;
+using tavrin::NumberGrid;
+using tavrin::records::NumberList;
 
 namespace {
 
 constexpr int kMinimum = 40;
 constexpr int kNoteHeight = 36;
 const QRect kScreenArea(0, 70, 1280, 860);
+
+NumberList List(const QStringList& numbers) {
+    return NumberList::FromTexts(numbers);
+}
 
 QFont Hei(int pixels = 100) {
     return tavrin::PixelFont(tavrin::Face::Hei, pixels);
@@ -45,7 +50,7 @@ QStringList Press(qsizetype count, qint64 top, qint64 first = 1) {
 // What holds for every grid: each shown number's ink lies inside its cell and the cell inside
 // the area, no two cells and no cell and the note overlap, neighbours stand apart, and every
 // number is shown or counted.
-void VerifyGrid(const NumberGrid& grid, const QStringList& numbers, const QRect& area,
+void VerifyGrid(const NumberGrid& grid, const NumberList& numbers, const QRect& area,
                 int minimum = kMinimum) {
     QCOMPARE(grid.cells.size() + grid.hidden, numbers.size());
     if (grid.hidden > 0) {
@@ -60,7 +65,7 @@ void VerifyGrid(const NumberGrid& grid, const QStringList& numbers, const QRect&
     const QFontMetrics metrics(Hei(grid.pixelSize));
     for (qsizetype i = 0; i < grid.cells.size(); ++i) {
         const QRect cell = grid.cells[i];
-        const QString& number = numbers[i];
+        const QString number = numbers.at(grid.first + i).toString();
         QVERIFY2(area.contains(cell), qPrintable(number));
         const QRect ink = metrics.tightBoundingRect(number).translated(
             tavrin::NumberOrigin(cell, grid.baseline, metrics, number));
@@ -74,7 +79,8 @@ void VerifyGrid(const NumberGrid& grid, const QStringList& numbers, const QRect&
                 QVERIFY2(cell.top() - before.bottom() > grid.pixelSize / 8, qPrintable(number));
         }
         for (qsizetype j = i + 1; j < grid.cells.size(); ++j)
-            QVERIFY2(!cell.intersects(grid.cells[j]), qPrintable(number + u' ' + numbers[j]));
+            QVERIFY2(!cell.intersects(grid.cells[j]),
+                     qPrintable(number + u' ' + numbers.at(grid.first + j).toString()));
     }
 }
 
@@ -149,8 +155,8 @@ private slots:
         QFETCH(QStringList, numbers);
         QFETCH(QRect, area);
         const NumberGrid grid =
-            tavrin::LayoutNumberGrid(area, numbers, Hei(), kMinimum, kNoteHeight);
-        VerifyGrid(grid, numbers, area);
+            tavrin::LayoutNumberGrid(area, List(numbers), Hei(), kMinimum, kNoteHeight);
+        VerifyGrid(grid, List(numbers), area);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(grid.hidden, 0);
@@ -165,9 +171,11 @@ private slots:
 
     void oneNumberFarLargerThanAHundred() {
         const int one =
-            tavrin::LayoutNumberGrid(kScreenArea, {"42"}, Hei(), kMinimum, kNoteHeight).pixelSize;
+            tavrin::LayoutNumberGrid(kScreenArea, List({"42"}), Hei(), kMinimum, kNoteHeight)
+                .pixelSize;
         const int hundred =
-            tavrin::LayoutNumberGrid(kScreenArea, Press(100, 99), Hei(), kMinimum, kNoteHeight)
+            tavrin::LayoutNumberGrid(kScreenArea, List(Press(100, 99)), Hei(), kMinimum,
+                                     kNoteHeight)
                 .pixelSize;
         QVERIFY2(one >= 5 * hundred, qPrintable(QStringLiteral("%1 %2").arg(one).arg(hundred)));
     }
@@ -192,8 +200,8 @@ private slots:
         QFETCH(QRect, area);
         QFETCH(int, minimum);
         const NumberGrid grid =
-            tavrin::LayoutNumberGrid(area, numbers, Hei(), minimum, kNoteHeight);
-        VerifyGrid(grid, numbers, area, minimum);
+            tavrin::LayoutNumberGrid(area, List(numbers), Hei(), minimum, kNoteHeight);
+        VerifyGrid(grid, List(numbers), area, minimum);
         if (QTest::currentTestFailed())
             return;
         QVERIFY(grid.hidden > 0);
@@ -213,7 +221,7 @@ private slots:
     }
 
     void noRoomForOne() {
-        const QStringList numbers = Press(5, 100);
+        const NumberList numbers = List(Press(5, 100));
         const QRect area(0, 0, 300, 60);
         const NumberGrid grid =
             tavrin::LayoutNumberGrid(area, numbers, Hei(), kMinimum, kNoteHeight);
@@ -251,7 +259,7 @@ private slots:
     void opensBesideTheMainWindow() {
         QFETCH(int, mainScreen);
         QFETCH(int, displayScreen);
-        display->showNumbers(Press(30, 50), QStringLiteral("1 – 50，精确度 1"), 20);
+        display->showNumbers(List(Press(30, 50)), QStringLiteral("1 – 50，精确度 1"), 20);
         QVERIFY(openBeside(mainScreen));
         QVERIFY(display->isFullScreen());
         QCOMPARE(display->screen(), screenAt(displayScreen));
@@ -292,7 +300,7 @@ private slots:
         QFETCH(bool, autoRepeat);
         QFETCH(int, draws);
         QFETCH(bool, closes);
-        display->showNumbers({"17"}, QString(), std::nullopt);
+        display->showNumbers(List({"17"}), QString(), std::nullopt);
         QVERIFY(openBeside(0));
         QTRY_COMPARE(QApplication::focusWidget(), display);
         QSignalSpy drawn(display, &BigDisplay::drawRequested);
@@ -309,7 +317,7 @@ private slots:
     }
 
     void buttonDrawsAndLeavesTheKeyboard() {
-        display->showNumbers({"17"}, QString(), std::nullopt);
+        display->showNumbers(List({"17"}), QString(), std::nullopt);
         QVERIFY(openBeside(0));
         QSignalSpy drawn(display, &BigDisplay::drawRequested);
         QTest::mouseClick(child<QPushButton>("drawbutton"), Qt::LeftButton);
@@ -323,7 +331,7 @@ private slots:
     }
 
     void windowManagerCloseHidesAndKeepsThePress() {
-        display->showNumbers(Press(10, 50), QStringLiteral("1 – 50，精确度 1"), std::nullopt);
+        display->showNumbers(List(Press(10, 50)), QStringLiteral("1 – 50，精确度 1"), std::nullopt);
         QVERIFY(openBeside(0));
         QSignalSpy closed(display, &BigDisplay::closed);
         QVERIFY(display->close());
@@ -355,9 +363,9 @@ private slots:
         QFETCH(qint64, remaining);
         QFETCH(QString, remainingText);
         // A different count first, so that a stale text or visibility shows.
-        display->showNumbers({"1"}, QStringLiteral("0 – 9，精确度 1"), 7);
+        display->showNumbers(List({"1"}), QStringLiteral("0 – 9，精确度 1"), 7);
         const QString entries = QStringLiteral("1 – 50，精确度 1");
-        display->showNumbers(Press(5, 50), entries,
+        display->showNumbers(List(Press(5, 50)), entries,
                              remaining < 0 ? std::nullopt
                                            : std::optional<std::uint64_t>(remaining));
         QVERIFY(openBeside(0));
@@ -368,24 +376,65 @@ private slots:
             QCOMPARE(count->text(), remainingText);
     }
 
-    void noteFollowsThePress() {
+    // Numbers that do not fit are shown a screen at a time: Page Down and Page Up turn the
+    // screens, every number is on exactly one, in press order, and the note counts them.
+    void screensOfAPress_data() {
+        QTest::addColumn<qsizetype>("count");
+        QTest::addColumn<qint64>("top");
+        QTest::newRow("a few screens") << qsizetype{2000} << qint64{1000000};
+        QTest::newRow("widths mixed") << qsizetype{1500} << qint64{100000};
+    }
+    void screensOfAPress() {
+        QFETCH(qsizetype, count);
+        QFETCH(qint64, top);
         QVERIFY(openBeside(0));
         const auto* note = child<QLabel>("notshown");
-        display->showNumbers(Press(1000000, 1000000), QString(), std::nullopt);
-        const NumberGrid grid = display->grid();
-        QVERIFY(grid.hidden > 0);
-        QCOMPARE(grid.cells.size() + grid.hidden, 1000000);
-        QVERIFY(note->isVisible());
-        QCOMPARE(note->text(), QStringLiteral("另有 %1 个未显示，见随机数记录").arg(grid.hidden));
-        QCOMPARE(note->geometry().translated(note->parentWidget()->mapTo(display, QPoint(0, 0))),
-                 grid.note);
-        display->showNumbers({"3", "14", "15"}, QString(), std::nullopt);
+        const NumberList numbers = List(Press(count, top));
+        display->showNumbers(numbers, QString(), std::nullopt);
+        const qsizetype pages = display->grid().pages;
+        QVERIFY2(pages > 1, qPrintable(QString::number(pages)));
+        qsizetype next = 0;
+        for (qsizetype page = 0; page < pages; ++page) {
+            const NumberGrid grid = display->grid();
+            QCOMPARE(grid.page, page);
+            QCOMPARE(grid.first, next);
+            VerifyGrid(grid, numbers, display->rect(), grid.pixelSize);
+            QVERIFY(note->isVisible());
+            QCOMPARE(note->text(),
+                     QStringLiteral("第 %1/%2 屏（Page Down 下一屏，Page Up 上一屏）")
+                         .arg(page + 1)
+                         .arg(pages));
+            next += grid.cells.size();
+            QTest::keyClick(display, Qt::Key_PageDown);
+        }
+        QCOMPARE(next, count);
+        QCOMPARE(display->grid().page, pages - 1); // no screen after the last
+        QTest::keyClick(display, Qt::Key_PageUp);
+        QCOMPARE(display->grid().page, pages - 2);
+        for (qsizetype page = 0; page < pages; ++page)
+            QTest::keyClick(display, Qt::Key_PageUp);
+        QCOMPARE(display->grid().page, 0);
+        // A new press starts on its first screen; one that fits hides the note.
+        QTest::keyClick(display, Qt::Key_PageDown);
+        display->showNumbers(numbers, QString(), std::nullopt);
+        QCOMPARE(display->grid().page, 0);
+        display->showNumbers(List({"3", "14", "15"}), QString(), std::nullopt);
         QVERIFY(note->isHidden());
+        QCOMPARE(display->grid().pages, 1);
         QCOMPARE(display->grid().hidden, 0);
     }
 
+    void backspaceTakesThePressBack() {
+        display->showNumbers(List({"17"}), QString(), std::nullopt);
+        QVERIFY(openBeside(0));
+        QSignalSpy undone(display, &BigDisplay::undoRequested);
+        QTest::keyClick(display, Qt::Key_Backspace);
+        QCOMPARE(undone.size(), 1);
+        QVERIFY(display->isVisible());
+    }
+
     void paintsEachNumberInItsCell() {
-        display->showNumbers(Press(12, 50), QString(), std::nullopt);
+        display->showNumbers(List(Press(12, 50)), QString(), std::nullopt);
         QVERIFY(openBeside(0));
         const NumberGrid grid = display->grid();
         const QRect view = child<QWidget>("numbers")->geometry();

@@ -6,15 +6,18 @@
 #include "guard.h"
 #include "startup.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <array>
 
 #include <stdexcept>
 
@@ -164,35 +167,62 @@ private slots:
         QCOMPARE(openedIn, (QStringList{documents, other, other}));
     }
 
-    // The count dialog speaks Chinese, proposes the current count and takes 1 to 1,000,000.
-    void drawCountDialogTakesAWholeCount_data() {
+    // The count dialog speaks Chinese, proposes the current count and gives back what was typed,
+    // every character of it: the window checks the range and says what is wrong.
+    void drawCountDialogKeepsWhatIsTyped_data() {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("accepted");
-        QTest::addColumn<int>("count");
-        QTest::newRow("fifty") << "50" << true << 50;
-        QTest::newRow("the largest") << "1000000" << true << 1000000;
-        QTest::newRow("beyond the largest stops at it") << "10000009" << true << 1000000;
-        QTest::newRow("zero is not taken") << "0" << false << 7;
+        QTest::newRow("fifty") << "50";
+        QTest::newRow("beyond the largest") << "1000001";
+        QTest::newRow("zero") << "0";
     }
-    void drawCountDialogTakesAWholeCount() {
+    void drawCountDialogKeepsWhatIsTyped() {
         QFETCH(QString, typed);
-        QFETCH(bool, accepted);
-        QFETCH(int, count);
         const auto dialog = tavrin::MakeDrawCountDialog(nullptr, 7);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("每次抽取个数"));
-        QCOMPARE(dialog->intValue(), 7);
+        QCOMPARE(dialog->textValue(), QStringLiteral("7"));
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-        auto* spin = dialog->findChild<QSpinBox*>();
-        QVERIFY(spin);
-        spin->selectAll();
-        QTest::keyClicks(spin, typed);
-        QTest::keyClick(spin, Qt::Key_Return);
-        QCOMPARE(dialog->isVisible(), !accepted);
-        if (accepted)
-            QCOMPARE(dialog->intValue(), count);
-        else
-            QCOMPARE(spin->value(), count);
+        auto* edit = dialog->findChild<QLineEdit*>();
+        QVERIFY(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(dialog->textValue(), typed);
+    }
+
+    // Questions answer 否 unless 是 is chosen: Enter and Esc both keep what is there.
+    void questionsDefaultToNo() {
+        const auto box =
+            tavrin::MakeQuestionBox(nullptr, QStringLiteral("清除"), QStringLiteral("<b>?</b>"));
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->button(QMessageBox::Yes)->text(), QStringLiteral("是"));
+        QCOMPARE(box->button(QMessageBox::No)->text(), QStringLiteral("否"));
+        QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::No));
+        QCOMPARE(box->escapeButton(), box->button(QMessageBox::No));
+    }
+
+    // Over a window that asks for large message texts (the big display), message boxes,
+    // questions and the count dialog use them; elsewhere they keep the system's size.
+    void largeTextsOverTheBigDisplay() {
+        QWidget display;
+        display.setProperty(tavrin::kMessagePixelsProperty, 48);
+        QWidget plain;
+        const auto over = [](QWidget* parent) {
+            return std::array<int, 3>{
+                tavrin::MakeMessageBox(parent, QMessageBox::Warning, QStringLiteral("警告"),
+                                       QStringLiteral("所有的数都已抽完！"))
+                    ->font()
+                    .pixelSize(),
+                tavrin::MakeQuestionBox(parent, QStringLiteral("清除"), QStringLiteral("?"))
+                    ->font()
+                    .pixelSize(),
+                tavrin::MakeDrawCountDialog(parent, 1)->font().pixelSize()};
+        };
+        QCOMPARE(over(&display), (std::array<int, 3>{48, 48, 48}));
+        for (const int pixels : over(&plain))
+            QVERIFY(pixels != 48);
     }
 
     void messageBoxesShowPlainText() {

@@ -3,9 +3,8 @@
 // step the record, the three input fields, the focus and the dialogs asked are compared with a
 // plain model of the same steps.
 //
-// TAVRIN_MONKEY_SEED (default 20261216), TAVRIN_MONKEY_STEPS (default 3000) and
-// TAVRIN_MONKEY_SECONDS (default 20; the session stops early, and passes, once it is used up)
-// choose the session; the same seed gives the same steps.
+// TAVRIN_MONKEY_SEED (default 20261216) and TAVRIN_MONKEY_STEPS (default 3000) choose the
+// session; the same seed gives the same steps, however fast the machine is.
 #include "Unit1.h"
 #include "Unit2.h"
 #include "fakedialogs.h"
@@ -234,24 +233,19 @@ public:
     }
 
     // Runs the session; an empty text when every step matched the model, else what went wrong.
-    QString run(double seconds) {
+    QString run() {
         QElapsedTimer clock;
         clock.start();
         if (const QString wrong = checkFields(snapshotFields(), placeOf(randomform_->focusWidget()));
             !wrong.isEmpty())
             return report(0, QStringLiteral("at the start: ") + wrong);
         for (step_ = 1; step_ <= steps_; ++step_) {
-            if (clock.elapsed() > seconds * 1000.0) {
-                qInfo("tavrin monkey: the time bound of %g s ends the session after %llu steps",
-                      seconds, static_cast<unsigned long long>(step_ - 1));
-                break;
-            }
             if (const QString wrong = oneStep(); !wrong.isEmpty())
                 return report(step_, wrong);
         }
         qInfo("tavrin monkey: %llu steps in %lld ms: %d numbers drawn, %d warnings, %d failures "
               "on drawing, %d reads, %d adds, %d saves, %d dialog failures, longest record %lld",
-              static_cast<unsigned long long>(std::min(step_, steps_ + 1) - 1), clock.elapsed(),
+              static_cast<unsigned long long>(step_ - 1), clock.elapsed(),
               drawn_, warned_, failedDraws_, reads_, adds_, saves_, fileFailures_,
               static_cast<long long>(longest_));
         return {};
@@ -510,6 +504,9 @@ private:
                     return QStringLiteral("a number was drawn while %1 shows its placeholder")
                         .arg(kPlaceNames[f]);
             }
+            // A press keeps off the record's last word.
+            if (!model_.isEmpty() && model_.back() != u' ' && model_.back() != u'\n')
+                model_ += u' ';
             model_ += latest + u' ';
             ++drawn_;
             return {};
@@ -855,12 +852,10 @@ private slots:
     void randomSessionKeepsTheRecord() {
         const auto seed = static_cast<std::uint32_t>(EnvNumber("TAVRIN_MONKEY_SEED", 20261216));
         const std::uint64_t steps = EnvNumber("TAVRIN_MONKEY_STEPS", 3000);
-        const auto seconds = static_cast<double>(EnvNumber("TAVRIN_MONKEY_SECONDS", 20));
-        qInfo("tavrin monkey: seed %u, %llu steps, at most %g s", seed,
-              static_cast<unsigned long long>(steps), seconds);
+        qInfo("tavrin monkey: seed %u, %llu steps", seed, static_cast<unsigned long long>(steps));
         Session session(seed, steps);
         QVERIFY(session.prepare());
-        const QString wrong = session.run(seconds);
+        const QString wrong = session.run();
         if (!wrong.isEmpty())
             QFAIL(qPrintable(wrong));
     }

@@ -16,9 +16,12 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 
+#include <algorithm>
 #include <clocale>
 #include <memory>
+#include <optional>
 
 using tavrin::BigDisplay;
 using tavrin::Trandomform;
@@ -56,8 +59,12 @@ struct Program {
         QTest::keyClicks(precisiont, precision);
         return true;
     }
+    // Answers the count dialog with `count`, or cancels it for 0.
     void setCount(int count) {
-        dialogs->countAnswer = count;
+        setCount(count == 0 ? std::nullopt : std::optional(QString::number(count)));
+    }
+    void setCount(const std::optional<QString>& typed) {
+        dialogs->countAnswer = typed;
         QTest::keyClick(&randomform, Qt::Key_F7);
     }
     void press() { QTest::mouseClick(Child<QPushButton>(&randomform, "Button1"), Qt::LeftButton); }
@@ -72,6 +79,11 @@ private:
           randrecord(Child<QPlainTextEdit>(&randomform, "randrecord")),
           rand(Child<QGroupBox>(&randomform, "rand")) {}
 };
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -161,8 +173,12 @@ private slots:
         QCOMPARE(p.randomform.record(), record);
         QCOMPARE(p.randomvalue->text(), numbers.last());
 
-        // Clearing the record starts afresh; turning no repeats off names the box as before.
+        // Clearing the record, once confirmed, starts afresh and says so at once; turning no
+        // repeats off names the box as before.
+        p.dialogs->askAnswer = true;
         QTest::keyClick(&p.randomform, Qt::Key_F9);
+        QCOMPARE(p.randomform.record(), QString());
+        QCOMPARE(p.rand->title(), QStringLiteral("随机数（还剩 10 个）"));
         p.press();
         QCOMPARE(p.rand->title(), QStringLiteral("随机数（还剩 7 个）"));
         p.action("norepeat")->trigger();
@@ -200,6 +216,191 @@ private slots:
         QCOMPARE(p.rand->title(), QStringLiteral("随机数（还剩 0 个）"));
     }
 
+    // A press never runs into the record's last word, however the record came to end in one, so
+    // the memory sees every word: 1..10 in presses of 9 after a "5" gives every number once.
+    void pressKeepsOffTheLastWord_data() {
+        QTest::addColumn<QString>("how"); // "typed", "read", "added"
+        QTest::newRow("typed by hand") << "typed";
+        QTest::newRow("read from a file") << "read";
+        QTest::newRow("added from a file") << "added";
+    }
+    void pressKeepsOffTheLastWord() {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(WriteFile(dir.filePath("five.txt"), "5"));
+        Program p;
+        p.dialogs->openAnswer = dir.filePath("five.txt");
+        QVERIFY(p.start("1", "10", "1"));
+        if (how == "typed") {
+            p.randrecord->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(p.randrecord, "5");
+        } else {
+            QTest::keyClick(&p.randomform, how == "read" ? Qt::Key_F1 : Qt::Key_F4);
+        }
+        QCOMPARE(p.randomform.record(), QStringLiteral("5"));
+        p.action("norepeat")->trigger();
+        p.setCount(9);
+        p.press();
+        QVERIFY2(p.randomform.record().startsWith(QStringLiteral("5 ")),
+                 qPrintable(p.randomform.record()));
+        QStringList words = p.recorded();
+        QCOMPARE(words.size(), 10);
+        words.sort();
+        QCOMPARE(words, (QStringList{"1", "10", "2", "3", "4", "5", "6", "7", "8", "9"}));
+        QCOMPARE(p.rand->title(), QStringLiteral("随机数（还剩 0 个）"));
+    }
+
+    // While no repeats are drawn the count always fits the entries and the record: at once when
+    // switched on, read, added or cleared; within 300 ms once typing stops; plain "随机数" for
+    // entries that would give a warning.
+    void countStaysCurrent() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(WriteFile(dir.filePath("three.rand"), "1 2 3 "));
+        Program p;
+        p.dialogs->openAnswer = dir.filePath("three.rand");
+        QVERIFY(p.start("1", "10", "1"));
+        p.press();
+        p.randrecord->setPlainText(QStringLiteral("1 2 "));
+        p.action("norepeat")->trigger();
+        QCOMPARE(p.rand->title(), QStringLiteral("随机数（还剩 8 个）"));
+        QTest::keyClick(&p.randomform, Qt::Key_F1);
+        QCOMPARE(p.rand->title(), QStringLiteral("随机数（还剩 7 个）"));
+        QTest::keyClick(&p.randomform, Qt::Key_F4);
+        QCOMPARE(p.randomform.record(), QStringLiteral("1 2 3 1 2 3 "));
+        QCOMPARE(p.rand->title(), QStringLiteral("随机数（还剩 7 个）"));
+
+        // Typing into the record and the entries.
+        p.randrecord->moveCursor(QTextCursor::End);
+        p.randrecord->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(p.randrecord, "10 9 ");
+        QTRY_COMPARE_WITH_TIMEOUT(p.rand->title(), QStringLiteral("随机数（还剩 5 个）"), 300);
+        auto* bigvalue = Child<QLineEdit>(&p.randomform, "bigvalue");
+        bigvalue->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(bigvalue, Qt::Key_Backspace);
+        QTest::keyClick(bigvalue, Qt::Key_Backspace);
+        QTest::keyClicks(bigvalue, "20");
+        QTRY_COMPARE_WITH_TIMEOUT(p.rand->title(), QStringLiteral("随机数（还剩 15 个）"), 300);
+        QTest::keyClicks(Child<QLineEdit>(&p.randomform, "smallvalue"), "00"); // 100 > 20
+        QTRY_COMPARE_WITH_TIMEOUT(p.rand->title(), QStringLiteral("随机数"), 300);
+
+        p.dialogs->askAnswer = true;
+        QTest::keyClick(&p.randomform, Qt::Key_F9);
+        QCOMPARE(p.rand->title(), QStringLiteral("随机数"));
+        auto* smallvalue = Child<QLineEdit>(&p.randomform, "smallvalue");
+        smallvalue->setText(QStringLiteral("1"));
+        QTRY_COMPARE_WITH_TIMEOUT(p.rand->title(), QStringLiteral("随机数（还剩 20 个）"), 300);
+        QVERIFY(p.dialogs->messages.isEmpty());
+    }
+
+    // Numbers whose texts coincide count once: 1e8 + k x 2^-24 for 129 k shows 9 texts.
+    void countIsOfTexts() {
+        Program p;
+        QVERIFY(p.start("100000000", "100000000.00000762939453125", "0.000000059604644775390625"));
+        p.action("norepeat")->trigger();
+        QCOMPARE(p.rand->title(), QStringLiteral("随机数（还剩 9 个）"));
+        p.setCount(3);
+        p.press();
+        QCOMPARE(p.rand->title(), QStringLiteral("随机数（还剩 6 个）"));
+    }
+
+    // While no repeats are drawn a 清除 asks first, 否 the default; a confirmed one is one undo
+    // step. Drawing with repeats, it clears at once, as it always did.
+    void clearAsksWhileTheRecordIsTheMemory() {
+        Program p;
+        QVERIFY(p.start("1", "10", "1"));
+        p.randrecord->setPlainText(QStringLiteral("3 7 "));
+        const QString record = p.randomform.record();
+        QTest::keyClick(&p.randomform, Qt::Key_F9);
+        QVERIFY(p.dialogs->questions.isEmpty());
+        QCOMPARE(p.randomform.record(), QString());
+        p.randrecord->undo();
+        QCOMPARE(p.randomform.record(), record);
+
+        p.action("norepeat")->trigger();
+        QTest::keyClick(&p.randomform, Qt::Key_F9);
+        QCOMPARE(p.dialogs->questions.size(), 1);
+        QCOMPARE(p.dialogs->questions[0].text,
+                 QStringLiteral("清除记录后，所有的数都可以再次抽到。确定清除吗？"));
+        QCOMPARE(p.randomform.record(), record);
+        p.dialogs->askAnswer = true;
+        QTest::keyClick(&p.randomform, Qt::Key_F9);
+        QCOMPARE(p.randomform.record(), QString());
+        p.randrecord->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(p.randrecord, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(p.randomform.record(), record);
+        QTRY_COMPARE_WITH_TIMEOUT(p.rand->title(), QStringLiteral("随机数（还剩 8 个）"), 300);
+    }
+
+    // F12 takes the last press off the end of the record while the record ends with it, press
+    // after press, as one undo step each; otherwise it says there is nothing to take back.
+    void undoTakesThePressBack() {
+        Program p;
+        QVERIFY(p.start("1", "100", "1"));
+        p.action("norepeat")->trigger();
+        p.setCount(3);
+        p.press();
+        const QString first = p.randomform.record();
+        const QString firstShown = p.randomvalue->text();
+        p.press();
+        const QString both = p.randomform.record();
+        QTest::keyClick(&p.randomform, Qt::Key_F12);
+        QCOMPARE(p.randomform.record(), first);
+        QCOMPARE(p.randomvalue->text(), firstShown);
+        QCOMPARE(p.rand->title(), QStringLiteral("随机数（还剩 97 个）"));
+        p.randrecord->undo();
+        QCOMPARE(p.randomform.record(), both);
+        p.randrecord->redo();
+        QTest::keyClick(&p.randomform, Qt::Key_F12);
+        QCOMPARE(p.randomform.record(), QString());
+        QCOMPARE(p.randomvalue->text(), QString());
+        QCOMPARE(p.rand->title(), QStringLiteral("随机数（还剩 100 个）"));
+        QVERIFY(p.dialogs->messages.isEmpty());
+        QTest::keyClick(&p.randomform, Qt::Key_F12);
+        QCOMPARE(p.dialogs->messages.size(), 1);
+        QCOMPARE(p.dialogs->messages[0].text, QStringLiteral("没有可以撤销的抽取"));
+
+        // A record edited after the press no longer ends with it.
+        p.press();
+        p.randrecord->moveCursor(QTextCursor::End);
+        p.randrecord->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(p.randrecord, "x");
+        const QString edited = p.randomform.record();
+        QTest::keyClick(&p.randomform, Qt::Key_F12);
+        QCOMPARE(p.randomform.record(), edited);
+        QCOMPARE(p.dialogs->messages.size(), 2);
+    }
+
+    // The count dialog takes 1 to 1,000,000; anything else gets a message naming the range and
+    // changes nothing.
+    void countDialogRefusesOutOfRange_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("drawn"); // numbers a press draws afterwards
+        QTest::newRow("in range") << " 25 " << 25;
+        QTest::newRow("one beyond") << "1000001" << 4;
+        QTest::newRow("zero") << "0" << 4;
+        QTest::newRow("not a number") << "1e3" << 4;
+        QTest::newRow("empty") << "" << 4;
+    }
+    void countDialogRefusesOutOfRange() {
+        QFETCH(QString, typed);
+        QFETCH(int, drawn);
+        Program p;
+        QVERIFY(p.start("1", "50", "1"));
+        p.setCount(4);
+        p.setCount(std::optional(typed));
+        if (drawn == 4) {
+            QCOMPARE(p.dialogs->messages.size(), 1);
+            QCOMPARE(p.dialogs->messages[0].text,
+                     QStringLiteral("每次抽取个数必须是 1 到 1000000 之间的整数。"));
+        } else {
+            QVERIFY(p.dialogs->messages.isEmpty());
+        }
+        p.press();
+        QCOMPARE(p.recorded().size(), drawn);
+    }
+
     // The big display is made when first opened, shows the last press, draws again through the
     // generate handler with its warnings over it, and closes with Esc or F5.
     void bigDisplayFollowsThePresses() {
@@ -216,7 +417,6 @@ private slots:
         QCOMPARE(display->grid().cells.size(), 1);
         QCOMPARE(Child<QLabel>(display, "entries")->text(), QStringLiteral("1 – 3，精确度 1"));
         QCOMPARE(Child<QLabel>(display, "remaining")->text(), QStringLiteral("还剩 2 个"));
-
         QTest::keyClick(display, Qt::Key_Space, Qt::NoModifier);
         QTest::keyClick(display, Qt::Key_Return, Qt::NoModifier);
         QCOMPARE(p.recorded().size(), 3);
@@ -240,6 +440,140 @@ private slots:
         p.press();
         QCOMPARE(p.dialogs->messages.size(), 2);
         QCOMPARE(p.dialogs->messages[1].parent, &p.randomform);
+    }
+
+    // The roll call's commands work from the big display, their dialogs over it: F6 turns no
+    // repeats on and off, F7 asks for the count, F9 asks and clears, F12 and Backspace take the
+    // last press back, which shows the press before.
+    void commandsWorkOnTheBigDisplay() {
+        Program p;
+        QVERIFY(p.start("1", "30", "1"));
+        QTest::keyClick(&p.randomform, Qt::Key_F5);
+        BigDisplay* display = p.bigdisplay();
+        QVERIFY(QTest::qWaitForWindowActive(display));
+        QTRY_COMPARE(QApplication::activeWindow(), display); // the keys go to its shortcuts
+        const auto remaining = [&] { return Child<QLabel>(display, "remaining"); };
+
+        QTest::keyClick(display, Qt::Key_F6);
+        QVERIFY(p.action("norepeat")->isChecked());
+        QVERIFY(remaining()->isVisible());
+        QCOMPARE(remaining()->text(), QStringLiteral("还剩 30 个"));
+        p.dialogs->countAnswer = QStringLiteral("4");
+        QTest::keyClick(display, Qt::Key_F7);
+        QTest::keyClick(display, Qt::Key_Space);
+        QTest::keyClick(display, Qt::Key_Space);
+        QCOMPARE(display->grid().cells.size(), 4);
+        QCOMPARE(remaining()->text(), QStringLiteral("还剩 22 个"));
+        const QStringList second = p.recorded().mid(4);
+
+        QTest::keyClick(display, Qt::Key_F12);
+        QCOMPARE(p.recorded().size(), 4);
+        QCOMPARE(remaining()->text(), QStringLiteral("还剩 26 个"));
+        QTest::keyClick(display, Qt::Key_Backspace);
+        QCOMPARE(p.recorded().size(), 0);
+        QVERIFY(display->grid().cells.isEmpty());
+        QTest::keyClick(display, Qt::Key_F12);
+        QCOMPARE(p.dialogs->messages.size(), 1);
+        QCOMPARE(p.dialogs->messages[0].parent, display);
+
+        QTest::keyClick(display, Qt::Key_Space);
+        p.dialogs->askAnswer = true;
+        QTest::keyClick(display, Qt::Key_F9);
+        QCOMPARE(p.dialogs->questions.size(), 1);
+        QCOMPARE(p.dialogs->questions[0].parent, display);
+        QCOMPARE(p.randomform.record(), QString());
+        QCOMPARE(remaining()->text(), QStringLiteral("还剩 30 个"));
+        QTest::keyClick(display, Qt::Key_F6);
+        QVERIFY(!p.action("norepeat")->isChecked());
+        QVERIFY(remaining()->isHidden());
+        QCOMPARE(p.dialogs->log.count(QStringLiteral("count")), 1);
+        QVERIFY(display->isVisible());
+    }
+
+    // Files over 8 MB are read and added under a progress dialog; 取消 leaves the record as it
+    // was, and without it the whole file comes in.
+    void largeFilesShowProgress_data() {
+        QTest::addColumn<bool>("append");
+        QTest::addColumn<int>("cancelAfter");
+        QTest::newRow("read") << false << -1;
+        QTest::newRow("read, stopped while reading") << false << 1;
+        QTest::newRow("read, stopped while filling the box") << false << 4;
+        QTest::newRow("add") << true << -1;
+        QTest::newRow("add, stopped while filling the box") << true << 4;
+    }
+    void largeFilesShowProgress() {
+        QFETCH(bool, append);
+        QFETCH(int, cancelAfter);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray bytes = QByteArray("1234567 ").repeated(9 * 1024 * 1024 / 8 + 1);
+        QVERIFY(WriteFile(dir.filePath("large.rand"), bytes));
+        QVERIFY(WriteFile(dir.filePath("small.rand"), "1 2 3 "));
+        Program p;
+        QVERIFY(p.start("1", "10", "1"));
+        p.randrecord->setPlainText(QStringLiteral("4 5"));
+        p.dialogs->openAnswer = dir.filePath("small.rand");
+        QTest::keyClick(&p.randomform, Qt::Key_F4);
+        QCOMPARE(p.dialogs->progressShown, 0);
+        const QString before = p.randomform.record();
+
+        p.dialogs->openAnswer = dir.filePath("large.rand");
+        p.dialogs->cancelAfter = cancelAfter;
+        QTest::keyClick(&p.randomform, append ? Qt::Key_F4 : Qt::Key_F1);
+        QCOMPARE(p.dialogs->progressShown, 1);
+        const QList<qint64>& steps = p.dialogs->progressSteps;
+        QVERIFY(std::is_sorted(steps.begin(), steps.end()));
+        if (cancelAfter >= 0) {
+            QCOMPARE(steps.size(), cancelAfter + 1);
+            QCOMPARE(p.randomform.record(), before);
+        } else {
+            QVERIFY(steps.size() > 4);
+            const QString file = QString::fromLatin1(bytes);
+            QCOMPARE(p.randomform.record(), append ? before + file : file);
+        }
+        QVERIFY(p.dialogs->messages.isEmpty());
+    }
+
+    // A read that had to replace bytes says how many places; a save over that file asks first,
+    // once. A file read as GBK is saved back in GBK, byte for byte; other files are UTF-8.
+    void fileEncodingsAreKept() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray broken = "3 5 \xE5\xA4\x87\xE6\xB3\xA8\xEF\xBC\x9A\xE4\xBD\xA0\xE5\xA5\xBD 7 \xE9";
+        const QByteArray gbk = "3 \xD6\xD0\xCE\xC4 7 \r\n9 ";
+        QVERIFY(WriteFile(dir.filePath("broken.txt"), broken));
+        QVERIFY(WriteFile(dir.filePath("gbk.txt"), gbk));
+        Program p;
+        QVERIFY(p.start("1", "10", "1"));
+        p.dialogs->openAnswer = dir.filePath("broken.txt");
+        QTest::keyClick(&p.randomform, Qt::Key_F1);
+        QCOMPARE(p.randomform.record(), QStringLiteral("3 5 备注：你好 7 \uFFFD"));
+        QCOMPARE(p.dialogs->messages.size(), 1);
+        QCOMPARE(p.dialogs->messages[0].text,
+                 QStringLiteral("文件中有 1 处无法读取，已显示为“\uFFFD”；保存记录时，这些地方会"
+                                "写成“\uFFFD”。"));
+        p.dialogs->saveAnswer = dir.filePath("broken.txt");
+        QTest::keyClick(&p.randomform, Qt::Key_F2);
+        QCOMPARE(p.dialogs->questions.size(), 1);
+        QCOMPARE(ReadBytes(dir.filePath("broken.txt")), broken); // 否: nothing written
+        p.dialogs->askAnswer = true;
+        QTest::keyClick(&p.randomform, Qt::Key_F2);
+        QCOMPARE(ReadBytes(dir.filePath("broken.txt")),
+                 QByteArray("3 5 \xE5\xA4\x87\xE6\xB3\xA8\xEF\xBC\x9A\xE4\xBD\xA0\xE5\xA5\xBD 7 "
+                            "\xEF\xBF\xBD"));
+        QTest::keyClick(&p.randomform, Qt::Key_F2);
+        QCOMPARE(p.dialogs->questions.size(), 2); // asked once more, not a third time
+
+        p.dialogs->openAnswer = dir.filePath("gbk.txt");
+        QTest::keyClick(&p.randomform, Qt::Key_F1);
+        QCOMPARE(p.randomform.record(), QStringLiteral("3 中文 7 \n9 "));
+        p.dialogs->saveAnswer = dir.filePath("gbk.txt");
+        QTest::keyClick(&p.randomform, Qt::Key_F2);
+        QCOMPARE(ReadBytes(dir.filePath("gbk.txt")), gbk);
+        p.dialogs->saveAnswer = dir.filePath("new.txt");
+        QTest::keyClick(&p.randomform, Qt::Key_F2);
+        QCOMPARE(ReadBytes(dir.filePath("new.txt")), QByteArray("3 \xE4\xB8\xAD\xE6\x96\x87 7 \r\n9 "));
+        QCOMPARE(p.dialogs->questions.size(), 2);
     }
 };
 

@@ -50,8 +50,17 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
 
-    void setNumbers(const QStringList& numbers) {
+    void setNumbers(const records::NumberList& numbers) {
         numbers_ = numbers;
+        page_ = 0;
+        relayout();
+    }
+    // Shows the screen `step` screens on from this one, when there is one.
+    void turn(qsizetype step) {
+        const qsizetype page = grid_.page + step;
+        if (page < 0 || page >= grid_.pages)
+            return;
+        page_ = page;
         relayout();
     }
     const NumberGrid& grid() const { return grid_; }
@@ -69,9 +78,10 @@ protected:
             const QRect dirty = event->rect();
             for (qsizetype i = 0; i < grid_.cells.size(); ++i) {
                 const QRect& cell = grid_.cells[i];
-                if (cell.intersects(dirty))
-                    painter.drawText(NumberOrigin(cell, grid_.baseline, metrics, numbers_.at(i)),
-                                     numbers_.at(i));
+                if (!cell.intersects(dirty))
+                    continue;
+                const QString number = numbers_.at(grid_.first + i).toString();
+                painter.drawText(NumberOrigin(cell, grid_.baseline, metrics, number), number);
             }
         });
     }
@@ -90,9 +100,11 @@ private:
         const int margin = TextPixels(windowHeight);
         grid_ = LayoutNumberGrid(rect().adjusted(margin, margin, -margin, -margin), numbers_,
                                  PixelFont(Face::Hei, 100), MinimumNumberPixels(windowHeight),
-                                 QFontMetrics(noteFont).height() * 3 / 2);
-        if (grid_.hidden > 0) {
-            notshown_->setText(QStringLiteral("另有 %1 个未显示，见随机数记录").arg(grid_.hidden));
+                                 QFontMetrics(noteFont).height() * 3 / 2, page_);
+        if (grid_.pages > 1) {
+            notshown_->setText(QStringLiteral("第 %1/%2 屏（Page Down 下一屏，Page Up 上一屏）")
+                                   .arg(grid_.page + 1)
+                                   .arg(grid_.pages));
             notshown_->setGeometry(grid_.note);
             notshown_->show();
         } else {
@@ -103,7 +115,8 @@ private:
 
     DialogSeam& dialogs_;
     QLabel* notshown_;
-    QStringList numbers_;
+    records::NumberList numbers_;
+    qsizetype page_ = 0;
     NumberGrid grid_;
 };
 
@@ -153,13 +166,17 @@ BigDisplay::BigDisplay(DialogSeam& dialogs, QWidget* parent)
 
 BigDisplay::~BigDisplay() = default;
 
-void BigDisplay::showNumbers(const QStringList& numbers, const QString& entries,
-                              std::optional<std::uint64_t> remaining) {
+void BigDisplay::showNumbers(const records::NumberList& numbers, const QString& entries,
+                            std::optional<std::uint64_t> remaining) {
     entries_->setText(entries);
+    showRemaining(remaining);
+    numbers_->setNumbers(numbers);
+}
+
+void BigDisplay::showRemaining(std::optional<std::uint64_t> remaining) {
     if (remaining)
         remaining_->setText(QStringLiteral("还剩 %1 个").arg(*remaining));
     remaining_->setVisible(remaining.has_value());
-    numbers_->setNumbers(numbers);
 }
 
 void BigDisplay::open(const QScreen* mainScreen) {
@@ -205,6 +222,16 @@ void BigDisplay::keyPressEvent(QKeyEvent* event) {
             handled = true;
             close();
             return;
+        case Qt::Key_PageDown:
+        case Qt::Key_PageUp:
+            handled = true;
+            numbers_->turn(event->key() == Qt::Key_PageDown ? 1 : -1);
+            return;
+        case Qt::Key_Backspace:
+            handled = true;
+            if (!event->isAutoRepeat())
+                emit undoRequested();
+            return;
         default:
             return;
         }
@@ -240,6 +267,8 @@ void BigDisplay::scaleTexts() {
     remaining_->setFont(PixelFont(Face::Hei, textPixels));
     drawbutton_->setFont(PixelFont(Face::Hei, buttonPixels));
     drawbutton_->setMinimumSize(buttonPixels * 8, buttonPixels * 2);
+    // Message boxes over the display are read from as far away as the numbers.
+    setProperty(kMessagePixelsProperty, buttonPixels);
     const int margin = textPixels / 2;
     layout()->setContentsMargins(margin, margin, margin, margin);
     layout()->setSpacing(margin);

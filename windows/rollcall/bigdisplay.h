@@ -1,6 +1,7 @@
 // The big display bigdisplay: a full-screen window for the classroom showing the last press's
-// numbers as large as the screen allows, with its entries, the count left while no repeats are
-// drawn, and a button and keys that ask for the next press.
+// numbers as large as the screen allows, a screen at a time when they do not fit, with its
+// entries, the count left while no repeats are drawn, and a button and keys that ask for the next
+// press or take the last one back.
 #pragma once
 
 #include "dialogs.h"
@@ -41,10 +42,12 @@ public:
     explicit BigDisplay(DialogSeam& dialogs, QWidget* parent = nullptr);
     ~BigDisplay() override;
 
-    // Shows one press: its numbers in press order, the entries line as given, and "还剩 N 个"
-    // while `remaining` holds a count. The list is shared, not copied.
-    void showNumbers(const QStringList& numbers, const QString& entries,
+    // Shows one press from its first screen: its numbers in press order, the entries line as
+    // given, and "还剩 N 个" while `remaining` holds a count. The list is shared, not copied.
+    void showNumbers(const records::NumberList& numbers, const QString& entries,
                      std::optional<std::uint64_t> remaining);
+    // Shows "还剩 N 个" while `remaining` holds a count, and nothing otherwise.
+    void showRemaining(std::optional<std::uint64_t> remaining);
 
     // Shows the window full screen on the screen BigDisplayScreen chooses for `mainScreen`, and
     // gives it the keyboard.
@@ -56,6 +59,8 @@ public:
 signals:
     // Space, Enter or the button: the main window's generate handler is to run.
     void drawRequested();
+    // Backspace: the last press is to be taken back.
+    void undoRequested();
     // The window has been hidden by Esc, F5 or the window manager.
     void closed();
 

@@ -58,7 +58,8 @@ std::pair<int, int> Across(const QFontMetrics& metrics, const QString& number, c
     return {std::min(0, ink.left()), std::max(advance, ink.left() + ink.width())};
 }
 
-Box ExactBox(const QFontMetrics& metrics, const QString& number) {
+Box ExactBox(const QFontMetrics& metrics, QStringView view) {
+    const QString number = view.toString();
     const QRect ink = metrics.tightBoundingRect(number);
     const auto [left, right] = Across(metrics, number, ink);
     if (ink.isEmpty())
@@ -73,7 +74,7 @@ class BoxEstimate {
 public:
     explicit BoxEstimate(const QFont& font) : metrics_(SizedFont(font, kReferencePixels)) {}
 
-    Box operator()(const QString& number) {
+    Box operator()(QStringView number) {
         Box box;
         bool inked = false;
         for (const QChar character : number) {
@@ -134,12 +135,12 @@ struct Prefix {
 
 // The longest run of numbers from the first that fits `area` at `pixels` when the cells hold
 // the box of each of them. It looks no further than one number past what fits.
-Prefix FittingPrefix(const QSize& area, const QStringList& numbers, BoxEstimate& estimate,
+Prefix FittingPrefix(const QSize& area, const records::NumberList& numbers, BoxEstimate& estimate,
                      int pixels) {
     Prefix prefix;
     qsizetype capacity = 0;
-    for (const QString& number : numbers) {
-        const Box ink = estimate(number);
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        const Box ink = estimate(numbers.at(i));
         if (prefix.count == 0 || !ink.within(prefix.box)) {
             const Box box = prefix.count == 0 ? ink : prefix.box.united(ink);
             const QSize fits = Capacity(area, CellFor(pixels, box), pixels);
@@ -191,7 +192,7 @@ struct Fit {
 };
 
 // The size, arrangement and count of the numbers shown in `area`, measured exactly.
-Fit FitNumbers(const QSize& area, const QStringList& numbers, const QFont& font,
+Fit FitNumbers(const QSize& area, const records::NumberList& numbers, const QFont& font,
                BoxEstimate& estimate, int minimumPixels) {
     const Prefix prefix = FittingPrefix(area, numbers, estimate, minimumPixels);
     qsizetype shown = prefix.count;
@@ -204,7 +205,7 @@ Fit FitNumbers(const QSize& area, const QStringList& numbers, const QFont& font,
                                         : std::max(minimumPixels, static_cast<int>(estimated));
     for (;;) {
         const QFontMetrics metrics(SizedFont(font, pixels));
-        Box box = ExactBox(metrics, numbers.first());
+        Box box = ExactBox(metrics, numbers.at(0));
         for (qsizetype i = 1; i < shown; ++i)
             box = box.united(ExactBox(metrics, numbers.at(i)));
         const QSize cell = CellFor(1, box);
@@ -258,10 +259,43 @@ QList<QRect> PlaceCells(const QRect& area, const Fit& fit) {
     return cells;
 }
 
+// Screens of `numbers` at `pixels` in `area`, every screen with cells of one size that holds every
+// number: the exact box of the numbers the first screen takes, widened to the exact box of every
+// number whose estimate reaches beyond theirs (a few hundred at most are measured; beyond that
+// the estimate itself, a pixel wider, stands for them).
+Fit ScreenFit(const QSize& area, const records::NumberList& numbers, const QFont& font,
+              BoxEstimate& estimate, int pixels) {
+    const Prefix prefix = FittingPrefix(area, numbers, estimate, pixels);
+    const QFontMetrics metrics(SizedFont(font, pixels));
+    Box box = ExactBox(metrics, numbers.at(0));
+    for (qsizetype i = 1; i < prefix.count; ++i)
+        box = box.united(ExactBox(metrics, numbers.at(i)));
+    constexpr int kMostMeasured = 256;
+    int measured = 0;
+    for (qsizetype i = prefix.count; i < numbers.size(); ++i) {
+        const Box ink = estimate(numbers.at(i));
+        if (ink.within(prefix.box))
+            continue;
+        if (++measured > kMostMeasured) {
+            const qreal slack = 1.0 / pixels;
+            box = box.united({(ink.width + slack) * pixels, (ink.top - slack) * pixels,
+                              (ink.bottom + slack) * pixels});
+        } else {
+            box = box.united(ExactBox(metrics, numbers.at(i)));
+        }
+    }
+    const QSize cell = CellFor(1, box);
+    const QSize most = Capacity(area, cell, pixels);
+    Fit fit{pixels, qsizetype{most.width()} * most.height(), most.width(), most.height(), cell,
+            static_cast<int>(-box.top)};
+    return fit;
+}
+
 } // namespace
 
-NumberGrid LayoutNumberGrid(const QRect& area, const QStringList& numbers, const QFont& font,
-                            int minimumPixelSize, int noteHeight) {
+NumberGrid LayoutNumberGrid(const QRect& area, const records::NumberList& numbers,
+                            const QFont& font, int minimumPixelSize, int noteHeight,
+                            qsizetype page) {
     NumberGrid grid;
     if (numbers.isEmpty())
         return grid;
@@ -273,7 +307,17 @@ NumberGrid LayoutNumberGrid(const QRect& area, const QStringList& numbers, const
         const int strip = std::clamp(noteHeight, 0, std::max(0, cellArea.height()));
         cellArea.setBottom(cellArea.bottom() - strip);
         grid.note = QRect(cellArea.left(), cellArea.bottom() + 1, cellArea.width(), strip);
-        fit = FitNumbers(cellArea.size(), numbers, font, estimate, minimum);
+        fit = ScreenFit(cellArea.size(), numbers, font, estimate, minimum);
+        const qsizetype perScreen = fit.shown;
+        if (perScreen > 0) {
+            grid.pages = (numbers.size() + perScreen - 1) / perScreen;
+            grid.page = std::clamp<qsizetype>(page, 0, grid.pages - 1);
+            grid.first = grid.page * perScreen;
+            fit.shown = std::min(perScreen, numbers.size() - grid.first);
+            fit.rows = RowsFor(fit.shown, fit.columns);
+        } else {
+            fit.rows = 0;
+        }
     }
     grid.pixelSize = fit.shown > 0 ? fit.pixels : 0;
     grid.baseline = fit.baseline;

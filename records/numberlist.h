@@ -1,0 +1,44 @@
+// The numbers of one press as the record gets them: one text holding each number followed by a
+// blank, with one blank first when the press keeps off the record's last word, and where each
+// number starts. Copies share the text, so the record, the list of presses and the big display
+// hold one.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tavrin::records {
+
+class NumberList {
+public:
+    NumberList() = default;
+    // The press of `numbers` (UTF-8) after a record whose last character is `last` (QChar() for an
+    // empty record): text() is PressText(last, numbers).
+    NumberList(QChar last, std::span<const std::string> numbers);
+    // The numbers themselves, after an empty record.
+    static NumberList FromTexts(const QStringList& numbers);
+
+    // Exactly what the press appends to the record.
+    const QString& text() const { return text_; }
+    qsizetype size() const { return starts_ ? static_cast<qsizetype>(starts_->size()) : 0; }
+    bool isEmpty() const { return size() == 0; }
+    // The i-th number, below size().
+    QStringView at(qsizetype i) const;
+    // The numbers from the first, one blank between them, as many whole ones as fit in
+    // `maxLength` characters.
+    QString leading(qsizetype maxLength) const;
+
+private:
+    QString text_;
+    // Where each number starts in the text; it runs to the blank after it.
+    std::shared_ptr<const std::vector<std::uint32_t>> starts_;
+};
+
+} // namespace tavrin::records

@@ -1,0 +1,219 @@
+// The press as the main window runs it: warnings, the count of numbers, no repeats with the
+// record as the memory kept from press to press, the record read again after other changes,
+// and the count dialog's reading.
+#include "fixedgenerator.h"
+#include "press.h"
+#include "random.h"
+
+#include <QSet>
+#include <QString>
+#include <QTest>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace tavrin;
+
+namespace {
+
+// A record the memory reads through its callback, counting the reads.
+struct Record {
+    std::string text;
+    int reads = 0;
+    RecordMemory memory{[this] {
+        ++reads;
+        return text;
+    }};
+
+    // What the window does after a press: the numbers go onto the record.
+    void append(const std::vector<std::string>& numbers) {
+        for (const std::string& number : numbers)
+            text += number + ' ';
+    }
+};
+
+PressRequest Request(const char* minimum, const char* maximum, std::size_t count, bool noRepeat) {
+    return {minimum, maximum, "1", ".", count, noRepeat};
+}
+
+const PressNumbers& Numbers(const PressOutcome& outcome) {
+    return std::get<PressNumbers>(outcome.value);
+}
+
+QSet<std::string> Distinct(const std::string& record) {
+    QSet<std::string> words;
+    std::size_t from = 0;
+    for (std::size_t blank; (blank = record.find(' ', from)) != std::string::npos; from = blank + 1)
+        if (blank > from)
+            words.insert(record.substr(from, blank - from));
+    return words;
+}
+
+} // namespace
+
+class TestPress : public QObject {
+    Q_OBJECT
+
+private slots:
+    void warningsAndCounts_data() {
+        QTest::addColumn<QByteArray>("minimum");
+        QTest::addColumn<QByteArray>("maximum");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("noRepeat");
+        QTest::addColumn<int>("warning"); // -1: numbers
+        QTest::addColumn<int>("drawn");
+        QTest::newRow("one, the clock's draw") << QByteArray("1") << QByteArray("6") << 1 << false
+                                                << -1 << 1;
+        QTest::newRow("several") << QByteArray("1") << QByteArray("6") << 50 << false << -1 << 50;
+        QTest::newRow("no repeats, fewer left than asked")
+            << QByteArray("1") << QByteArray("6") << 50 << true << -1 << 6;
+        QTest::newRow("warning") << QByteArray("9") << QByteArray("6") << 3 << true
+                                 << int(WarningKind::MinimumAboveMaximum) << 0;
+    }
+    void warningsAndCounts() {
+        QFETCH(QByteArray, minimum);
+        QFETCH(QByteArray, maximum);
+        QFETCH(int, count);
+        QFETCH(bool, noRepeat);
+        QFETCH(int, warning);
+        QFETCH(int, drawn);
+        Record record;
+        const PressOutcome outcome = Press(
+            Request(minimum.constData(), maximum.constData(), std::size_t(count), noRepeat),
+            record.memory);
+        if (warning >= 0) {
+            QCOMPARE(int(std::get<WarningKind>(outcome.value)), warning);
+            return;
+        }
+        const PressNumbers& numbers = Numbers(outcome);
+        QCOMPARE(int(numbers.numbers.size()), drawn);
+        for (const std::string& number : numbers.numbers)
+            QVERIFY(std::stoi(number) >= 1 && std::stoi(number) <= 6);
+        QCOMPARE(numbers.remaining.has_value(), noRepeat);
+        if (noRepeat)
+            QCOMPARE(quint64(*numbers.remaining), quint64(0));
+    }
+
+    // Press after press, the memory keeps its pool: the record is read once, never a number
+    // twice, the count goes down, and at the end every number is drawn.
+    void pressesKeepThePool() {
+        Record record;
+        record.text = "3 x 17 ";
+        const PressRequest request = Request("1", "20", 4, true);
+        for (int press = 0; press < 4; ++press) {
+            const PressNumbers numbers = Numbers(Press(request, record.memory));
+            QCOMPARE(quint64(*numbers.remaining), quint64(18 - 4 * (press + 1)));
+            record.append(numbers.numbers);
+        }
+        QCOMPARE(record.reads, 1);
+        QCOMPARE(quint64(*RemainingCount(request, record.memory)), quint64(2));
+        record.append(Numbers(Press(request, record.memory)).numbers);
+        QCOMPARE(Distinct(record.text).size(), 21); // 1..20 and the x
+        QVERIFY(std::holds_alternative<AllDrawn>(Press(request, record.memory).value));
+        QCOMPARE(record.reads, 1);
+    }
+
+    // What the window tells the memory: appended text joins the pool; any other change makes it
+    // read the record again, once; clearing needs no reading; other entries build a new pool.
+    void memoryFollowsTheRecord() {
+        Record record;
+        const PressRequest request = Request("1", "10", 1, true);
+        QCOMPARE(quint64(*RemainingCount(request, record.memory)), quint64(10));
+        QCOMPARE(record.reads, 1);
+
+        record.text += "4 5 ";
+        record.memory.appended("4 5 ");
+        QCOMPARE(quint64(*RemainingCount(request, record.memory)), quint64(8));
+        QCOMPARE(record.reads, 1);
+
+        record.text = "4 ";
+        record.memory.changed();
+        QCOMPARE(quint64(*RemainingCount(request, record.memory)), quint64(9));
+        QCOMPARE(quint64(*RemainingCount(request, record.memory)), quint64(9));
+        QCOMPARE(record.reads, 2);
+
+        record.text.clear();
+        record.memory.cleared();
+        QCOMPARE(quint64(*RemainingCount(request, record.memory)), quint64(10));
+        QCOMPARE(record.reads, 2);
+
+        QCOMPARE(quint64(*RemainingCount(Request("1", "20", 1, true), record.memory)),
+                 quint64(20));
+        QCOMPARE(record.reads, 3);
+        record.memory.release();
+        QCOMPARE(quint64(*RemainingCount(Request("1", "20", 1, true), record.memory)),
+                 quint64(20));
+        QCOMPARE(record.reads, 4);
+    }
+
+    // The count leaves both generators alone and gives nothing where a press would warn or fail.
+    void countWithoutDrawing_data() {
+        QTest::addColumn<QByteArray>("minimum");
+        QTest::addColumn<QByteArray>("maximum");
+        QTest::newRow("warning") << QByteArray("") << QByteArray("5");
+        QTest::newRow("failure") << QByteArray("1-2") << QByteArray("5");
+        QTest::newRow("beyond 32 bits") << QByteArray("1") << QByteArray("99999999999");
+    }
+    void countWithoutDrawing() {
+        QFETCH(QByteArray, minimum);
+        QFETCH(QByteArray, maximum);
+        Record record;
+        SetSeed(12345);
+        QVERIFY(!RemainingCount(Request(minimum.constData(), maximum.constData(), 1, true),
+                                record.memory));
+        QVERIFY(RemainingCount(Request("1", "5", 1, true), record.memory));
+        QCOMPARE(Seed(), 12345u);
+    }
+
+    void readDrawCount_data() {
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<int>("count"); // 0: refused
+        QTest::newRow("one") << QByteArray("1") << 1;
+        QTest::newRow("the most") << QByteArray("1000000") << 1000000;
+        QTest::newRow("blanks around") << QByteArray("  42 ") << 42;
+        QTest::newRow("leading zeros") << QByteArray("007") << 7;
+        QTest::newRow("one beyond") << QByteArray("1000001") << 0;
+        QTest::newRow("many digits") << QByteArray("10000000000000000000000") << 0;
+        QTest::newRow("zero") << QByteArray("0") << 0;
+        QTest::newRow("sign") << QByteArray("+5") << 0;
+        QTest::newRow("negative") << QByteArray("-5") << 0;
+        QTest::newRow("decimal") << QByteArray("2.0") << 0;
+        QTest::newRow("inner blank") << QByteArray("1 0") << 0;
+        QTest::newRow("empty") << QByteArray("") << 0;
+        QTest::newRow("full-width digit") << QByteArray("\xEF\xBC\x95") << 0;
+    }
+    void readDrawCount() {
+        QFETCH(QByteArray, typed);
+        QFETCH(int, count);
+        const std::optional<std::size_t> read = ReadDrawCount(typed.toStdString());
+        QCOMPARE(read.has_value(), count != 0);
+        if (read)
+            QCOMPARE(int(*read), count);
+    }
+
+    // The press generator: one key gives one sequence, and keys from the system's entropy differ;
+    // bounded draws stay below the bound over the whole 64-bit range.
+    void pressGenerator() {
+        PressGenerator a = FixedGenerator(7);
+        PressGenerator b = FixedGenerator(7);
+        PressGenerator c = FixedGenerator(8);
+        std::vector<std::uint64_t> fromA(64), fromB(64), fromC(64);
+        std::generate(fromA.begin(), fromA.end(), std::ref(a));
+        std::generate(fromB.begin(), fromB.end(), std::ref(b));
+        std::generate(fromC.begin(), fromC.end(), std::ref(c));
+        QVERIFY(fromA == fromB);
+        QVERIFY(fromA != fromC);
+        PressGenerator d = PressGenerator::FromEntropy();
+        PressGenerator e = PressGenerator::FromEntropy();
+        QVERIFY(d() != e() || d() != e());
+        QCOMPARE(a.below(0), std::uint64_t{0});
+        QCOMPARE(a.below(1), std::uint64_t{0});
+        const std::uint64_t huge = (std::uint64_t{1} << 63) + 12345;
+        for (int i = 0; i < 1000; ++i)
+            QVERIFY(a.below(huge) < huge);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestPress)
+#include "tst_press.moc"

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Drives the program on a private X server with real key and mouse events: a "5" typed into the
+# empty record, then a press of 9 numbers from 1 to 10 without repeats, then a save. The press
+# keeps off the typed word, so the saved record holds each of 1 to 10 once.
+#   check_press_after_word.sh PROGRAM TOOLS_DIR
+set -euo pipefail
+program=$1 tools=$2
+# shellcheck source=tools/private-display.sh
+source "$tools/private-display.sh"
+pid=""
+work=$(mktemp -d)
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; stop_private_display; rm -rf "$work"' EXIT
+start_private_display
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+HOME=$work XDG_CONFIG_HOME=$work/config "$program" &
+pid=$!
+
+# The first visible window whose name matches, within 10 s.
+wait_window() {
+    local found
+    for _ in $(seq 100); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+        [ -n "$found" ] && { echo "$found"; return 0; }
+        sleep 0.1
+    done
+    echo "no window named '$1' showed" >&2
+    return 1
+}
+keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
+typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
+
+main=$(wait_window '^Tavrin V')
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+sleep 0.5
+# The minimum field has the focus; the record box is three more fields on.
+typed 1; keys Tab; typed 10; keys Tab; typed 1
+keys Tab Tab Tab
+typed 5
+keys F6
+keys F7
+wait_window '每次抽取个数' >/dev/null
+keys ctrl+a
+typed 9
+keys Return
+
+# The button, from the window's client area: the menu bar above the 294 pixels of the layout.
+info=$(xwininfo -id "$main")
+value() { sed -n "s/^ *$1: *//p" <<<"$info"; }
+x=$(value 'Absolute upper-left X') y=$(value 'Absolute upper-left Y') height=$(value Height)
+xdotool mousemove $((x + 152 + 52)) $((y + height - 294 + 96 + 12)) click 1
+sleep 0.5
+
+keys F2
+wait_window '另存为|Save' >/dev/null
+sleep 0.5
+typed "$work/record.txt"
+keys Return
+wait_window '保存成功' >/dev/null
+keys Return
+
+[ -f "$work/record.txt" ] || { echo "no record was saved" >&2; exit 1; }
+record=$(cat "$work/record.txt")
+words=$(tr ' ' '\n' <"$work/record.txt" | sed '/^$/d' | sort -n | tr '\n' ' ')
+echo "saved record: '$record'"
+[ "${record:0:2}" = "5 " ] || { echo "the press ran into the typed word" >&2; exit 1; }
+[ "$words" = "1 2 3 4 5 6 7 8 9 10 " ] || { echo "not every number once: $words" >&2; exit 1; }
