@@ -1,0 +1,668 @@
+// Reading the first worksheet of a workbook: the package's relationships lead from the workbook
+// to its first sheet and its shared strings, read with QXmlStreamReader from the parts QuaZip
+// unpacks; an .xls is handed to FreeXL whole.
+#include "workbook.h"
+
+#include "classlist.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <quazip.h>
+#include <quazipfile.h>
+
+#if TAVRIN_WITH_FREEXL
+#include <freexl.h>
+#if defined(Q_OS_UNIX)
+#include <QDataStream>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVRIN_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVRIN_UNDER_SANITIZER 1
+#endif
+#endif
+#if defined(TAVRIN_UNDER_SANITIZER)
+#include <sanitizer/common_interface_defs.h>
+#endif
+#endif
+
+#include <cmath>
+#include <memory>
+
+namespace tavrin::records {
+
+namespace {
+
+QString Quoted(const QString& fileName) {
+    return QStringLiteral("“") + fileName + QStringLiteral("”");
+}
+
+[[noreturn]] void ThrowDamaged(const QString& fileName) {
+    ThrowDamagedWorkbook(fileName);
+}
+
+// The cells of one row, the two first in column order that are not empty.
+class RowCells {
+public:
+    explicit RowCells(qint64 row) { row_.row = row; }
+
+    void add(SheetCell cell) {
+        if (!cell.number && cell.text.trimmed().isEmpty())
+            return;
+        auto& cells = row_.cells;
+        auto at = cells.begin();
+        while (at != cells.end() && at->column <= cell.column)
+            ++at;
+        if (at == cells.end() && cells.size() == 2)
+            return;
+        cells.insert(at, std::move(cell));
+        if (cells.size() > 2)
+            cells.pop_back();
+    }
+    bool isEmpty() const { return row_.cells.empty(); }
+    SheetRow take() { return std::move(row_); }
+
+private:
+    SheetRow row_;
+};
+
+// ---- .xlsx ----
+
+// The workbook's package, with the size of what each part unpacks to held down.
+class Package {
+public:
+    Package(QByteArrayView bytes, const QString& fileName)
+        : data_(QByteArray::fromRawData(bytes.data(), bytes.size())), buffer_(&data_),
+          zip_(&buffer_), fileName_(fileName) {
+        if (!zip_.open(QuaZip::mdUnzip))
+            ThrowDamaged(fileName_);
+    }
+    ~Package() { zip_.close(); }
+    Q_DISABLE_COPY_MOVE(Package)
+
+    // The part's bytes; nothing when there is no such part.
+    std::optional<QByteArray> part(const QString& name) {
+        if (name.isEmpty() || !zip_.setCurrentFile(name, QuaZip::csInsensitive))
+            return std::nullopt;
+        QuaZipFile file(&zip_);
+        if (!file.open(QIODevice::ReadOnly))
+            ThrowDamaged(fileName_);
+        QByteArray bytes;
+        char chunk[64 * 1024];
+        for (;;) {
+            const qint64 got = file.read(chunk, sizeof chunk);
+            if (got < 0)
+                ThrowDamaged(fileName_);
+            if (got == 0)
+                break;
+            if (bytes.size() + got > kWorkbookPartLimit)
+                throw EClassList((QStringLiteral("无法读取名单") + Quoted(fileName_) +
+                                  QStringLiteral("：工作表解压后太大。"))
+                                     .toStdString());
+            bytes.append(chunk, got);
+        }
+        file.close(); // checks the part against its CRC
+        if (file.getZipError() != UNZ_OK)
+            ThrowDamaged(fileName_);
+        return bytes;
+    }
+
+private:
+    QByteArray data_;
+    QBuffer buffer_;
+    QuaZip zip_;
+    QString fileName_;
+};
+
+struct Relationship {
+    QString id;
+    QString type;
+    QString target; // the part's name in the package
+};
+
+// The folder of a part's name, with its trailing slash; empty for the package's root.
+QString FolderOf(const QString& part) {
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return slash < 0 ? QString() : part.left(slash + 1);
+}
+
+// A relationship's target as a part name: relative to the folder of the part it belongs to,
+// or from the package's root when it starts with "/".
+QString ResolveTarget(const QString& sourceFolder, QString target) {
+    target.replace(u'\\', u'/');
+    const QString path = target.startsWith(u'/') ? target : u'/' + sourceFolder + target;
+    QString clean = QDir::cleanPath(path);
+    while (clean.startsWith(u'/'))
+        clean.remove(0, 1);
+    return clean;
+}
+
+// The relationships part of `part`: "xl/_rels/workbook.xml.rels" for "xl/workbook.xml".
+QString RelationshipsOf(const QString& part) {
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) +
+           QStringLiteral(".rels");
+}
+
+void CheckXml(const QXmlStreamReader& reader, const QString& fileName) {
+    if (reader.hasError())
+        ThrowDamaged(fileName);
+}
+
+std::vector<Relationship> ParseRelationships(const QByteArray& xml, const QString& sourcePart,
+                                             const QString& fileName) {
+    std::vector<Relationship> relationships;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"Relationship")
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (attributes.value(QLatin1String("TargetMode")) == u"External")
+            continue;
+        relationships.push_back(
+            {attributes.value(QLatin1String("Id")).toString(),
+             attributes.value(QLatin1String("Type")).toString(),
+             ResolveTarget(FolderOf(sourcePart),
+                           attributes.value(QLatin1String("Target")).toString())});
+    }
+    CheckXml(reader, fileName);
+    return relationships;
+}
+
+const Relationship* FindById(const std::vector<Relationship>& relationships, QStringView id) {
+    for (const Relationship& r : relationships) {
+        if (r.id == id)
+            return &r;
+    }
+    return nullptr;
+}
+
+const Relationship* FindByType(const std::vector<Relationship>& relationships,
+                               QStringView typeEnd) {
+    for (const Relationship& r : relationships) {
+        if (r.type.endsWith(typeEnd))
+            return &r;
+    }
+    return nullptr;
+}
+
+// The ids of the workbook's sheets, in the order of their tabs.
+std::vector<QString> SheetIds(const QByteArray& xml, const QString& fileName) {
+    std::vector<QString> ids;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"sheet")
+            continue;
+        // The relationship id is the "id" attribute in the relationships namespace (r:id).
+        for (const QXmlStreamAttribute& attribute : reader.attributes()) {
+            if (attribute.name() == u"id" && !attribute.namespaceUri().isEmpty()) {
+                ids.push_back(attribute.value().toString());
+                break;
+            }
+        }
+    }
+    CheckXml(reader, fileName);
+    return ids;
+}
+
+// The text of a shared string or an inline string: its <t> elements, run after run, without
+// the phonetic guides (<rPh>) that East Asian editions add over names.
+QString ReadRichText(QXmlStreamReader& reader) {
+    QString text;
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (reader.name() == u"t")
+                text += reader.readElementText();
+            else if (reader.name() == u"rPh" || reader.name() == u"phoneticPr")
+                reader.skipCurrentElement();
+            else
+                ++depth;
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    return text;
+}
+
+std::vector<QString> ParseSharedStrings(const QByteArray& xml, const QString& fileName) {
+    std::vector<QString> strings;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"si")
+            strings.push_back(ReadRichText(reader));
+    }
+    CheckXml(reader, fileName);
+    return strings;
+}
+
+// The column of a cell reference ("C7" is 2); nothing when it does not start with a column.
+std::optional<int> ColumnOf(QStringView reference) {
+    int column = 0;
+    qsizetype letters = 0;
+    for (const QChar c : reference) {
+        const char16_t u = c.unicode();
+        int digit = 0;
+        if (u >= u'A' && u <= u'Z')
+            digit = u - u'A' + 1;
+        else if (u >= u'a' && u <= u'z')
+            digit = u - u'a' + 1;
+        else
+            break;
+        if (++letters > 3)
+            return std::nullopt; // beyond column XFD
+        column = column * 26 + digit;
+    }
+    if (letters == 0)
+        return std::nullopt;
+    return column - 1;
+}
+
+// One <c> element, read to its end.
+SheetCell ReadCell(QXmlStreamReader& reader, int column, const std::vector<QString>& strings,
+                   const QString& fileName) {
+    const QString type = reader.attributes().value(QLatin1String("t")).toString();
+    QString value;
+    QString inlineText;
+    bool hasInline = false;
+    int depth = 1;
+    while (depth > 0 && !reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (reader.name() == u"v") {
+                value = reader.readElementText();
+            } else if (reader.name() == u"is") {
+                inlineText = ReadRichText(reader);
+                hasInline = true;
+            } else {
+                reader.skipCurrentElement(); // a formula, or an extension
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    CheckXml(reader, fileName);
+
+    SheetCell cell;
+    cell.column = column;
+    if (type == u"s") {
+        bool ok = false;
+        const qlonglong index = value.trimmed().toLongLong(&ok);
+        if (!ok || index < 0 || index >= static_cast<qlonglong>(strings.size()))
+            ThrowDamaged(fileName);
+        cell.text = strings[static_cast<std::size_t>(index)];
+    } else if (type == u"inlineStr") {
+        cell.text = hasInline ? inlineText : value;
+    } else if (type == u"b") {
+        cell.text = value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    } else if (type == u"str" || type == u"e" || type == u"d") {
+        cell.text = value;
+    } else if (!value.trimmed().isEmpty()) { // "n", or no type: a number
+        bool ok = false;
+        const double number = value.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(number))
+            ThrowDamaged(fileName);
+        cell.number = number;
+        cell.text = GeneralNumberText(number);
+    }
+    return cell;
+}
+
+std::vector<SheetRow> ParseSheet(const QByteArray& xml, const std::vector<QString>& strings,
+                                 const QString& fileName) {
+    std::vector<SheetRow> rows;
+    QXmlStreamReader reader(xml);
+    std::optional<RowCells> row;
+    qint64 nextRow = 1;
+    int nextColumn = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && reader.name() == u"row") {
+            bool ok = false;
+            const qint64 number = reader.attributes().value(QLatin1String("r")).toLongLong(&ok);
+            row.emplace(ok && number > 0 ? number : nextRow);
+            nextColumn = 0;
+        } else if (token == QXmlStreamReader::StartElement && reader.name() == u"c") {
+            const std::optional<int> column =
+                ColumnOf(reader.attributes().value(QLatin1String("r")));
+            const int at = column.value_or(nextColumn);
+            nextColumn = at + 1;
+            SheetCell cell = ReadCell(reader, at, strings, fileName);
+            if (row)
+                row->add(std::move(cell));
+        } else if (token == QXmlStreamReader::EndElement && reader.name() == u"row" && row) {
+            SheetRow done = row->take();
+            nextRow = done.row + 1;
+            if (!done.cells.empty())
+                rows.push_back(std::move(done));
+            row.reset();
+        }
+    }
+    CheckXml(reader, fileName);
+    return rows;
+}
+
+} // namespace
+
+WorkbookKind SniffWorkbook(QByteArrayView bytes) {
+    if (bytes.startsWith("PK\x03\x04") || bytes.startsWith("PK\x05\x06"))
+        return WorkbookKind::Zip;
+    if (bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return WorkbookKind::Compound;
+    // A web page or an XML spreadsheet, perhaps after a byte-order mark and blanks.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    qsizetype at = 0;
+    while (at < bytes.size() &&
+           (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n'))
+        ++at;
+    if (at < bytes.size() && bytes[at] == '<')
+        return WorkbookKind::Markup;
+    return WorkbookKind::Unknown;
+}
+
+std::vector<SheetRow> ReadXlsxRows(QByteArrayView bytes, const QString& fileName) {
+    Package package(bytes, fileName);
+
+    // The package's relationships name the workbook; most writers put it at xl/workbook.xml.
+    QString workbookPart = QStringLiteral("xl/workbook.xml");
+    if (const std::optional<QByteArray> rels = package.part(QStringLiteral("_rels/.rels"))) {
+        const std::vector<Relationship> top = ParseRelationships(*rels, QString(), fileName);
+        if (const Relationship* office = FindByType(top, u"/officeDocument"))
+            workbookPart = office->target;
+    }
+    const std::optional<QByteArray> workbook = package.part(workbookPart);
+    if (!workbook)
+        ThrowDamaged(fileName);
+    std::vector<Relationship> relationships;
+    if (const std::optional<QByteArray> rels = package.part(RelationshipsOf(workbookPart)))
+        relationships = ParseRelationships(*rels, workbookPart, fileName);
+
+    // The first sheet that is a worksheet (not a chart sheet).
+    QString sheetPart;
+    for (const QString& id : SheetIds(*workbook, fileName)) {
+        const Relationship* sheet = FindById(relationships, id);
+        if (sheet != nullptr && sheet->type.endsWith(u"/worksheet")) {
+            sheetPart = sheet->target;
+            break;
+        }
+    }
+    if (sheetPart.isEmpty() && relationships.empty())
+        sheetPart = FolderOf(workbookPart) + QStringLiteral("worksheets/sheet1.xml");
+    const std::optional<QByteArray> sheet = package.part(sheetPart);
+    if (!sheet)
+        ThrowDamaged(fileName);
+
+    std::vector<QString> strings;
+    const Relationship* shared = FindByType(relationships, u"/sharedStrings");
+    const QString sharedPart =
+        shared ? shared->target : FolderOf(workbookPart) + QStringLiteral("sharedStrings.xml");
+    if (const std::optional<QByteArray> xml = package.part(sharedPart))
+        strings = ParseSharedStrings(*xml, fileName);
+    return ParseSheet(*sheet, strings, fileName);
+}
+
+void ThrowDamagedWorkbook(const QString& fileName) {
+    throw EClassList((QStringLiteral("无法读取名单") + Quoted(fileName) +
+                      QStringLiteral("：文件已损坏、受密码保护，或不是 Excel 工作簿。"))
+                         .toStdString());
+}
+
+QString GeneralNumberText(double value) {
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<qint64>(value));
+    return QString::number(value, 'g', 15);
+}
+
+#if TAVRIN_WITH_FREEXL
+
+namespace {
+
+// The rows as FreeXL reads them, in this process.
+std::vector<SheetRow> ReadXlsHere(const QString& path, const QString& fileName) {
+    const void* handle = nullptr;
+    const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
+    // FreeXL wants its handle closed even when opening failed.
+    const std::unique_ptr<const void, void (*)(const void*)> closing(
+        handle, [](const void* h) { freexl_close(h); });
+    if (opened != FREEXL_OK)
+        ThrowDamaged(fileName);
+    unsigned int info = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK &&
+        info == FREEXL_BIFF_OBFUSCATED)
+        throw EClassList((QStringLiteral("名单") + Quoted(fileName) +
+                          QStringLiteral("受密码保护，无法读取：请在 Excel 中取消密码后再打开。"))
+                             .toStdString());
+    unsigned int rowCount = 0;
+    unsigned short columnCount = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK || info == 0 ||
+        freexl_select_active_worksheet(handle, 0) != FREEXL_OK ||
+        freexl_worksheet_dimensions(handle, &rowCount, &columnCount) != FREEXL_OK)
+        ThrowDamaged(fileName);
+
+    std::vector<SheetRow> rows;
+    for (unsigned int r = 0; r < rowCount; ++r) {
+        RowCells cells(qint64{r} + 1);
+        int found = 0;
+        for (unsigned short c = 0; c < columnCount && found < 2; ++c) {
+            FreeXL_CellValue value;
+            if (freexl_get_cell_value(handle, r, c, &value) != FREEXL_OK)
+                ThrowDamaged(fileName);
+            SheetCell cell;
+            cell.column = c;
+            switch (value.type) {
+            case FREEXL_CELL_INT:
+                cell.number = value.value.int_value;
+                cell.text = GeneralNumberText(*cell.number);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                cell.number = value.value.double_value;
+                cell.text = GeneralNumberText(*cell.number);
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                if (value.value.text_value != nullptr)
+                    cell.text = QString::fromUtf8(value.value.text_value);
+                break;
+            default:
+                continue;
+            }
+            if (cell.number || !cell.text.trimmed().isEmpty())
+                ++found;
+            cells.add(std::move(cell));
+        }
+        if (!cells.isEmpty())
+            rows.push_back(cells.take());
+    }
+    return rows;
+}
+
+#if defined(Q_OS_UNIX)
+
+// FreeXL is not safe on every damaged file: a crafted .xls makes it read past its own buffers.
+// So it runs in a child process of its own, which sends the rows (or the refusal) back through
+// a pipe; a child that crashes, hangs or says nothing sound leaves only the message that the
+// file cannot be read.
+constexpr int kXlsSeconds = 5;
+constexpr quint8 kRowsTag = 'R';
+constexpr quint8 kRefusalTag = 'F';
+
+bool WriteAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote =
+            ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += wrote;
+    }
+    return true;
+}
+
+[[noreturn]] void RunChild(int fd, const QString& path, const QString& fileName) {
+#if defined(TAVRIN_UNDER_SANITIZER)
+    // A sanitizer's report on FreeXL is the child's end, not the caller's (libFuzzer would
+    // take it for a crash of its own).
+    __sanitizer_set_death_callback(nullptr);
+#endif
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0)
+        ::dup2(null, STDERR_FILENO);
+    QByteArray out;
+    {
+        QDataStream stream(&out, QIODevice::WriteOnly);
+        try {
+            const std::vector<SheetRow> rows = ReadXlsHere(path, fileName);
+            stream << kRowsTag << quint64(rows.size());
+            for (const SheetRow& row : rows) {
+                stream << qint64(row.row) << quint8(row.cells.size());
+                for (const SheetCell& cell : row.cells)
+                    stream << qint32(cell.column) << cell.text << bool(cell.number)
+                           << cell.number.value_or(0);
+            }
+        } catch (const EClassList& refusal) {
+            stream << kRefusalTag << QByteArray(refusal.what());
+        } catch (...) {
+            ::_exit(3);
+        }
+    }
+    ::_exit(WriteAll(fd, out) ? 0 : 4);
+}
+
+// The child's answer, read to its end or until the time is up; nothing when it is up.
+std::optional<QByteArray> ReadAnswer(int fd) {
+    QByteArray answer;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kXlsSeconds);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return std::nullopt;
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0)
+            return polled == 0 ? std::nullopt : std::optional<QByteArray>(answer);
+        char chunk[64 * 1024];
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return answer;
+        answer.append(chunk, got);
+    }
+}
+
+std::vector<SheetRow> ReadXlsApart(const QString& path, const QString& fileName) {
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        ThrowDamaged(fileName);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        RunChild(pipeEnds[1], path, fileName);
+    }
+    ::close(pipeEnds[1]);
+    if (child < 0) {
+        ::close(pipeEnds[0]);
+        ThrowDamaged(fileName);
+    }
+    const std::optional<QByteArray> answer = ReadAnswer(pipeEnds[0]);
+    ::close(pipeEnds[0]);
+    if (!answer)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!answer || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        ThrowDamaged(fileName);
+
+    QDataStream stream(*answer);
+    quint8 tag = 0;
+    stream >> tag;
+    if (tag == kRefusalTag) {
+        QByteArray message;
+        stream >> message;
+        if (stream.status() == QDataStream::Ok && !message.isEmpty())
+            throw EClassList(message.toStdString());
+        ThrowDamaged(fileName);
+    }
+    quint64 count = 0;
+    stream >> count;
+    if (tag != kRowsTag || stream.status() != QDataStream::Ok)
+        ThrowDamaged(fileName);
+    std::vector<SheetRow> rows;
+    for (quint64 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        SheetRow row;
+        qint64 number = 0;
+        quint8 cells = 0;
+        stream >> number >> cells;
+        row.row = number;
+        for (quint8 c = 0; c < cells && c < 2; ++c) {
+            SheetCell cell;
+            qint32 column = 0;
+            bool isNumber = false;
+            double value = 0;
+            stream >> column >> cell.text >> isNumber >> value;
+            cell.column = column;
+            if (isNumber)
+                cell.number = value;
+            row.cells.push_back(std::move(cell));
+        }
+        rows.push_back(std::move(row));
+    }
+    if (stream.status() != QDataStream::Ok || !stream.atEnd())
+        ThrowDamaged(fileName);
+    return rows;
+}
+
+#endif
+
+} // namespace
+
+bool XlsSupported() {
+    return true;
+}
+
+std::vector<SheetRow> ReadXlsRows(const QString& path, const QString& fileName) {
+#if defined(Q_OS_UNIX)
+    return ReadXlsApart(path, fileName);
+#else
+    return ReadXlsHere(path, fileName);
+#endif
+}
+
+#else
+
+bool XlsSupported() {
+    return false;
+}
+
+std::vector<SheetRow> ReadXlsRows(const QString&, const QString& fileName) {
+    throw EClassList((QStringLiteral("这个版本的 Tavrin 不能读取 .xls 文件：请在 Excel 中把名单") +
+                      Quoted(fileName) + QStringLiteral("另存为 .xlsx 或 .csv 文件后再打开。"))
+                         .toStdString());
+}
+
+#endif
+
+} // namespace tavrin::records

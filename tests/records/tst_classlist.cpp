@@ -1,0 +1,286 @@
+// Tests of the class-list reader: the committed list files (tests/records/lists/, written by
+// make-lists.py with real spreadsheet writers) and what each reads as or the message it gets,
+// the row rules on small texts, worksheet XML as other writers put it, and the size limits.
+#include "classlist.h"
+#include "xlsxparts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tavrin::records;
+
+namespace {
+
+const QString kLists = QStringLiteral(TAVRIN_LIST_FIXTURES);
+
+// The entries as "学号 name" joined by "|".
+QString Shown(const ClassList& list) {
+    QStringList shown;
+    for (const ClassEntry& entry : list.entries())
+        shown << QString::number(entry.number) + u' ' + entry.name;
+    return shown.join(u'|');
+}
+
+// What reading gives: the entries, or "!" and the message.
+template <class Read> QString Outcome(Read&& read) {
+    try {
+        return Shown(read());
+    } catch (const EClassList& refusal) {
+        return u'!' + QString::fromStdString(refusal.message());
+    }
+}
+
+QString FromText(const QByteArray& bytes, const QString& fileName = QStringLiteral("名单.txt")) {
+    return Outcome([&] { return ParseClassList(bytes, ListFormat::Text, fileName); });
+}
+
+QString Damaged(const QString& fileName) {
+    return QStringLiteral("!无法读取名单“%1”：文件已损坏、受密码保护，或不是 Excel 工作簿。")
+        .arg(fileName);
+}
+
+bool PutFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestClassList : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fixtures_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("outcome");
+        const auto row = [](const char* file, const QString& outcome) {
+            QTest::newRow(file) << QString::fromUtf8(file) << outcome;
+        };
+        row("三年二班.txt", "1 张三|2 李四|3 王五|5 赵六|6 欧阳 娜娜|8 阿卜杜热合曼·买买提|9 孙悦|"
+                            "10 周杰|11 吴敏|12 郑爽|14 王芳|15 冯雪|16 陈晨");
+        row("四年一班.csv", "1 张三|2 李 四|3 王\"五\"|10 赵六");
+        row("一列姓名.txt", "1 张三|2 李四|3 王五");
+        row("姓名表头.csv", "1 张三|2 李四");
+        row("五年三班.xlsx", "1 张三|2 李 四|5 王五|40 阿卜杜热合曼·买买提");
+        row("六年一班.xlsx", "3 张三|7 李四|12 王五");
+        const QString noXls = QStringLiteral(
+            "!这个版本的 Tavrin 不能读取 .xls 文件：请在 Excel 中把名单“%1”另存为 .xlsx 或 .csv "
+            "文件后再打开。");
+        const bool xls = CanReadXls();
+        row("二年级一班.xls", xls ? QStringLiteral("1 张三|2 李四|4 欧阳娜娜|20230105 王五")
+                                  : noXls.arg("二年级一班.xls"));
+
+        row("重复学号.txt", "!名单“重复学号.txt”第 4 行：学号 2 与第 2 行重复。");
+        row("学号不是整数.csv", "!名单“学号不是整数.csv”第 3 行：学号“2a”不是整数。");
+        row("学号太大.txt", "!名单“学号太大.txt”第 2 行：学号“99999999999999999999”太大。");
+        row("小数学号.xlsx", "!名单“小数学号.xlsx”第 2 行：学号“2.5”不是整数。");
+        row("没有姓名.txt", "!名单“没有姓名.txt”第 2 行没有姓名。");
+        row("没有姓名.xls", xls ? QStringLiteral("!名单“没有姓名.xls”第 2 行没有姓名。")
+                                : noXls.arg("没有姓名.xls"));
+        row("空名单.txt", "!名单“空名单.txt”中没有学生。");
+        row("只有表头.csv", "!名单“只有表头.csv”中没有学生。");
+        row("空工作表.xlsx", "!名单“空工作表.xlsx”中没有学生。");
+        row("损坏.xlsx", Damaged("损坏.xlsx"));
+        row("损坏.xls", xls ? Damaged("损坏.xls") : noXls.arg("损坏.xls"));
+        row("不是工作簿.xlsx", Damaged("不是工作簿.xlsx"));
+        // Found by fuzz_classlist: FreeXL reads past a buffer of its own on this file. Under the
+        // sanitizers that ends the process FreeXL runs in, which must not be the caller's.
+        row("畸形.xls", xls ? Damaged("畸形.xls") : noXls.arg("畸形.xls"));
+        row("网页.xls", "!无法读取名单“网页.xls”：它不是 Excel 工作簿，而是网页或 XML 格式的表格。"
+                        "请在 Excel 中把它另存为 .xlsx 文件后再打开。");
+    }
+    // Each file read from disk and from its bytes alike, and named by its base name.
+    void fixtures() {
+        QFETCH(QString, file);
+        QFETCH(QString, outcome);
+        const QString path = kLists + u'/' + file;
+        QCOMPARE(Outcome([&] { return ReadClassList(path); }), outcome);
+        QFile bytes(path);
+        QVERIFY(bytes.open(QIODevice::ReadOnly));
+        QCOMPARE(
+            Outcome([&] { return ParseClassList(bytes.readAll(), *ListFormatOf(file), file); }),
+            outcome);
+        if (!outcome.startsWith(u'!'))
+            QCOMPARE(ReadClassList(path).name(), QFileInfo(file).completeBaseName());
+    }
+
+    void rowRules_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("header apart by blanks")
+            << QByteArray("学号 姓名\n1 张三\n2 李四\n") << "1 张三|2 李四";
+        QTest::newRow("a wrong 学号 under the header is no title")
+            << QByteArray("学号,姓名\nx,张三\n3,李四\n")
+            << "!名单“名单.txt”第 2 行：学号“x”不是整数。";
+        QTest::newRow("title row over the header")
+            << QByteArray("三年二班名单\n学号,姓名\n3,张三\n") << "3 张三";
+        // Past two rows above it the first numbered row no longer makes a header.
+        QTest::newRow("three rows before the first number")
+            << QByteArray("甲\n乙\n丙\n4 丁\n") << "1 甲|2 乙|3 丙|4 4 丁";
+        QTest::newRow("a later row without a number")
+            << QByteArray("1 张三\n李四\n") << "!名单“名单.txt”第 2 行：学号“李四”不是整数。";
+        QTest::newRow("the wrong 学号 quoted alone")
+            << QByteArray("1 张三\n2x 李四\n") << "!名单“名单.txt”第 2 行：学号“2x”不是整数。";
+        QTest::newRow("inner blanks kept, cells after the name left")
+            << QByteArray("1 欧阳  娜娜\n2 张三,男\n3\t李四\t女\n") << "1 欧阳  娜娜|2 张三|3 李四";
+        QTest::newRow("full-width digits, leading zeros, negative")
+            << QByteArray("１２ 张三\n007 李四\n-3 王五\n") << "12 张三|7 李四|-3 王五";
+        QTest::newRow("64-bit limits")
+            << QByteArray("9223372036854775807 甲\n-9223372036854775808 乙\n")
+            << "9223372036854775807 甲|-9223372036854775808 乙";
+        QTest::newRow("just past 64 bits")
+            << QByteArray("1 甲\n9223372036854775808 乙\n")
+            << "!名单“名单.txt”第 2 行：学号“9223372036854775808”太大。";
+        QTest::newRow("CR, LF and CR LF line breaks")
+            << QByteArray("1 甲\r2 乙\n3 丙\r\n\r\n4 丁") << "1 甲|2 乙|3 丙|4 丁";
+        QTest::newRow("row numbers count blank lines")
+            << QByteArray("1 甲\r\n\r\n\r\n1 乙\r\n")
+            << "!名单“名单.txt”第 4 行：学号 1 与第 1 行重复。";
+        QTest::newRow("a name alone with no first cell")
+            << QByteArray("张三\n,李四\n") << "!名单“名单.txt”第 2 行没有姓名。";
+        QTest::newRow("a number with a comma and nothing after it")
+            << QByteArray("1,张三\n2,\n") << "!名单“名单.txt”第 2 行没有姓名。";
+        QTest::newRow("an unclosed quote runs to the line's end")
+            << QByteArray("1,\"张,三\n") << "1 张,三";
+    }
+    void rowRules() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, outcome);
+        QCOMPARE(FromText(bytes), outcome);
+    }
+
+    // Worksheet XML as other writers than the fixtures' put it.
+    void sheetXml_data() {
+        QTest::addColumn<QByteArray>("sheet");
+        QTest::addColumn<QByteArray>("strings");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("phonetic guides left out, rich runs joined")
+            << QByteArray(
+                   "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>")
+            << QByteArray(
+                   "<si><r><t>张</t></r><r><t xml:space=\"preserve\">三</t></r>"
+                   "<rPh sb=\"0\" eb=\"1\"><t>zhang</t></rPh><phoneticPr fontId=\"1\"/></si>")
+            << "1 张三";
+        QTest::newRow("cells and rows without references")
+            << QByteArray("<row><c><v>4</v></c><c t=\"inlineStr\"><is><t>甲</t></is></c></row>"
+                          "<row><c><v>5</v></c><c t=\"str\"><f>A1</f><v>乙</v></c></row>")
+            << QByteArray() << "4 甲|5 乙";
+        QTest::newRow("numbers as Excel writes them")
+            << QByteArray("<row r=\"2\"><c r=\"A2\"><v>2.0230105E7</v></c><c "
+                          "r=\"B2\"><v>0.5</v></c></row>")
+            << QByteArray() << "20230105 0.5";
+        QTest::newRow("an empty cell between is no name")
+            << QByteArray(
+                   "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"C1\" t=\"b\"><v>1</v></c></row>")
+            << QByteArray() << "!名单“名单.xlsx”第 1 行没有姓名。";
+        QTest::newRow("a shared string that is not there")
+            << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>7</v></c></row>")
+            << QByteArray("<si><t>甲</t></si>") << Damaged("名单.xlsx");
+        QTest::newRow("a number that is not one")
+            << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1x</v></c></row>") << QByteArray()
+            << Damaged("名单.xlsx");
+        QTest::newRow("XML cut short")
+            << QByteArray(
+                   "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>甲")
+            << QByteArray() << Damaged("名单.xlsx");
+    }
+    void sheetXml() {
+        QFETCH(QByteArray, sheet);
+        QFETCH(QByteArray, strings);
+        QFETCH(QString, outcome);
+        const QByteArray bytes = ZipParts(WorkbookParts(sheet, strings));
+        QVERIFY(!bytes.isEmpty());
+        QCOMPARE(Outcome([&] {
+                     return ParseClassList(bytes, ListFormat::Xlsx, QStringLiteral("名单.xlsx"));
+                 }),
+                 outcome);
+    }
+
+    // The first tab that is a worksheet is read, found through the package's relationships
+    // wherever its parts are.
+    void firstWorksheetThroughTheRelationships() {
+        const QByteArray rel =
+            "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+        QMap<QString, QByteArray> parts;
+        parts[QStringLiteral("_rels/.rels")] =
+            "<Relationships><Relationship Id=\"a\" Type=\"" + rel +
+            "/officeDocument\" Target=\"/book/main.xml\"/></Relationships>";
+        parts[QStringLiteral("book/main.xml")] =
+            "<workbook xmlns:r=\"" + rel +
+            "\"><sheets><sheet r:id=\"c\"/><sheet r:id=\"w2\"/>"
+            "<sheet r:id=\"w1\"/></sheets></workbook>";
+        parts[QStringLiteral("book/_rels/main.xml.rels")] =
+            "<Relationships><Relationship Id=\"c\" Type=\"" + rel +
+            "/chartsheet\" Target=\"charts/c.xml\"/><Relationship Id=\"w1\" Type=\"" + rel +
+            "/worksheet\" Target=\"one.xml\"/><Relationship Id=\"w2\" Type=\"" + rel +
+            "/worksheet\" Target=\"../Sheets/Two.xml\"/></Relationships>";
+        parts[QStringLiteral("book/one.xml")] =
+            "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>错的</t></is></c></row>"
+            "</sheetData></worksheet>";
+        parts[QStringLiteral("sheets/two.xml")] = // part names ignore case
+            "<worksheet><sheetData><row><c><v>8</v></c><c t=\"inlineStr\"><is><t>对的</t></is>"
+            "</c></row></sheetData></worksheet>";
+        const QByteArray bytes = ZipParts(parts);
+        QCOMPARE(Outcome([&] {
+                     return ParseClassList(bytes, ListFormat::Xlsx, QStringLiteral("a.xlsx"));
+                 }),
+                 QStringLiteral("8 对的"));
+    }
+
+    // A part that unpacks to more than the limit is refused, not unpacked.
+    void workbookThatUnpacksTooLarge() {
+        QByteArray sheet("<row><c><v>1</v></c><c t=\"inlineStr\"><is><t>甲</t></is></c></row>");
+        sheet.append(QByteArray(kWorkbookPartLimit, ' '));
+        const QByteArray bytes = ZipParts(WorkbookParts(sheet));
+        QVERIFY(bytes.size() < kClassListLimit);
+        QCOMPARE(Outcome([&] {
+                     return ParseClassList(bytes, ListFormat::Xlsx, QStringLiteral("大.xlsx"));
+                 }),
+                 QStringLiteral("!无法读取名单“大.xlsx”：工作表解压后太大。"));
+    }
+
+    // The files that are not read at all, and the size limit at its edge.
+    void filesNotRead() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto read = [&](const QString& name) {
+            return Outcome([&] { return ReadClassList(dir.filePath(name)); });
+        };
+        QCOMPARE(read(QStringLiteral("没有.txt")),
+                 QStringLiteral("!找不到名单“没有.txt”：%1 不存在。")
+                     .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("没有.txt")))));
+        QVERIFY(PutFile(dir.filePath(QStringLiteral("名单.docx")), "1 张三"));
+        QCOMPARE(read(QStringLiteral("名单.docx")),
+                 QStringLiteral("!无法识别名单“名单.docx”的格式：名单应是 .xlsx、.xls、.csv 或 "
+                                ".txt 文件。"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("夹.csv")));
+        QCOMPARE(read(QStringLiteral("夹.csv")),
+                 QStringLiteral("!无法读取名单“夹.csv”：这是一个文件夹。"));
+
+        QByteArray full("1 张三\n");
+        full.append(QByteArray(kClassListLimit - full.size(), ' '));
+        QVERIFY(PutFile(dir.filePath(QStringLiteral("满.txt")), full));
+        QCOMPARE(read(QStringLiteral("满.txt")), QStringLiteral("1 张三"));
+        QVERIFY(PutFile(dir.filePath(QStringLiteral("超.txt")), full + ' '));
+        QCOMPARE(read(QStringLiteral("超.txt")),
+                 QStringLiteral("!名单“超.txt”大于 8 MB，没有打开。"));
+        QCOMPARE(FromText(full + ' ', QStringLiteral("超.txt")),
+                 QStringLiteral("!名单“超.txt”大于 8 MB，没有打开。"));
+    }
+
+    void lookUpByNumber() {
+        const ClassList list =
+            ParseClassList("5 甲\n-2 乙\n9 丙\n", ListFormat::Text, QStringLiteral("初一.1班.txt"));
+        QCOMPARE(list.name(), QStringLiteral("初一.1班"));
+        QCOMPARE(list.smallest(), -2);
+        QCOMPARE(list.largest(), 9);
+        QCOMPARE(list.nameOf(9), std::optional<QString>(QStringLiteral("丙")));
+        QCOMPARE(list.nameOf(6), std::nullopt);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClassList)
+#include "tst_classlist.moc"
