@@ -4,14 +4,12 @@
 #include "groupspage.h"
 
 #include "failures.h"
-#include "savefile.h"
+#include "printing.h"
 #include "worksheetpage.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -272,35 +270,14 @@ int GroupsPageCount(const QPagedPaintDevice& device, const PrintedGroups& printe
 
 void PaintGroups(QPagedPaintDevice& device, const PrintedGroups& printed, int firstPage,
                  int lastPage) {
-    const PrintLayout layout(device, printed);
-    const int first = std::max(1, firstPage);
-    const int last = lastPage > 0 ? std::min(lastPage, layout.pageCount()) : layout.pageCount();
-    QPainter painter;
-    if (!painter.begin(&device))
-        throw Failure("Printing could not start");
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (int page = first; page <= last; ++page) {
-        if (page > first && !device.newPage())
-            throw EWriteError();
-        layout.paintPage(painter, page);
-    }
-    if (!painter.end())
-        throw EWriteError();
+    PaintPages(device, PrintLayout(device, printed), firstPage, lastPage);
 }
 
 void WriteGroupsPdf(const QString& path, const PrintedGroups& printed) {
-    // The whole document is made in memory first, so a file is only touched once it is done.
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setTitle(PrintedGroupsTitle(printed));
-        writer.setCreator(QStringLiteral("Tavrin"));
+    WritePdf(path, PrintedGroupsTitle(printed), [&printed](QPagedPaintDevice& writer) {
         SetUpWorksheetPage(writer);
         PaintGroups(writer, printed);
-    }
-    records::SaveFile(path, bytes);
+    });
 }
 
 } // namespace tavrin

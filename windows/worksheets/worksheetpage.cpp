@@ -3,15 +3,13 @@
 #include "worksheetpage.h"
 
 #include "failures.h"
-#include "savefile.h"
+#include "printing.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QStringList>
 
 #include <algorithm>
@@ -282,35 +280,14 @@ int WorksheetPageCount(const QPagedPaintDevice& device, const PrintedWorksheet& 
 
 void PaintWorksheet(QPagedPaintDevice& device, const PrintedWorksheet& sheet, int firstPage,
                     int lastPage) {
-    const PrintLayout layout(device, sheet);
-    const int first = std::max(1, firstPage);
-    const int last = lastPage > 0 ? std::min(lastPage, layout.pageCount()) : layout.pageCount();
-    QPainter painter;
-    if (!painter.begin(&device))
-        throw Failure("Printing could not start");
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (int page = first; page <= last; ++page) {
-        if (page > first && !device.newPage())
-            throw EWriteError();
-        layout.paintPage(painter, page);
-    }
-    if (!painter.end())
-        throw EWriteError();
+    PaintPages(device, PrintLayout(device, sheet), firstPage, lastPage);
 }
 
 void WriteWorksheetPdf(const QString& path, const PrintedWorksheet& sheet) {
-    // The whole document is made in memory first, so a file is only touched once it is done.
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setTitle(QStringLiteral("口算题"));
-        writer.setCreator(QStringLiteral("Tavrin"));
+    WritePdf(path, QStringLiteral("口算题"), [&sheet](QPagedPaintDevice& writer) {
         SetUpWorksheetPage(writer);
         PaintWorksheet(writer, sheet);
-    }
-    records::SaveFile(path, bytes);
+    });
 }
 
 } // namespace tavrin
