@@ -8,7 +8,6 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    tavrin::StartWithLargePages(argv);
     // QApplication sets the C locale up from the environment, so numbers are read and written
     // with the user's decimal separator; nothing here changes it.
     QApplication application(argc, argv);

@@ -1,14 +1,10 @@
 // The entry of the benchmarks that time the windows: Qt's offscreen platform unless another is
 // asked for.
-#include "startup.h"
-
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
-    // As the program starts, so that the timings are the program's.
-    tavrin::StartWithLargePages(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

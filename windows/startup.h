@@ -15,12 +15,4 @@ bool InstallToolkitTranslations(QCoreApplication& application);
 // one press of a million numbers needed.
 void GiveBackFreedMemory();
 
-// Starts the program once more with the C library asking the system for transparent huge pages
-// for its heap, unless it already does; returns when that is done or cannot be. Large work
-// (a press of a million numbers, a 256 MiB record) touches tens of megabytes of memory that
-// GiveBackFreedMemory() has handed back, and with 4 KiB pages faulting them in again costs more
-// than the work itself. The C library reads the setting only at process start, so it is set in
-// the environment before anything else runs. Call it first in main().
-void StartWithLargePages(char** argv);
-
 } // namespace tavrin
