@@ -5,6 +5,8 @@
 // draws from the list by a partial Fisher-Yates shuffle.
 #include "drawpool.h"
 
+#include "pages.h"
+
 #include <algorithm>
 #include <bit>
 #include <utility>
@@ -133,6 +135,7 @@ void NoRepeatPool::takeOut(std::span<const std::uint64_t> indices) {
 std::vector<std::string> NoRepeatPool::draw(std::size_t count, PressGenerator& generator) {
     std::vector<std::string> numbers;
     numbers.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, remaining())));
+    AdviseLargePages(numbers.data(), numbers.capacity() * sizeof(std::string));
     while (numbers.size() < count && remaining() > 0) {
         if (listed_) {
             // Move the picks to the back first, each uniform among the indices not yet moved,

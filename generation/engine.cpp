@@ -4,6 +4,8 @@
 // taken from the exception flags.
 #include "engine.h"
 
+#include "pages.h"
+
 #include "arith.h"
 #include "failures.h"
 #include "fpflags.h"
@@ -522,6 +524,7 @@ std::vector<std::string> DrawNumbers(const DrawSet& set, std::size_t count,
                                      PressGenerator& generator) {
     std::vector<std::string> numbers;
     numbers.reserve(count);
+    AdviseLargePages(numbers.data(), count * sizeof(std::string));
     for (std::size_t i = 0; i < count; ++i)
         numbers.push_back(set.text(generator.below(set.size())));
     return numbers;

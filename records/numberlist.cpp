@@ -1,6 +1,8 @@
 // Building a press's text and its number positions in one pass.
 #include "numberlist.h"
 
+#include "pages.h"
+
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -17,10 +19,12 @@ NumberList::NumberList(QChar last, std::span<const std::string> numbers) {
         size += number.size() + 1;
     std::string bytes;
     bytes.reserve(size);
+    AdviseLargePages(bytes.data(), size);
     if (blankFirst)
         bytes += ' ';
     auto starts = std::make_shared<std::vector<std::uint32_t>>();
     starts->reserve(numbers.size());
+    AdviseLargePages(starts->data(), numbers.size() * sizeof(std::uint32_t));
     unsigned char seen = 0; // the bits of every byte: ASCII texts leave the top one clear
     for (const std::string& number : numbers) {
         starts->push_back(static_cast<std::uint32_t>(bytes.size()));
@@ -30,7 +34,14 @@ NumberList::NumberList(QChar last, std::span<const std::string> numbers) {
         bytes += ' ';
     }
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    text_ = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    // Into a buffer of the right size: UTF-8 never decodes to more UTF-16 units than it has bytes.
+    text_ = QString(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    AdviseLargePages(text_.data(), bytes.size() * sizeof(QChar));
+    const QChar* end = decoder.appendToBuffer(
+        text_.data(), QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    text_.truncate(end - text_.constData());
+    if (text_.size() < text_.capacity() / 2)
+        text_.squeeze(); // names: three bytes a character
 
     if (seen >= 0x80) {
         // Where each text starts in UTF-16 rather than in bytes: one unit for each byte that
