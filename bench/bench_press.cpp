@@ -41,6 +41,10 @@ public:
         qFatal("bench_press: %s: %s", qUtf8Printable(title), qUtf8Printable(text));
     }
     bool ask(QWidget*, const QString&, const QString&) override { return true; }
+    Choice askOrCancel(QWidget*, const QString&, const QString&) override {
+        return Choice::Cancel;
+    }
+    QString getListFileName(QWidget*) override { return {}; }
     std::optional<QString> getDrawCount(QWidget*, int) override {
         return QString::number(count_);
     }

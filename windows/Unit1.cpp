@@ -5,9 +5,12 @@
 
 #include "Unit2.h"
 #include "bigdisplay.h"
+#include "classrecord.h"
+#include "classsession.h"
 #include "engine.h"
 #include "fields.h"
 #include "fonts.h"
+#include "groupswindow.h"
 #include "guard.h"
 #include "numbertext.h"
 #include "record.h"
@@ -17,13 +20,16 @@
 #include "worksheetwindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -77,6 +83,17 @@ QString FileKey(const QString& path) {
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
+// Without a list, groups are formed over the entries' numbers up to this many.
+constexpr std::uint64_t kMostGrouped = 1000;
+
+// The names of a list's students in the list's order.
+QStringList ListMembers(const records::ClassList& list) {
+    QStringList names;
+    for (const records::ClassEntry& entry : list.entries())
+        names << entry.name;
+    return names;
+}
+
 // The entries of a press as the big display names them: "1 – 50，精确度 1".
 QString EntriesText(const QString& minimum, const QString& maximum, const QString& precision) {
     return minimum + QStringLiteral(" – ") + maximum + QStringLiteral("，精确度 ") + precision;
@@ -110,7 +127,9 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     RegisterWindowResources();
     ui->setupUi(this);
     ui->randrecord->setDialogs(dialogs_.get());
-    setWindowTitle(QStringLiteral("Tavrin ") + ProductVersion() + QStringLiteral(" Made By Olvek"));
+    baseTitle_ = QStringLiteral("Tavrin ") + ProductVersion() + QStringLiteral(" Made By Olvek");
+    setWindowTitle(baseTitle_);
+    class_ = std::make_unique<ClassSession>(*dialogs_, this, [this] { return record(); });
 
     // The client area's default font; the menu bar keeps the system's menu font.
     centralWidget()->setFont(PixelFont(Face::SansSerif, 11));
@@ -173,6 +192,20 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     connect(ui->bigscreen, &QAction::triggered, this, &Trandomform::bigscreenClick);
     connect(ui->worksheet, &QAction::triggered, this, &Trandomform::worksheetClick);
     connect(ui->undoing, &QAction::triggered, this, &Trandomform::undoingClick);
+    connect(ui->openlist, &QAction::triggered, this, &Trandomform::openlistClick);
+    connect(ui->closelist, &QAction::triggered, this, &Trandomform::closelistClick);
+    connect(ui->grouping, &QAction::triggered, this, &Trandomform::groupingClick);
+    connect(ui->recentlists, &QMenu::aboutToShow, this,
+            [this] { Guarded(*dialogs_, this, [this] { fillRecentLists(); }); });
+    // Every change of the record: it is no longer what a file keeps, and an open list's class
+    // file is written a moment later.
+    connect(ui->randrecord->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (settingClassRecord_)
+            return;
+        recordKept_ = false;
+        class_->recordChanged();
+    });
+    showListState();
 
     // While no repeats are drawn, the count of numbers left follows the entries and the record.
     countTimer_.setSingleShot(true);
@@ -201,8 +234,19 @@ void Trandomform::showEvent(QShowEvent* event) {
     Guarded(*dialogs_, this, [this] {
         if (!frameCentred_ && windowHandle() != nullptr)
             windowHandle()->installEventFilter(this);
+        if (!listReopened_) {
+            // Once the window is up, so that a message about the list shows over it.
+            listReopened_ = true;
+            QTimer::singleShot(0, this,
+                               [this] { Guarded(*dialogs_, this, [this] { reopenLastList(); }); });
+        }
     });
     QMainWindow::showEvent(event);
+}
+
+void Trandomform::closeEvent(QCloseEvent* event) {
+    Guarded(*dialogs_, this, [this] { class_->writePending(); });
+    QMainWindow::closeEvent(event);
 }
 
 void Trandomform::centreFrame() {
@@ -381,7 +425,8 @@ void Trandomform::precisiontKeyPress(char32_t& key) {
 PressRequest Trandomform::currentRequest(std::array<std::string, 4>& texts) const {
     texts = {ui->smallvalue->text().toStdString(), ui->bigvalue->text().toStdString(),
              ui->precisiont->currentText().toStdString(), LocaleDecimalSeparator()};
-    return {texts[0], texts[1], texts[2], texts[3], drawCount_, ui->norepeat->isChecked(), {}};
+    return {texts[0], texts[1], texts[2], texts[3], drawCount_, ui->norepeat->isChecked(),
+            class_->roster()};
 }
 
 void Trandomform::randombottonClick() {
@@ -418,11 +463,27 @@ void Trandomform::randombottonClick() {
 }
 
 void Trandomform::showPress(const records::NumberList& numbers, const QString& entries) {
-    ui->randomvalue->setText(numbers.leading(ui->randomvalue->maxLength()));
+    ui->randomvalue->setText(class_->isOpen()
+                                 ? class_->namedText(numbers, ui->randomvalue->maxLength())
+                                 : numbers.leading(ui->randomvalue->maxLength()));
     if (numbers.size() > 1)
         ui->randomvalue->setCursorPosition(0); // the press from its first number on
-    if (bigdisplay_ && bigdisplay_->isVisible())
+    if (!bigdisplay_ || !bigdisplay_->isVisible())
+        return;
+    if (!class_->isOpen()) {
         bigdisplay_->showNumbers(numbers, entries, remaining_);
+        return;
+    }
+    // Names as large as fit, each 学号 small in the room two leading blanks keep.
+    QStringList names = class_->names(numbers);
+    QStringList labels;
+    labels.reserve(numbers.size());
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        labels << numbers.at(i).toString();
+        names[i].prepend(QStringLiteral("\u3000"));
+    }
+    bigdisplay_->showNumbers(records::NumberList::FromTexts(names), class_->list().name(),
+                             remaining_, records::NumberList::FromTexts(labels));
 }
 
 void Trandomform::undoingClick() {
@@ -461,8 +522,15 @@ void Trandomform::refreshCount() {
 
 void Trandomform::showRemaining(std::optional<std::uint64_t> remaining) {
     remaining_ = remaining;
-    ui->rand->setTitle(remaining ? QStringLiteral("随机数（还剩 %1 个）").arg(*remaining)
-                                 : QStringLiteral("随机数"));
+    if (class_->isOpen()) {
+        const QString list =
+            QStringLiteral("%1 %2 人").arg(class_->list().name()).arg(class_->list().size());
+        ui->rand->setTitle(remaining ? QStringLiteral("随机数（%1，还剩 %2 个）").arg(list).arg(*remaining)
+                                     : QStringLiteral("随机数（%1）").arg(list));
+    } else {
+        ui->rand->setTitle(remaining ? QStringLiteral("随机数（还剩 %1 个）").arg(*remaining)
+                                     : QStringLiteral("随机数"));
+    }
     if (bigdisplay_)
         bigdisplay_->showRemaining(remaining);
 }
@@ -502,6 +570,7 @@ bool Trandomform::loadRecordFile(const QString& path, bool append) {
             return false;
         memory_.changed();
         presses_.clear();
+        recordKept_ = true;
     }
     progress.reset();
 
@@ -530,23 +599,27 @@ void Trandomform::openingClick() {
 }
 
 void Trandomform::savingClick() {
-    Guarded(*dialogs_, this, [this] {
-        const QString path = dialogs_->getSaveFileName(this);
-        if (path.isEmpty())
-            return;
-        const QString key = FileKey(path);
-        if (lossyFiles_.contains(key) &&
-            !dialogs_->ask(this, QStringLiteral("保存"),
-                           QStringLiteral("这个文件读取时有无法读取的地方，保存后它们会永久变成"
-                                          "“\uFFFD”。确定保存吗？")))
-            return;
-        // A file read as GB18030 is written back in it: older tools read nothing else.
-        records::WriteRecordFile(path, record(),
-                                 fileEncodings_.value(key, records::TextEncoding::Utf8));
-        lossyFiles_.remove(key);
-        dialogs_->showMessage(this, QMessageBox::Information, QStringLiteral("保存成功"),
-                              QStringLiteral("记录保存成功！"));
-    });
+    Guarded(*dialogs_, this, [this] { saveRecord(); });
+}
+
+bool Trandomform::saveRecord() {
+    const QString path = dialogs_->getSaveFileName(this);
+    if (path.isEmpty())
+        return false;
+    const QString key = FileKey(path);
+    if (lossyFiles_.contains(key) &&
+        !dialogs_->ask(this, QStringLiteral("保存"),
+                       QStringLiteral("这个文件读取时有无法读取的地方，保存后它们会永久变成"
+                                      "“\uFFFD”。确定保存吗？")))
+        return false;
+    // A file read as GB18030 is written back in it: older tools read nothing else.
+    records::WriteRecordFile(path, record(),
+                             fileEncodings_.value(key, records::TextEncoding::Utf8));
+    lossyFiles_.remove(key);
+    recordKept_ = true;
+    dialogs_->showMessage(this, QMessageBox::Information, QStringLiteral("保存成功"),
+                          QStringLiteral("记录保存成功！"));
+    return true;
 }
 
 void Trandomform::addingClick() {
@@ -622,8 +695,7 @@ void Trandomform::countperClick() {
     });
 }
 
-void Trandomform::bigscreenClick() {
-    Guarded(*dialogs_, this, [this] {
+BigDisplay& Trandomform::bigDisplay() {
         if (!bigdisplay_) {
             bigdisplay_ = std::make_unique<BigDisplay>(*dialogs_, this);
             connect(bigdisplay_.get(), &BigDisplay::drawRequested, this,
@@ -646,15 +718,21 @@ void Trandomform::bigscreenClick() {
                 bigdisplay_->addAction(key);
             }
         }
+        return *bigdisplay_;
+}
+
+void Trandomform::bigscreenClick() {
+    Guarded(*dialogs_, this, [this] {
+        bigDisplay();
         if (bigdisplay_->isVisible()) {
             bigdisplay_->close();
             return;
         }
+        bigdisplay_->open(screen());
         if (presses_.empty())
             bigdisplay_->showNumbers({}, QString(), remaining_);
         else
-            bigdisplay_->showNumbers(presses_.back().numbers, presses_.back().entries, remaining_);
-        bigdisplay_->open(screen());
+            showPress(presses_.back().numbers, presses_.back().entries);
     });
 }
 
@@ -683,6 +761,178 @@ void Trandomform::appendToRecord(const QString& text) {
     ui->randrecord->moveCursor(QTextCursor::End);
     QScrollBar* scroll = ui->randrecord->verticalScrollBar();
     scroll->setValue(scroll->maximum());
+}
+
+} // namespace tavrin
+
+namespace tavrin {
+
+void Trandomform::openlistClick() {
+    Guarded(*dialogs_, this, [this] {
+        const QString path = dialogs_->getListFileName(this);
+        if (!path.isEmpty())
+            openList(path);
+    });
+}
+
+void Trandomform::openList(const QString& path) {
+    if (!class_->isOpen() && !recordKept_ && !ui->randrecord->lastRecordCharacter().isNull()) {
+        switch (dialogs_->askOrCancel(
+            this, QStringLiteral("打开名单"),
+            QStringLiteral("记录中有还没有保存到文件的内容。打开名单前先保存记录吗？"))) {
+        case DialogSeam::Choice::Cancel:
+            return;
+        case DialogSeam::Choice::Yes:
+            if (!saveRecord())
+                return;
+            break;
+        case DialogSeam::Choice::No:
+            break;
+        }
+    }
+    QString classRecord;
+    try {
+        classRecord = class_->open(path);
+    } catch (const records::EClassList& refused) {
+        dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("打开名单"),
+                              QString::fromStdString(refused.message()));
+        return;
+    }
+    const records::ClassList& list = class_->list();
+    ApplyUpdate(ui->smallvalue, FieldUpdate{std::to_string(list.smallest()), false});
+    ApplyUpdate(ui->bigvalue, FieldUpdate{std::to_string(list.largest()), false});
+    ApplyUpdate(ui->precisiont->lineEdit(), FieldUpdate{"1", false});
+    setClassRecord(classRecord);
+    showListState();
+    if (groupsf_)
+        groupsf_->setMembers(ListMembers(list), list.name());
+}
+
+void Trandomform::setClassRecord(const QString& text) {
+    settingClassRecord_ = true;
+    ui->randrecord->setRecordText(text);
+    settingClassRecord_ = false;
+    recordKept_ = true;
+    memory_.changed();
+    presses_.clear();
+    showPress({}, QString());
+    if (bigdisplay_)
+        bigdisplay_->showNumbers({}, QString(), remaining_);
+    refreshCount();
+    showRemaining(ui->norepeat->isChecked() ? remaining_ : std::nullopt);
+}
+
+void Trandomform::closelistClick() {
+    Guarded(*dialogs_, this, [this] {
+        if (!class_->isOpen())
+            return;
+        class_->close();
+        setClassRecord(QString());
+        showListState();
+    });
+}
+
+void Trandomform::showListState() {
+    const bool open = class_->isOpen();
+    setWindowTitle(open ? baseTitle_ + QStringLiteral(" — ") + class_->list().name()
+                        : baseTitle_);
+    ui->closelist->setEnabled(open);
+    showRemaining(remaining_);
+}
+
+void Trandomform::fillRecentLists() {
+    ui->recentlists->clear();
+    const records::ListSettings lists = records::ReadListSettings();
+    if (lists.recent.isEmpty()) {
+        ui->recentlists->addAction(QStringLiteral("（没有）"))->setEnabled(false);
+        return;
+    }
+    for (const QString& path : lists.recent) {
+        QAction* item = ui->recentlists->addAction(QFileInfo(path).fileName());
+        item->setToolTip(QDir::toNativeSeparators(path));
+        connect(item, &QAction::triggered, this, [this, path] {
+            Guarded(*dialogs_, this, [this, path] {
+                if (QFileInfo::exists(path)) {
+                    openList(path);
+                    return;
+                }
+                records::ListSettings now = records::ReadListSettings();
+                now.recent.removeAll(path);
+                records::WriteListSettings(now);
+                dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("最近的名单"),
+                                      QStringLiteral("名单“%1”已经不在了，已从最近的名单中去掉。")
+                                          .arg(QDir::toNativeSeparators(path)));
+            });
+        });
+    }
+}
+
+void Trandomform::reopenLastList() {
+    const records::ListSettings lists = records::ReadListSettings();
+    if (lists.current.isEmpty() || class_->isOpen())
+        return;
+    const auto forget = [&lists] {
+        records::ListSettings now = lists;
+        now.current.clear();
+        records::WriteListSettings(now);
+    };
+    if (!QFileInfo::exists(lists.current)) {
+        forget();
+        dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("打开名单"),
+                              QStringLiteral("上次用的名单“%1”已经不在了，这次不打开名单。")
+                                  .arg(QDir::toNativeSeparators(lists.current)));
+        return;
+    }
+    openList(lists.current);
+    if (!class_->isOpen())
+        forget();
+}
+
+void Trandomform::groupingClick() {
+    Guarded(*dialogs_, this, [this] {
+        QStringList members;
+        QString listName;
+        if (class_->isOpen()) {
+            members = ListMembers(class_->list());
+            listName = class_->list().name();
+        } else {
+            std::array<std::string, 4> texts;
+            const PressRequest request = currentRequest(texts);
+            const PrepareOutcome prepared = AdmissibleSet(request.minimum, request.maximum,
+                                                          request.precision, request.separator);
+            if (!prepared.isSet()) {
+                dialogs_->showMessage(this, QMessageBox::Warning, FromUtf8(kWarningTitle),
+                                      FromUtf8(WarningMessage(prepared.warning())));
+                return;
+            }
+            const DrawSet& set = prepared.set();
+            if (set.size() > kMostGrouped) {
+                dialogs_->showMessage(
+                    this, QMessageBox::Warning, QStringLiteral("随机分组"),
+                    QStringLiteral("最小值和最大值之间有 %1 个数，多于 %2 个，无法分组。"
+                                   "请打开名单，或缩小范围。")
+                        .arg(set.size())
+                        .arg(kMostGrouped));
+                return;
+            }
+            for (std::uint64_t i = 0; i < set.size(); ++i)
+                members << QString::fromStdString(set.text(i));
+        }
+        if (!groupsf_) {
+            groupsf_ = std::make_unique<GroupsWindow>(*dialogs_, members, listName);
+            connect(groupsf_.get(), &GroupsWindow::bigDisplayRequested, this,
+                    [this](const QStringList& lines) {
+                        Guarded(*dialogs_, this, [this, &lines] {
+                            bigDisplay().open(screen());
+                            bigdisplay_->showNumbers(records::NumberList::FromTexts(lines),
+                                                     QStringLiteral("随机分组"), std::nullopt);
+                        });
+                    });
+        } else {
+            groupsf_->setMembers(members, listName);
+        }
+        groupsf_->open();
+    });
 }
 
 } // namespace tavrin

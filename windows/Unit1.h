@@ -28,6 +28,8 @@ class Trandomform;
 namespace tavrin {
 
 class BigDisplay;
+class ClassSession;
+class GroupsWindow;
 class Thelpf;
 class WorksheetWindow;
 
@@ -49,6 +51,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // One input field and its three handlers.
@@ -81,6 +84,23 @@ private:
     void bigscreenClick();
     void undoingClick();
     void worksheetClick();
+    void openlistClick();
+    void closelistClick();
+    void groupingClick();
+
+    // Class lists: opens the list at `path` (asking first about record text that no file keeps),
+    // fills the recent-list menu, reopens the list open when the last run ended.
+    void openList(const QString& path);
+    void fillRecentLists();
+    void reopenLastList();
+    // The window title and the commands as the open list (or none) gives them.
+    void showListState();
+    // Puts a class's record into the record box, the memory starting afresh.
+    void setClassRecord(const QString& text);
+    // Saves the record through the save dialog; false when the user cancelled.
+    bool saveRecord();
+    // Makes the big display when it is first asked for.
+    BigDisplay& bigDisplay();
 
     bool routeFieldEvent(QObject* watched, QEvent* event);
     bool routeButtonEvent(QEvent* event);
@@ -114,7 +134,18 @@ private:
     std::unique_ptr<DialogSeam> dialogs_;
     // Made when first opened; declared after dialogs_, so it goes before the dialogs it uses.
     std::unique_ptr<WorksheetWindow> worksheetf_;
+    std::unique_ptr<GroupsWindow> groupsf_;
     std::unique_ptr<BigDisplay> bigdisplay_;
+    // The open class list and its record file.
+    std::unique_ptr<ClassSession> class_;
+    // The title without a list's name.
+    QString baseTitle_;
+    // The record holds nothing that no file keeps: it is empty, was read from a file, saved,
+    // or belongs to an open list's class.
+    bool recordKept_ = true;
+    // Set while the window itself puts a class's record into the box.
+    bool settingClassRecord_ = false;
+    bool listReopened_ = false;
     // A command runs on a key of the big display's.
     bool fromDisplay_ = false;
     // How many numbers a press draws.

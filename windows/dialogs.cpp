@@ -84,6 +84,19 @@ public:
     bool ask(QWidget* parent, const QString& title, const QString& text) override {
         return MakeQuestionBox(parent, title, text)->exec() == QMessageBox::Yes;
     }
+    Choice askOrCancel(QWidget* parent, const QString& title, const QString& text) override {
+        switch (MakeQuestionOrCancelBox(parent, title, text)->exec()) {
+        case QMessageBox::Yes:
+            return Choice::Yes;
+        case QMessageBox::No:
+            return Choice::No;
+        default:
+            return Choice::Cancel;
+        }
+    }
+    QString getListFileName(QWidget* parent) override {
+        return run(MakeListFileDialog(parent, folder_.current()));
+    }
     std::optional<QString> getDrawCount(QWidget* parent, int current) override {
         const auto dialog = MakeDrawCountDialog(parent, current);
         if (dialog->exec() != QDialog::Accepted)
@@ -165,6 +178,26 @@ std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& tit
     box->setEscapeButton(QMessageBox::No);
     ScaleTexts(*box, MessagePixels(parent));
     return box;
+}
+
+std::unique_ptr<QMessageBox> MakeQuestionOrCancelBox(QWidget* parent, const QString& title,
+                                                     const QString& text) {
+    auto box = MakeQuestionBox(parent, title, text);
+    box->addButton(QMessageBox::Cancel);
+    box->button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box->setDefaultButton(QMessageBox::Cancel);
+    box->setEscapeButton(QMessageBox::Cancel);
+    ScaleTexts(*box, MessagePixels(parent));
+    return box;
+}
+
+std::unique_ptr<QFileDialog> MakeListFileDialog(QWidget* parent, const QString& folder) {
+    auto dialog = MakeOwnFileDialog(parent, QFileDialog::AcceptOpen,
+                                    {QStringLiteral("名单 (*.xlsx *.xls *.csv *.txt)")}, QString(),
+                                    folder);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setWindowTitle(QStringLiteral("打开名单"));
+    return dialog;
 }
 
 int MessagePixels(const QWidget* parent) {

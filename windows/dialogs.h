@@ -32,6 +32,12 @@ public:
                              const QString& text) = 0;
     // A modal question with the buttons 是 and 否, 否 the default; true for 是.
     virtual bool ask(QWidget* parent, const QString& title, const QString& text) = 0;
+    // A modal question with the buttons 是, 否 and 取消, 取消 the default and the answer to Esc.
+    enum class Choice { Yes, No, Cancel };
+    virtual Choice askOrCancel(QWidget* parent, const QString& title, const QString& text) = 0;
+    // The class-list file chosen in the open dialog (filter "名单 (*.xlsx *.xls *.csv *.txt)"),
+    // or an empty text when the user cancels.
+    virtual QString getListFileName(QWidget* parent) = 0;
     // The text typed into the dialog that asks how many numbers one press draws, with `current`
     // proposed; nothing when the user cancels.
     virtual std::optional<QString> getDrawCount(QWidget* parent, int current) = 0;
@@ -89,6 +95,11 @@ std::unique_ptr<QInputDialog> MakeDrawCountDialog(QWidget* parent, int current);
 // The question box as the real seam runs it: 是 and 否, 否 the default and the answer to Esc.
 std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget* parent, const QString& title,
                                              const QString& text);
+// With a third button 取消, the default and the answer to Esc.
+std::unique_ptr<QMessageBox> MakeQuestionOrCancelBox(QWidget* parent, const QString& title,
+                                                     const QString& text);
+// The class-list open dialog as the real seam runs it; it opens in `folder` unless that is empty.
+std::unique_ptr<QFileDialog> MakeListFileDialog(QWidget* parent, const QString& folder = QString());
 
 // The pixel size of the texts of message boxes shown over `parent`'s window, when that window
 // asks for larger ones (a full-screen display read from the back of a classroom); 0 otherwise.

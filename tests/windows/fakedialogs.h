@@ -28,6 +28,9 @@ public:
     // What questions answer (true for 是), and the questions asked.
     bool askAnswer = false;
     QList<Message> questions;
+    // What the 是/否/取消 question answers, and what the class-list dialog does.
+    Choice choiceAnswer = Choice::Cancel;
+    QString listAnswer;
     // Progress dialogs: how many were started, the steps they were given, and after how many
     // steps the user presses 取消 (never when negative).
     int progressShown = 0;
@@ -39,7 +42,7 @@ public:
     // Sets the printer up as the user would in the print dialog (for instance to print to a
     // file); without one the print dialog is cancelled. It gets the page count asked about.
     std::function<void(QPrinter&, int)> printAnswer;
-    // "save", "open", "count", "ask", "progress", "pdf", "print" and the titles of the message
+    // "save", "open", "count", "ask", "askOrCancel", "list", "progress", "pdf", "print" and the titles of the message
     // boxes, in the order they came.
     QStringList log;
     QList<Message> messages;
@@ -60,6 +63,15 @@ public:
         log << QStringLiteral("ask");
         questions.append({QMessageBox::Question, title, text, parent});
         return askAnswer;
+    }
+    Choice askOrCancel(QWidget* parent, const QString& title, const QString& text) override {
+        log << QStringLiteral("askOrCancel");
+        questions.append({QMessageBox::Question, title, text, parent});
+        return choiceAnswer;
+    }
+    QString getListFileName(QWidget*) override {
+        log << QStringLiteral("list");
+        return listAnswer;
     }
 
     class FakeProgress final : public Progress {

@@ -50,8 +50,9 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
 
-    void setNumbers(const records::NumberList& numbers) {
+    void setNumbers(const records::NumberList& numbers, const records::NumberList& labels) {
         numbers_ = numbers;
+        labels_ = labels.size() == numbers.size() ? labels : records::NumberList();
         page_ = 0;
         relayout();
     }
@@ -72,6 +73,7 @@ protected:
                 return;
             const QFont font = PixelFont(Face::Hei, grid_.pixelSize);
             const QFontMetrics metrics(font);
+            const QFont labelFont = PixelFont(Face::Hei, std::max(12, grid_.pixelSize / 4));
             QPainter painter(this);
             painter.setFont(font);
             painter.setPen(kNumberBlack);
@@ -82,6 +84,13 @@ protected:
                     continue;
                 const QString number = numbers_.at(grid_.first + i).toString();
                 painter.drawText(NumberOrigin(cell, grid_.baseline, metrics, number), number);
+                if (!labels_.isEmpty()) {
+                    // The 学号 small in the room the leading blanks of the name keep.
+                    painter.setFont(labelFont);
+                    painter.drawText(QPoint(cell.left(), cell.top() + grid_.baseline),
+                                     labels_.at(grid_.first + i).toString());
+                    painter.setFont(font);
+                }
             }
         });
     }
@@ -116,6 +125,7 @@ private:
     DialogSeam& dialogs_;
     QLabel* notshown_;
     records::NumberList numbers_;
+    records::NumberList labels_;
     qsizetype page_ = 0;
     NumberGrid grid_;
 };
@@ -167,10 +177,11 @@ BigDisplay::BigDisplay(DialogSeam& dialogs, QWidget* parent)
 BigDisplay::~BigDisplay() = default;
 
 void BigDisplay::showNumbers(const records::NumberList& numbers, const QString& entries,
-                            std::optional<std::uint64_t> remaining) {
+                            std::optional<std::uint64_t> remaining,
+                            const records::NumberList& labels) {
     entries_->setText(entries);
     showRemaining(remaining);
-    numbers_->setNumbers(numbers);
+    numbers_->setNumbers(numbers, labels);
 }
 
 void BigDisplay::showRemaining(std::optional<std::uint64_t> remaining) {

@@ -44,8 +44,11 @@ public:
 
     // Shows one press from its first screen: its numbers in press order, the entries line as
     // given, and "还剩 N 个" while `remaining` holds a count. The list is shared, not copied.
+    // With `labels` (one for each text: the 学号 of names), each label stands small at the start
+    // of its cell, in the room the text's leading blanks keep.
     void showNumbers(const records::NumberList& numbers, const QString& entries,
-                     std::optional<std::uint64_t> remaining);
+                     std::optional<std::uint64_t> remaining,
+                     const records::NumberList& labels = {});
     // Shows "还剩 N 个" while `remaining` holds a count, and nothing otherwise.
     void showRemaining(std::optional<std::uint64_t> remaining);
 

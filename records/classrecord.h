@@ -1,0 +1,30 @@
+// A class list's own record file, and the lists the tool remembers between runs: the one open
+// at the end of the last run and the last ones opened.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tavrin::records {
+
+// How many lists 最近的名单 offers.
+inline constexpr qsizetype kRecentListsKept = 8;
+
+// The record file of the class whose list is at `listPath`:
+// <AppDataLocation>/records/<the list's base name>-<the first 8 hex digits of the SHA-256 of
+// its absolute path, in UTF-8>.rand. Two lists of the same name in two folders get two files.
+QString ClassRecordPath(const QString& listPath);
+
+// The lists in Tavrin.conf, group "lists": "current" (the list open when the last run ended, or
+// empty) and "recent" (newest first, at most kRecentListsKept).
+struct ListSettings {
+    QString current;
+    QStringList recent;
+};
+ListSettings ReadListSettings();
+void WriteListSettings(const ListSettings& settings);
+
+// `recent` with `path` put first, without repeats, cut to kRecentListsKept.
+QStringList WithRecentList(QStringList recent, const QString& path);
+
+} // namespace tavrin::records

@@ -1,0 +1,345 @@
+// Class lists at the main window: opening one, drawing its 学号 with names, the class's record
+// written beside it and read back at the next start, the question before unkept text is
+// replaced, the recent lists, closing a list, and random groups without one.
+#include "Unit1.h"
+#include "classrecord.h"
+#include "fakedialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <clocale>
+#include <memory>
+
+using tavrin::DialogSeam;
+using tavrin::Trandomform;
+
+namespace {
+
+template <class T> T* Child(QObject* root, const char* name) {
+    T* child = root->findChild<T*>(QString::fromLatin1(name));
+    if (child == nullptr)
+        qFatal("no %s named %s", T::staticMetaObject.className(), name);
+    return child;
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// The main window, shown, with its dialogs answered by a fake that the test keeps a hand on.
+struct Program {
+    FakeDialogs* dialogs;
+    std::unique_ptr<Trandomform> randomform;
+
+    Program() {
+        auto fake = std::make_unique<FakeDialogs>();
+        dialogs = fake.get();
+        randomform = std::make_unique<Trandomform>(std::move(fake));
+        randomform->show();
+        // The list open when the last run ended is reopened once the window is up.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    QAction* action(const char* name) { return Child<QAction>(randomform.get(), name); }
+    QString field(const char* name) { return Child<QLineEdit>(randomform.get(), name)->text(); }
+    QString precision() { return Child<QComboBox>(randomform.get(), "precisiont")->currentText(); }
+    QString caption() { return Child<QGroupBox>(randomform.get(), "rand")->title(); }
+    QString shown() { return field("randomvalue"); }
+    QStringList recorded() { return randomform->record().split(u' ', Qt::SkipEmptyParts); }
+    void openList(const QString& path) {
+        dialogs->listAnswer = path;
+        action("openlist")->trigger();
+    }
+    void noRepeats() { action("norepeat")->setChecked(true); }
+    void setCount(int count) {
+        dialogs->countAnswer = QString::number(count);
+        action("countper")->trigger();
+    }
+    void press() { Child<QPushButton>(randomform.get(), "Button1")->click(); }
+    void type(const QString& text) {
+        auto* box = randomform->findChild<QWidget*>(QStringLiteral("randrecord"));
+        box->setFocus();
+        QTest::keyClicks(box, text);
+    }
+    // Closes the window as the close button does; the class's record is written as it closes.
+    void close() { randomform->close(); }
+};
+
+} // namespace
+
+class TestClassLists : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home_;
+    QString lists_;
+
+    // A list file of its own for each test, so that each has a class record of its own.
+    QString copyOfList(const QString& name) {
+        static int copies = 0;
+        const QString folder = lists_ + QStringLiteral("/%1").arg(++copies);
+        QDir().mkpath(folder);
+        const QString path = folder + u'/' + name;
+        QFile::copy(QStringLiteral(TAVRIN_LIST_FIXTURES "/") + name, path);
+        return path;
+    }
+    QString newList(const QString& name, const QByteArray& content) {
+        static int lists = 0;
+        const QString folder = lists_ + QStringLiteral("/new%1").arg(++lists);
+        QDir().mkpath(folder);
+        const QString path = folder + u'/' + name;
+        WriteFile(path, content);
+        return path;
+    }
+
+private slots:
+    void initTestCase() {
+        std::setlocale(LC_NUMERIC, "C");
+        QVERIFY(home_.isValid());
+        // Settings and the class records in folders of the test's own.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.path() + QStringLiteral("/config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home_.path() + QStringLiteral("/data")));
+        lists_ = home_.path() + QStringLiteral("/lists");
+    }
+    void cleanup() {
+        // No list is open at the next test's start.
+        tavrin::records::WriteListSettings({QString(), {}});
+    }
+
+    // Opening a list sets the entries to its 学号 and names the class in the caption and title;
+    // a press without repeats then draws every 学号 once, and never one missing from the list,
+    // each shown with its name.
+    void drawsTheWholeClassByName() {
+        const QString path = copyOfList(QStringLiteral("三年二班.txt"));
+        Program p;
+        p.openList(path);
+        QCOMPARE(p.dialogs->messages.size(), 0);
+        QCOMPARE(p.field("smallvalue"), QStringLiteral("1"));
+        QCOMPARE(p.field("bigvalue"), QStringLiteral("16"));
+        QCOMPARE(p.precision(), QStringLiteral("1"));
+        QVERIFY2(p.randomform->windowTitle().endsWith(QStringLiteral(" — 三年二班")),
+                 qPrintable(p.randomform->windowTitle()));
+        QCOMPARE(p.caption(), QStringLiteral("随机数（三年二班 13 人）"));
+
+        p.noRepeats();
+        QCOMPARE(p.caption(), QStringLiteral("随机数（三年二班 13 人，还剩 13 个）"));
+        p.setCount(7);
+        p.press();
+        // "2 李四  17 王五": each number with its name, two blanks between them.
+        const QStringList shown = p.shown().split(QStringLiteral("  "));
+        QCOMPARE(shown.size(), 7);
+        QCOMPARE(p.caption(), QStringLiteral("随机数（三年二班 13 人，还剩 6 个）"));
+        p.press();
+        QCOMPARE(p.caption(), QStringLiteral("随机数（三年二班 13 人，还剩 0 个）"));
+        p.press();
+        QCOMPARE(p.dialogs->messages.size(), 1); // 所有的数都已抽完！
+
+        QStringList numbers = p.recorded();
+        QCOMPARE(numbers.size(), 13);
+        const QSet<QString> drawn(numbers.cbegin(), numbers.cend());
+        QCOMPARE(drawn.size(), 13);
+        for (const char* missing : {"4", "7", "13"})
+            QVERIFY2(!drawn.contains(QString::fromLatin1(missing)), missing);
+        QVERIFY(p.shown().contains(u' '));
+        QVERIFY2(shown.first().section(u' ', 1).size() > 0, qPrintable(p.shown()));
+    }
+
+    // The record of a class is written beside the list's settings and read back when the next
+    // run reopens the list: a no-repeat press goes on where the last lesson stopped.
+    void theClassRecordOutlivesTheWindow() {
+        const QString path =
+            newList(QStringLiteral("小组.txt"), "1 张三\n2 李四\n3 王五\n4 赵六\n5 孙悦\n");
+        QStringList first;
+        {
+            Program p;
+            p.openList(path);
+            p.noRepeats();
+            p.setCount(3);
+            p.press();
+            first = p.recorded();
+            QCOMPARE(first.size(), 3);
+            p.close();
+        }
+        const QString classRecord = tavrin::records::ClassRecordPath(path);
+        QVERIFY2(classRecord.startsWith(home_.path() + QStringLiteral("/data/")),
+                 qPrintable(classRecord));
+        QCOMPARE(QString::fromUtf8(ReadBytes(classRecord)).split(u' ', Qt::SkipEmptyParts),
+                 first);
+
+        Program again;
+        QVERIFY(again.randomform->windowTitle().endsWith(QStringLiteral(" — 小组")));
+        QCOMPARE(again.recorded(), first);
+        again.noRepeats();
+        again.setCount(2);
+        again.press();
+        QStringList all = again.recorded();
+        std::sort(all.begin(), all.end());
+        QCOMPARE(all, (QStringList{"1", "2", "3", "4", "5"}));
+    }
+
+    // A second after the record last changed, its class file holds it, hand edits too.
+    void theClassRecordIsWrittenSoonAfterAChange() {
+        const QString path = newList(QStringLiteral("二组.txt"), "张三\n李四\n王五\n");
+        Program p;
+        p.openList(path);
+        p.type(QStringLiteral("2 "));
+        const QString classRecord = tavrin::records::ClassRecordPath(path);
+        QTRY_COMPARE_WITH_TIMEOUT(ReadBytes(classRecord), QByteArray("2 "), 3000);
+    }
+
+    // Record text that no file keeps is not lost to a list opened over it: 取消 changes nothing,
+    // 是 saves it first (and a cancelled save is a 取消), 否 lets it go.
+    void unkeptTextIsAskedAbout_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saveChosen");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("取消") << int(DialogSeam::Choice::Cancel) << false << false;
+        QTest::newRow("是, saved") << int(DialogSeam::Choice::Yes) << true << true;
+        QTest::newRow("是, save cancelled") << int(DialogSeam::Choice::Yes) << false << false;
+        QTest::newRow("否") << int(DialogSeam::Choice::No) << false << true;
+    }
+    void unkeptTextIsAskedAbout() {
+        QFETCH(int, answer);
+        QFETCH(bool, saveChosen);
+        QFETCH(bool, opened);
+        const QString path = newList(QStringLiteral("三组.txt"), "张三\n李四\n");
+        Program p;
+        p.type(QStringLiteral("7 8 "));
+        p.dialogs->choiceAnswer = static_cast<DialogSeam::Choice>(answer);
+        const QString saved = home_.path() + QStringLiteral("/saved-%1.rand").arg(answer);
+        p.dialogs->saveAnswer = saveChosen ? saved : QString();
+        p.openList(path);
+        QCOMPARE(p.dialogs->questions.size(), 1);
+        QCOMPARE(p.randomform->windowTitle().endsWith(QStringLiteral(" — 三组")), opened);
+        QCOMPARE(p.randomform->record(), opened ? QString() : QStringLiteral("7 8 "));
+        if (saveChosen)
+            QCOMPARE(ReadBytes(saved), QByteArray("7 8 "));
+
+        // Saved, read or empty: nothing to ask about.
+        p.dialogs->questions.clear();
+        p.action("closelist")->trigger();
+        p.openList(path);
+        QCOMPARE(p.dialogs->questions.size(), opened ? 0 : 1);
+    }
+
+    // A list that breaks the rules is refused with its message and changes nothing.
+    void aRefusedListChangesNothing() {
+        Program p;
+        p.type(QStringLiteral("3 "));
+        p.dialogs->choiceAnswer = DialogSeam::Choice::No;
+        p.openList(copyOfList(QStringLiteral("重复学号.txt")));
+        QCOMPARE(p.dialogs->messages.size(), 1);
+        QVERIFY2(p.dialogs->messages.first().text.contains(QStringLiteral("重复学号.txt")),
+                 qPrintable(p.dialogs->messages.first().text));
+        QCOMPARE(p.randomform->record(), QStringLiteral("3 "));
+        QCOMPARE(p.caption(), QStringLiteral("随机数"));
+        QVERIFY(!p.action("closelist")->isEnabled());
+    }
+
+    // 关闭名单 empties the record box and keeps the class file; 最近的名单 offers the lists
+    // newest first and drops one that is gone, saying so.
+    void closingAndTheRecentLists() {
+        const QString one = newList(QStringLiteral("甲班.txt"), "张三\n李四\n");
+        const QString two = newList(QStringLiteral("乙班.txt"), "王五\n赵六\n");
+        Program p;
+        p.openList(one);
+        p.type(QStringLiteral("1 "));
+        p.openList(two);
+        QCOMPARE(ReadBytes(tavrin::records::ClassRecordPath(one)), QByteArray("1 "));
+        p.action("closelist")->trigger();
+        QCOMPARE(p.randomform->record(), QString());
+        QCOMPARE(p.caption(), QStringLiteral("随机数"));
+        QVERIFY(!p.randomform->windowTitle().contains(QStringLiteral("乙班")));
+
+        auto* menu = Child<QMenu>(p.randomform.get(), "recentlists");
+        emit menu->aboutToShow();
+        QStringList offered;
+        for (QAction* item : menu->actions())
+            offered << item->text();
+        QCOMPARE(offered.mid(0, 2), (QStringList{"乙班.txt", "甲班.txt"}));
+
+        QVERIFY(QFile::remove(two));
+        menu->actions().first()->trigger();
+        QCOMPARE(p.dialogs->messages.size(), 1);
+        QVERIFY(!tavrin::records::ReadListSettings().recent.contains(two));
+        menu->actions().size(); // the menu is filled again when next shown
+        emit menu->aboutToShow();
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("甲班.txt"));
+        menu->actions().first()->trigger();
+        QCOMPARE(p.randomform->record(), QStringLiteral("1 "));
+    }
+
+    // The list open when the last run ended is gone: the program says so and starts without it.
+    void aGoneListAtStart() {
+        tavrin::records::WriteListSettings({home_.path() + QStringLiteral("/不在了.txt"), {}});
+        Program p;
+        QCOMPARE(p.dialogs->messages.size(), 1);
+        QVERIFY(p.dialogs->messages.first().text.contains(QStringLiteral("不在了.txt")));
+        QCOMPARE(p.caption(), QStringLiteral("随机数"));
+        QCOMPARE(tavrin::records::ReadListSettings().current, QString());
+    }
+
+    // A class file that cannot be written is reported once, not at every change, and written
+    // once it can be.
+    void aFailedWriteIsReportedOnce() {
+        const QString path = newList(QStringLiteral("丙班.txt"), "张三\n");
+        const QString classRecord = tavrin::records::ClassRecordPath(path);
+        const QString folder = QFileInfo(classRecord).absolutePath();
+        Program p;
+        p.openList(path);
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(WriteFile(folder, "a file where the folder should be"));
+        p.type(QStringLiteral("1 "));
+        QTRY_COMPARE_WITH_TIMEOUT(p.dialogs->messages.size(), 1, 3000);
+        QVERIFY2(p.dialogs->messages.first().text.contains(QStringLiteral("丙班")),
+                 qPrintable(p.dialogs->messages.first().text));
+        p.type(QStringLiteral("1 "));
+        QTest::qWait(1500);
+        QCOMPARE(p.dialogs->messages.size(), 1);
+        QVERIFY(QFile::remove(folder));
+        p.type(QStringLiteral("1 "));
+        QTRY_COMPARE_WITH_TIMEOUT(ReadBytes(classRecord), QByteArray("1 1 1 "), 3000);
+        QCOMPARE(p.dialogs->messages.size(), 1);
+    }
+
+    // Without a list, groups are formed over the entries' numbers, but not over more than 1,000.
+    void groupsWithoutAList() {
+        Program p;
+        Child<QLineEdit>(p.randomform.get(), "smallvalue")->setText(QStringLiteral("1"));
+        Child<QLineEdit>(p.randomform.get(), "bigvalue")->setText(QStringLiteral("5000"));
+        Child<QComboBox>(p.randomform.get(), "precisiont")->setEditText(QStringLiteral("1"));
+        p.action("grouping")->trigger();
+        QCOMPARE(p.dialogs->messages.size(), 1);
+        QVERIFY(p.dialogs->messages.first().text.contains(QStringLiteral("5000")));
+        Child<QLineEdit>(p.randomform.get(), "bigvalue")->setText(QStringLiteral("12"));
+        p.action("grouping")->trigger();
+        QCOMPARE(p.dialogs->messages.size(), 1);
+        QWidget* groups = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->windowTitle() == QStringLiteral("随机分组"))
+                groups = window;
+        QVERIFY(groups != nullptr && groups->isVisible());
+        QVERIFY(p.randomform->record().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestClassLists)
+#include "tst_classlists.moc"

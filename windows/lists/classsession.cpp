@@ -1,0 +1,144 @@
+// The open class list and its record file.
+#include "classsession.h"
+
+#include "classrecord.h"
+#include "dialogs.h"
+#include "record.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tavrin {
+
+ClassSession::ClassSession(DialogSeam& dialogs, QWidget* window,
+                           std::function<QString()> recordText)
+    : dialogs_(dialogs), window_(window), recordText_(std::move(recordText)) {
+    writeTimer_.setSingleShot(true);
+    writeTimer_.setInterval(kWriteDelayMs);
+    connect(&writeTimer_, &QTimer::timeout, this, [this] {
+        // A timer's slot: nothing may leave it.
+        try {
+            write();
+        } catch (...) {
+        }
+    });
+}
+
+ClassSession::~ClassSession() = default;
+
+QString ClassSession::open(const QString& path) {
+    records::ClassList list = records::ReadClassList(path);
+    const QString recordPath = records::ClassRecordPath(path);
+    QString record;
+    if (QFileInfo::exists(recordPath))
+        record = records::ReadRecordFile(recordPath).text;
+    if (isOpen())
+        close();
+    std::vector<std::int64_t> roster;
+    roster.reserve(list.entries().size());
+    for (const records::ClassEntry& entry : list.entries())
+        roster.push_back(entry.number);
+    list_ = std::move(list);
+    path_ = path;
+    recordPath_ = recordPath;
+    roster_ = std::move(roster);
+    failureShown_ = false;
+
+    records::ListSettings settings = records::ReadListSettings();
+    settings.current = path;
+    settings.recent = records::WithRecentList(settings.recent, path);
+    records::WriteListSettings(settings);
+    return record;
+}
+
+void ClassSession::close() {
+    writePending();
+    writeTimer_.stop();
+    pending_ = false;
+    list_.reset();
+    path_.clear();
+    recordPath_.clear();
+    roster_.clear();
+    records::ListSettings settings = records::ReadListSettings();
+    settings.current.clear();
+    records::WriteListSettings(settings);
+}
+
+void ClassSession::recordChanged() {
+    if (!isOpen())
+        return;
+    pending_ = true;
+    writeTimer_.start();
+}
+
+bool ClassSession::writePending() {
+    if (!pending_)
+        return true;
+    writeTimer_.stop();
+    return write();
+}
+
+bool ClassSession::write() {
+    if (!isOpen())
+        return true;
+    pending_ = false;
+    try {
+        if (!QDir().mkpath(QFileInfo(recordPath_).absolutePath()))
+            throw EFCreateError("Cannot create folder \"" +
+                                QDir::toNativeSeparators(QFileInfo(recordPath_).absolutePath())
+                                    .toStdString() +
+                                "\"");
+        records::WriteRecordFile(recordPath_, recordText_());
+        failureShown_ = false;
+        return true;
+    } catch (const Failure& failure) {
+        if (!failureShown_) {
+            failureShown_ = true;
+            dialogs_.showMessage(
+                window_, QMessageBox::Warning, QStringLiteral("班级记录"),
+                QStringLiteral("班级“%1”的记录没有能保存到“%2”：%3\n记录再改变时会再试一次。")
+                    .arg(list_->name(), QDir::toNativeSeparators(recordPath_),
+                         QString::fromStdString(failure.message())));
+        }
+        return false;
+    }
+}
+
+QStringList ClassSession::names(const records::NumberList& numbers) const {
+    QStringList names;
+    names.reserve(numbers.size());
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        const QStringView text = numbers.at(i);
+        bool whole = false;
+        const qint64 number = text.toLongLong(&whole);
+        std::optional<QString> name;
+        if (whole && list_)
+            name = list_->nameOf(number);
+        names << (name ? *name : text.toString());
+    }
+    return names;
+}
+
+QString ClassSession::namedText(const records::NumberList& numbers, qsizetype maxLength) const {
+    QString shown;
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        const QStringView text = numbers.at(i);
+        bool whole = false;
+        const qint64 number = text.toLongLong(&whole);
+        std::optional<QString> name;
+        if (whole && list_)
+            name = list_->nameOf(number);
+        QString entry = text.toString();
+        if (name)
+            entry += u' ' + *name;
+        const qsizetype length = shown.size() + (shown.isEmpty() ? 0 : 2) + entry.size();
+        if (length > maxLength)
+            break;
+        if (!shown.isEmpty())
+            shown += QStringLiteral("  ");
+        shown += entry;
+    }
+    return shown;
+}
+
+} // namespace tavrin

@@ -1,0 +1,82 @@
+// The class list open in the main window: the list, the class's record file written back a
+// second after the record last changed and when the window closes, and the lists remembered for
+// the next run.
+#pragma once
+
+#include "classlist.h"
+#include "numberlist.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace tavrin {
+
+class DialogSeam;
+
+class ClassSession : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ClassSession)
+
+public:
+    // How long after the record last changed its class file is written.
+    static constexpr int kWriteDelayMs = 1000;
+
+    // `recordText` gives the record as it stands; `dialogs` says when a write fails and must
+    // outlive the session; messages show over `window`.
+    ClassSession(DialogSeam& dialogs, QWidget* window, std::function<QString()> recordText);
+    ~ClassSession() override;
+
+    bool isOpen() const { return list_.has_value(); }
+    const records::ClassList& list() const { return *list_; }
+    // The list file's path as it was opened; empty without a list.
+    const QString& path() const { return path_; }
+    // The class's record file.
+    const QString& recordPath() const { return recordPath_; }
+    // The list's 学号, for the press.
+    const std::vector<std::int64_t>& roster() const { return roster_; }
+
+    // Opens the list at `path` (throws records::EClassList with the message to show) and
+    // remembers it as the current and newest recent list. Returns the class's record as its file
+    // holds it, or an empty text when the class has none yet. A list open before is written back
+    // and closed first, but only once the new one has been read.
+    QString open(const QString& path);
+    // Writes what is pending, forgets the list and that it was open.
+    void close();
+
+    // The record changed: its class file is written kWriteDelayMs later.
+    void recordChanged();
+    // Writes the class file now when a write is pending (the window closes); false when it
+    // failed.
+    bool writePending();
+
+    // A press as `randomvalue` shows it with a list open: each number with its name,
+    // "2 李四  17 王五", at most `maxLength` characters, cut after a whole entry.
+    QString namedText(const records::NumberList& numbers, qsizetype maxLength) const;
+    // The names of a press's numbers in press order (the number itself where the list has none).
+    QStringList names(const records::NumberList& numbers) const;
+
+private:
+    bool write();
+
+    DialogSeam& dialogs_;
+    QWidget* window_;
+    std::function<QString()> recordText_;
+    std::optional<records::ClassList> list_;
+    QString path_;
+    QString recordPath_;
+    std::vector<std::int64_t> roster_;
+    QTimer writeTimer_;
+    bool pending_ = false;
+    // A failed write was reported; the next failures are not, until a write succeeds.
+    bool failureShown_ = false;
+};
+
+} // namespace tavrin
