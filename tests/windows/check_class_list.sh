@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Drives the program on a private X server with real key and mouse events: a GBK class list with
+# gaps in its 学号 opened with Ctrl+L, a press of 7 without repeats, the window closed; started
+# again, the list is back with its record, and the next press of 7 draws the 6 left. The class's
+# record file then holds every 学号 of the list once and none that the list lacks.
+#   check_class_list.sh PROGRAM TOOLS_DIR LIST
+set -euo pipefail
+program=$1 tools=$2 list=$3
+# shellcheck source=tools/private-display.sh
+source "$tools/private-display.sh"
+pid=""
+work=$(mktemp -d)
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; stop_private_display; rm -rf "$work"' EXIT
+start_private_display
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+cp "$list" "$work/"
+list=$work/$(basename "$list")
+
+# The first visible window whose name matches, within 10 s.
+wait_window() {
+    local found
+    for _ in $(seq 100); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+        [ -n "$found" ] && { echo "$found"; return 0; }
+        sleep 0.1
+    done
+    echo "no window named '$1' showed" >&2
+    return 1
+}
+keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
+typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
+start() {
+    HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data "$program" &
+    pid=$!
+    main=$(wait_window "^Tavrin V.*$1")
+    xdotool windowactivate --sync "$main" 2>/dev/null || true
+    sleep 0.5
+}
+# The button, from the window's client area: the menu bar above the 294 pixels of the layout.
+press() {
+    local info x y height
+    info=$(xwininfo -id "$main")
+    value() { sed -n "s/^ *$1: *//p" <<<"$info"; }
+    x=$(value 'Absolute upper-left X') y=$(value 'Absolute upper-left Y') height=$(value Height)
+    xdotool mousemove $((x + 152 + 52)) $((y + height - 294 + 96 + 12)) click 1
+    sleep 0.5
+}
+count() {
+    keys F7
+    wait_window '每次抽取个数' >/dev/null
+    keys ctrl+a
+    typed "$1"
+    keys Return
+}
+# Closes the window the way its close button does, and waits for the program to end.
+close() {
+    keys alt+F4
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || { pid=""; return 0; }
+        sleep 0.1
+    done
+    echo "the program did not end when its window closed" >&2
+    return 1
+}
+
+start ''
+keys ctrl+l
+wait_window '打开名单' >/dev/null
+sleep 0.5
+typed "$list"
+keys Return
+wait_window ' — 三年二班' >/dev/null
+keys F6
+count 7
+press
+close
+
+start ' — 三年二班'
+keys F6
+count 7
+press
+close
+
+record=$(ls "$work"/data/Tavrin/records/三年二班-*.rand)
+words=$(tr ' ' '\n' <"$record" | sed '/^$/d' | sort -n | tr '\n' ' ')
+echo "class record: '$(cat "$record")'"
+[ "$words" = "1 2 3 5 6 8 9 10 11 12 14 15 16 " ] ||
+    { echo "not every 学号 of the list once: $words" >&2; exit 1; }
