@@ -104,35 +104,29 @@ bool ClassSession::write() {
     }
 }
 
+std::optional<QString> ClassSession::nameOf(QStringView number) const {
+    bool whole = false;
+    const qint64 value = number.toLongLong(&whole);
+    if (!whole || !list_)
+        return std::nullopt;
+    return list_->nameOf(value);
+}
+
 QStringList ClassSession::names(const records::NumberList& numbers) const {
     QStringList names;
     names.reserve(numbers.size());
-    for (qsizetype i = 0; i < numbers.size(); ++i) {
-        const QStringView text = numbers.at(i);
-        bool whole = false;
-        const qint64 number = text.toLongLong(&whole);
-        std::optional<QString> name;
-        if (whole && list_)
-            name = list_->nameOf(number);
-        names << (name ? *name : text.toString());
-    }
+    for (qsizetype i = 0; i < numbers.size(); ++i)
+        names << nameOf(numbers.at(i)).value_or(numbers.at(i).toString());
     return names;
 }
 
 QString ClassSession::namedText(const records::NumberList& numbers, qsizetype maxLength) const {
     QString shown;
     for (qsizetype i = 0; i < numbers.size(); ++i) {
-        const QStringView text = numbers.at(i);
-        bool whole = false;
-        const qint64 number = text.toLongLong(&whole);
-        std::optional<QString> name;
-        if (whole && list_)
-            name = list_->nameOf(number);
-        QString entry = text.toString();
-        if (name)
+        QString entry = numbers.at(i).toString();
+        if (const std::optional<QString> name = nameOf(numbers.at(i)))
             entry += u' ' + *name;
-        const qsizetype length = shown.size() + (shown.isEmpty() ? 0 : 2) + entry.size();
-        if (length > maxLength)
+        if (shown.size() + (shown.isEmpty() ? 0 : 2) + entry.size() > maxLength)
             break;
         if (!shown.isEmpty())
             shown += QStringLiteral("  ");

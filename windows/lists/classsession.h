@@ -65,6 +65,8 @@ public:
 
 private:
     bool write();
+    // The name of the student whose 学号 is this text; nothing for another text.
+    std::optional<QString> nameOf(QStringView number) const;
 
     DialogSeam& dialogs_;
     QWidget* window_;
