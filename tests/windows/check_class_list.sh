@@ -29,12 +29,16 @@ wait_window() {
 }
 keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
 typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
+# Gives the main window the keyboard, as a click on it would, once no dialog is in front.
+activate() {
+    xdotool windowactivate --sync "$main" 2>/dev/null || true
+    sleep 0.5
+}
 start() {
     HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data "$program" &
     pid=$!
     main=$(wait_window "^Tavrin V.*$1")
-    xdotool windowactivate --sync "$main" 2>/dev/null || true
-    sleep 0.5
+    activate
 }
 # The button, from the window's client area: the menu bar above the 294 pixels of the layout.
 press() {
@@ -46,6 +50,7 @@ press() {
     sleep 0.5
 }
 count() {
+    activate
     keys F7
     wait_window '每次抽取个数' >/dev/null
     keys ctrl+a
@@ -54,6 +59,7 @@ count() {
 }
 # Closes the window the way its close button does, and waits for the program to end.
 close() {
+    activate
     keys alt+F4
     for _ in $(seq 100); do
         kill -0 "$pid" 2>/dev/null || { pid=""; return 0; }
@@ -69,7 +75,8 @@ wait_window '打开名单' >/dev/null
 sleep 0.5
 typed "$list"
 keys Return
-wait_window ' — 三年二班' >/dev/null
+main=$(wait_window ' — 三年二班')
+activate
 keys F6
 count 7
 press
