@@ -16,19 +16,8 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 cp "$list" "$work/"
 list=$work/$(basename "$list")
 
-# The first visible window whose name matches, within 10 s.
-wait_window() {
-    local found
-    for _ in $(seq 100); do
-        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-        [ -n "$found" ] && { echo "$found"; return 0; }
-        sleep 0.1
-    done
-    echo "no window named '$1' showed" >&2
-    return 1
-}
-keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
-typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
+# shellcheck source=tests/windows/xdriver.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xdriver.sh"
 # Gives the main window the keyboard, as a click on it would, once no dialog is in front.
 activate() {
     xdotool windowactivate --sync "$main" 2>/dev/null || true

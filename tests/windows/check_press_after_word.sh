@@ -15,19 +15,8 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 HOME=$work XDG_CONFIG_HOME=$work/config "$program" &
 pid=$!
 
-# The first visible window whose name matches, within 10 s.
-wait_window() {
-    local found
-    for _ in $(seq 100); do
-        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-        [ -n "$found" ] && { echo "$found"; return 0; }
-        sleep 0.1
-    done
-    echo "no window named '$1' showed" >&2
-    return 1
-}
-keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
-typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
+# shellcheck source=tests/windows/xdriver.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xdriver.sh"
 
 main=$(wait_window '^Tavrin V')
 xdotool windowactivate --sync "$main" 2>/dev/null || true
