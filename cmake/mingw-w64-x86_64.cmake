@@ -19,7 +19,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # pkg-config must see only the Windows libraries' .pc files, never the host's.
-set(ENV{PKG_CONFIG_LIBDIR} "")
+set(ENV{PKG_CONFIG_LIBDIR} "/usr/${TAVRIN_MINGW_TRIPLET}/lib/pkgconfig")
 foreach(prefix IN LISTS CMAKE_PREFIX_PATH)
   if(EXISTS "${prefix}/lib/pkgconfig")
     set(ENV{PKG_CONFIG_LIBDIR} "$ENV{PKG_CONFIG_LIBDIR}:${prefix}/lib/pkgconfig")
