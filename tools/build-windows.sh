@@ -150,7 +150,6 @@ gather() {
     rm -rf "$dir" "$dir.zip"
     mkdir -p "$dir/platforms" "$dir/styles" "$dir/imageformats" "$dir/translations"
     cp "$out/build/windows/tavrin.exe" "$dir/"
-    $triplet-strip "$dir/tavrin.exe"
     local dll
     for dll in Qt6Core Qt6Gui Qt6Widgets Qt6PrintSupport; do
         cp "$qt_prefix/bin/$dll.dll" "$dir/"
@@ -163,6 +162,8 @@ gather() {
         && cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$dir/styles/"
     cp "$qt_prefix"/plugins/imageformats/*.dll "$dir/imageformats/"
     cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$dir/translations/"
+    # Without their symbols: the run-time DLLs come with them, four times their size.
+    find "$dir" \( -name '*.dll' -o -name '*.exe' \) -exec $triplet-strip --strip-unneeded {} +
     # Qt finds its plugins and translations beside the program, wherever the folder is unpacked.
     printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' > "$dir/qt.conf"
     (cd "$out" && rm -f "$(basename "$dir").zip" && zip -qr9 "$(basename "$dir").zip" "$(basename "$dir")")
@@ -170,6 +171,10 @@ gather() {
 }
 
 build_qt
+# Qt's Chinese translations, from the host's package of the same version, where QLibraryInfo
+# of the cached Qt (and so each suite under Wine) looks for them.
+mkdir -p "$qt_prefix/translations"
+cp -u /usr/share/qt6/translations/qtbase_zh_CN.qm "$qt_prefix/translations/"
 build_sodium
 build_tavrin
 gather
