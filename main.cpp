@@ -8,8 +8,9 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    // QApplication sets the C locale up from the environment, so numbers are read and written
-    // with the user's decimal separator; nothing here changes it.
+    // On Unix QApplication sets the C locale up from the environment, so numbers are read and
+    // written with the user's decimal separator; nothing here changes it. On Windows the C locale
+    // stays "C" and the separator comes from the regional settings (LocaleDecimalSeparator).
     QApplication application(argc, argv);
     // The application name, not a display name: Qt appends a display name to every window
     // caption, and the captions are to stand exactly as the windows give them.

@@ -14,6 +14,11 @@
 #include <locale.h>
 #include <optional>
 
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace tavrin {
 
 namespace {
@@ -40,8 +45,24 @@ constexpr auto kExtendedPowersOfTen = [] {
 
 // Decimal text in the C locale, for the slow path.
 long double ParseCanonical(const std::string& canonical) {
+#if defined(_WIN32)
+    // MinGW's strtold reads the extended format exactly, but in the C run-time's locale, and
+    // has no form that takes a locale (msvcrt's _strtold_l stops at double precision). Nothing
+    // in the program moves that locale from "C"; should a library do so, the point is written
+    // the way the locale reads it.
+    const lconv* conv = std::localeconv();
+    if (conv != nullptr && conv->decimal_point != nullptr && *conv->decimal_point != '\0' &&
+        std::strcmp(conv->decimal_point, ".") != 0) {
+        std::string local = canonical;
+        if (const std::size_t point = local.find('.'); point != std::string::npos)
+            local.replace(point, 1, conv->decimal_point);
+        return std::strtold(local.c_str(), nullptr);
+    }
+    return std::strtold(canonical.c_str(), nullptr);
+#else
     static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return strtold_l(canonical.c_str(), nullptr, c);
+#endif
 }
 
 // The 18 significant digits of a positive extended value, rounded to nearest with ties to even,
@@ -111,10 +132,26 @@ bool ExpandEighteen(long double value, char* digits, int& exp10) {
 } // namespace
 
 std::string LocaleDecimalSeparator() {
+#if defined(_WIN32)
+    // The C run-time's locale stays "C" on Windows (Qt sets it from the environment only on
+    // Unix): the user's separator is in the regional settings.
+    wchar_t wide[LOCALE_NAME_MAX_LENGTH];
+    const int length =
+        GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, wide, LOCALE_NAME_MAX_LENGTH);
+    if (length > 1) {
+        char utf8[4 * LOCALE_NAME_MAX_LENGTH];
+        const int bytes =
+            WideCharToMultiByte(CP_UTF8, 0, wide, length - 1, utf8, sizeof utf8, nullptr, nullptr);
+        if (bytes > 0)
+            return std::string(utf8, static_cast<std::size_t>(bytes));
+    }
+    return ".";
+#else
     const lconv* conv = std::localeconv();
     if (conv == nullptr || conv->decimal_point == nullptr || *conv->decimal_point == '\0')
         return ".";
     return conv->decimal_point;
+#endif
 }
 
 std::optional<long double> TryParseDecimal(std::string_view text, std::string_view separator) {
@@ -205,7 +242,8 @@ std::optional<long double> TryParseDecimal(std::string_view text, std::string_vi
     if (!inexact && power >= -kExactPowers && power <= kExactPowers) {
         // Both operands are exact, so the one rounding of the product or quotient is correct.
         const auto m = static_cast<long double>(mantissa);
-        value = power >= 0 ? m * kExtendedPowersOfTen.value[power] : m / kExtendedPowersOfTen.value[-power];
+        value = power >= 0 ? m * kExtendedPowersOfTen.value[power]
+                           : m / kExtendedPowersOfTen.value[-power];
     } else {
         // digits * 10^(power - digits beyond the first 19 that only scaled)
         const long digitPower = exponent + scale - static_cast<long>(digits.size()) + significant;

@@ -9,8 +9,8 @@
 
 namespace tavrin {
 
-// The decimal separator of the user's locale (LC_NUMERIC, as set by setlocale); "." when the
-// locale gives none.
+// The decimal separator of the user's locale (LC_NUMERIC, as set by setlocale; on Windows the
+// regional settings' decimal symbol); "." when the locale gives none.
 std::string LocaleDecimalSeparator();
 
 // Reads a decimal number: blanks, optional sign, digits, optional separator ("." or `separator`)

@@ -365,6 +365,10 @@ bool CanReadXls() {
     return XlsSupported();
 }
 
+bool CanReadXlsx() {
+    return XlsxSupported();
+}
+
 ClassList::ClassList(QString name, std::vector<ClassEntry> entries)
     : name_(std::move(name)), entries_(std::move(entries)) {
     byNumber_.reserve(static_cast<qsizetype>(entries_.size()));

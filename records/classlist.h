@@ -46,6 +46,8 @@ std::optional<ListFormat> ListFormatOf(const QString& fileName);
 
 // Whether this build reads .xls files (it does when it was built with FreeXL).
 bool CanReadXls();
+// Whether this build reads .xlsx files (it does when it was built with QuaZip).
+bool CanReadXlsx();
 
 class ClassList {
 public:

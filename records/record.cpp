@@ -18,6 +18,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(Q_OS_WIN)
+#include <io.h>
+#endif
 
 namespace tavrin::records {
 
@@ -115,7 +118,9 @@ int inOutCode(int error) {
     case EISDIR:
         return 5; // File access denied
     case ENOSPC:
+#if defined(EDQUOT) // no quotas in the Windows run-time's numbers
     case EDQUOT:
+#endif
         return 101; // Disk full
     default:
         break;
@@ -148,39 +153,76 @@ private:
     int fd_;
 };
 
-// The file's bytes, read to its end; nothing when `progress` asks to stop.
-std::optional<QByteArray> readAll(const QString& path, const ReadProgress& progress) {
-    if (path.isEmpty() || path.contains(QChar(u'\0'))) {
-        throw EInOutError(3);
-    }
+// The file opened for reading, not inherited by child processes; -1 and errno on failure.
+int openForReading(const QString& path) {
+#if defined(Q_OS_WIN)
+    // By its UTF-16 name: the ANSI code page may lack the name's characters. In binary mode, so
+    // that the run-time neither turns CR LF into LF nor stops at Ctrl+Z.
+    return ::_wopen(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
+                    _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+#else
     const QByteArray native = QFile::encodeName(path);
     int fd;
     do {
         // O_NONBLOCK: opening a FIFO must not wait for a writer; regular files ignore it.
         fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
+    return fd;
+#endif
+}
+
+// The kind and size of an open file; false and errno on failure.
+struct FileKind {
+    bool regular = false;
+    bool folder = false;
+    qint64 size = 0;
+};
+bool kindOf(int fd, FileKind& kind) {
+#if defined(Q_OS_WIN)
+    struct _stat64 info {}; // the plain stat's size is 32 bits there
+    if (::_fstat64(fd, &info) != 0) {
+        return false;
+    }
+#else
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return false;
+    }
+#endif
+    kind.regular = S_ISREG(info.st_mode);
+    kind.folder = S_ISDIR(info.st_mode);
+    kind.size = static_cast<qint64>(info.st_size);
+    return true;
+}
+
+// The file's bytes, read to its end; nothing when `progress` asks to stop.
+std::optional<QByteArray> readAll(const QString& path, const ReadProgress& progress) {
+    if (path.isEmpty() || path.contains(QChar(u'\0'))) {
+        throw EInOutError(3);
+    }
+    const int fd = openForReading(path);
     if (fd < 0) {
         throw EInOutError(inOutCode(errno));
     }
     const Descriptor file(fd);
 
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
+    FileKind info;
+    if (!kindOf(fd, info)) {
         throw EInOutError(inOutCode(errno));
     }
     // A folder opens for reading on Linux; it and devices, pipes, sockets are no record files
     // (reading /dev/zero would never end).
-    if (!S_ISREG(info.st_mode)) {
-        throw EInOutError(inOutCode(S_ISDIR(info.st_mode) ? EISDIR : EACCES));
+    if (!info.regular) {
+        throw EInOutError(inOutCode(info.folder ? EISDIR : EACCES));
     }
 
-    if (!IsReadableSize(info.st_size)) {
+    if (!IsReadableSize(info.size)) {
         throwTooLarge(path);
     }
 
     QByteArray bytes;
     // One byte more than the size, so that a file at its size ends with the first read.
-    qsizetype capacity = static_cast<qsizetype>(info.st_size) + 1;
+    qsizetype capacity = static_cast<qsizetype>(info.size) + 1;
     bytes.resize(capacity);
     qsizetype size = 0;
     for (;;) {
@@ -193,7 +235,11 @@ std::optional<QByteArray> readAll(const QString& path, const ReadProgress& progr
             bytes.resize(capacity);
         }
         const qsizetype chunk = progress ? std::min(capacity - size, kReadChunk) : capacity - size;
+#if defined(Q_OS_WIN)
+        const int got = ::_read(fd, bytes.data() + size, static_cast<unsigned>(chunk));
+#else
         const ssize_t got = ::read(fd, bytes.data() + size, static_cast<size_t>(chunk));
+#endif
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -204,7 +250,7 @@ std::optional<QByteArray> readAll(const QString& path, const ReadProgress& progr
             break;
         }
         size += got;
-        if (progress && !progress(size, info.st_size)) {
+        if (progress && !progress(size, info.size)) {
             return std::nullopt;
         }
     }
@@ -216,8 +262,9 @@ std::optional<QByteArray> readAll(const QString& path, const ReadProgress& progr
 // line ends and then the decoding.
 std::optional<RecordFileText> decodeRecord(QByteArray& bytes, const ReadProgress& progress) {
     const qint64 size = bytes.size();
-    if (!normalizeBytes(bytes, progress ? [&](qint64 done, qint64) { return progress(done, 2 * size); }
-                                        : ReadProgress())) {
+    if (!normalizeBytes(bytes, progress
+                                   ? [&](qint64 done, qint64) { return progress(done, 2 * size); }
+                                   : ReadProgress())) {
         return std::nullopt;
     }
     const qint64 left = bytes.size();
@@ -256,8 +303,6 @@ QString AddedText(QChar last, const QString& fileText) {
     return fileText;
 }
 
-
-
 void WriteRecordFile(const QString& path, const QString& record, TextEncoding encoding) {
     // A leading U+FEFF would read as a byte-order mark in UTF-8, and readers (this one too) drop
     // it: the invisible characters are left out.
@@ -281,9 +326,8 @@ std::optional<RecordFileText> ReadRecordFile(const QString& path, const ReadProg
         return std::nullopt;
     }
     const qint64 read = bytes->size();
-    return decodeRecord(*bytes, [&](qint64 done, qint64) {
-        return progress(read + done, 3 * read);
-    });
+    return decodeRecord(*bytes,
+                        [&](qint64 done, qint64) { return progress(read + done, 3 * read); });
 }
 
 } // namespace tavrin::records

@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <climits>
 #include <unistd.h>
+#if defined(Q_OS_WIN)
+#include <io.h>
+#endif
 
 namespace tavrin::records {
 
@@ -24,6 +27,15 @@ int RefusedName(const QString& path) {
         return ENOENT;
     if (path.contains(QChar(u'\0')))
         return EINVAL;
+#if defined(Q_OS_WIN)
+    // Each part of a name holds at most 255 UTF-16 units; Qt reaches paths past MAX_PATH through
+    // their long form, so the whole has no limit of its own.
+    constexpr qsizetype kNameMax = 255;
+    for (const QStringView part : QStringView(QFileInfo(path).absoluteFilePath()).split(u'/')) {
+        if (part.size() > kNameMax)
+            return ENAMETOOLONG;
+    }
+#else
     const QByteArray native = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     if (native.size() >= PATH_MAX)
         return ENAMETOOLONG;
@@ -31,6 +43,7 @@ int RefusedName(const QString& path) {
         if (part.size() > NAME_MAX)
             return ENAMETOOLONG;
     }
+#endif
     return 0;
 }
 
@@ -42,7 +55,16 @@ int RefusedName(const QString& path) {
 
 // 0 when the user may write the file, else the system's reason.
 int WriteRefusal(const QString& path) {
+#if defined(Q_OS_WIN)
+    // By its UTF-16 name; Windows tells only the read-only attribute this way.
+    constexpr int kWriteAccess = 2;
+    return ::_waccess(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
+                      kWriteAccess) == 0
+               ? 0
+               : errno;
+#else
     return ::access(QFile::encodeName(path).constData(), W_OK) == 0 ? 0 : errno;
+#endif
 }
 
 // Writes the whole of `bytes` over the file's content; false on any failure.

@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
+#if TAVRIN_WITH_XLSX
 #include <quazip.h>
 #include <quazipfile.h>
+#endif
 
 #if TAVRIN_WITH_FREEXL
 #include <freexl.h>
@@ -49,9 +51,11 @@ QString Quoted(const QString& fileName) {
     return QStringLiteral("“") + fileName + QStringLiteral("”");
 }
 
+#if TAVRIN_WITH_XLSX || TAVRIN_WITH_FREEXL
 [[noreturn]] void ThrowDamaged(const QString& fileName) {
     ThrowDamagedWorkbook(fileName);
 }
+#endif
 
 // The cells of one row, the two first in column order that are not empty.
 class RowCells {
@@ -79,6 +83,7 @@ private:
 };
 
 // ---- .xlsx ----
+#if TAVRIN_WITH_XLSX
 
 // The workbook's package, with the size of what each part unpacks to held down.
 class Package {
@@ -354,6 +359,7 @@ std::vector<SheetRow> ParseSheet(const QByteArray& xml, const std::vector<QStrin
     CheckXml(reader, fileName);
     return rows;
 }
+#endif // TAVRIN_WITH_XLSX
 
 } // namespace
 
@@ -372,6 +378,12 @@ WorkbookKind SniffWorkbook(QByteArrayView bytes) {
     if (at < bytes.size() && bytes[at] == '<')
         return WorkbookKind::Markup;
     return WorkbookKind::Unknown;
+}
+
+#if TAVRIN_WITH_XLSX
+
+bool XlsxSupported() {
+    return true;
 }
 
 std::vector<SheetRow> ReadXlsxRows(QByteArrayView bytes, const QString& fileName) {
@@ -414,6 +426,20 @@ std::vector<SheetRow> ReadXlsxRows(QByteArrayView bytes, const QString& fileName
         strings = ParseSharedStrings(*xml, fileName);
     return ParseSheet(*sheet, strings, fileName);
 }
+
+#else
+
+bool XlsxSupported() {
+    return false;
+}
+
+std::vector<SheetRow> ReadXlsxRows(QByteArrayView, const QString& fileName) {
+    throw EClassList((QStringLiteral("这个版本的 Tavrin 不能读取 .xlsx 文件：请在 Excel 中把名单") +
+                      Quoted(fileName) + QStringLiteral("另存为 .csv 文件后再打开。"))
+                         .toStdString());
+}
+
+#endif // TAVRIN_WITH_XLSX
 
 void ThrowDamagedWorkbook(const QString& fileName) {
     throw EClassList((QStringLiteral("无法读取名单") + Quoted(fileName) +
@@ -659,7 +685,9 @@ bool XlsSupported() {
 
 std::vector<SheetRow> ReadXlsRows(const QString&, const QString& fileName) {
     throw EClassList((QStringLiteral("这个版本的 Tavrin 不能读取 .xls 文件：请在 Excel 中把名单") +
-                      Quoted(fileName) + QStringLiteral("另存为 .xlsx 或 .csv 文件后再打开。"))
+                      Quoted(fileName) +
+                      (XlsxSupported() ? QStringLiteral("另存为 .xlsx 或 .csv 文件后再打开。")
+                                       : QStringLiteral("另存为 .csv 文件后再打开。")))
                          .toStdString());
 }
 

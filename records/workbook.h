@@ -34,9 +34,11 @@ enum class WorkbookKind {
 };
 WorkbookKind SniffWorkbook(QByteArrayView bytes);
 
+// Whether the build reads .xlsx workbooks: TAVRIN_WITH_XLSX (QuaZip).
+bool XlsxSupported();
 // The rows of the first worksheet that have a cell that is not empty, in the sheet's order.
 // `fileName` names the file in the messages. Throws EClassList for a damaged, encrypted or
-// oversized workbook.
+// oversized workbook, and when the build has no QuaZip.
 std::vector<SheetRow> ReadXlsxRows(QByteArrayView bytes, const QString& fileName);
 
 // Whether the build reads .xls workbooks: TAVRIN_WITH_FREEXL.

@@ -1,4 +1,5 @@
-// Font families of the three faces.
+// Font families of the three faces: on Linux the families of its desktops that stand in for
+// them, on Windows the faces themselves.
 #include "fonts.h"
 
 #include <QFontDatabase>
@@ -7,6 +8,25 @@
 namespace tavrin {
 
 namespace {
+
+#if defined(Q_OS_WIN)
+
+// Windows has the faces the layouts name; Chinese text set in the Latin face goes where Chinese
+// Windows' font linking takes it.
+QStringList Families(Face face) {
+    switch (face) {
+    case Face::SansSerif:
+        return {QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                QStringLiteral("SimSun"), QStringLiteral("宋体")};
+    case Face::Hei:
+        return {QStringLiteral("SimHei"), QStringLiteral("黑体")};
+    case Face::Song:
+        return {QStringLiteral("SimSun"), QStringLiteral("宋体")};
+    }
+    return {QStringLiteral("SimSun")};
+}
+
+#else
 
 // Chinese text set in a Latin face falls back to these, as the platform's font linking would.
 QStringList CjkSans() {
@@ -37,6 +57,8 @@ QStringList Families(Face face) {
     }
     return CjkSans();
 }
+
+#endif
 
 // The faces' families that are installed, in order of preference. Asking for a missing family
 // costs font-matching passes (alias lookups, fallbacks per family and script), so the lists are

@@ -1,5 +1,5 @@
-// The window fonts by the faces the layouts name, each with families found on Linux desktops
-// standing in when the named one is missing.
+// The window fonts by the faces the layouts name: on Linux each with families found on its
+// desktops standing in when the named one is missing; on Windows the named faces.
 #pragma once
 
 #include <QFont>

@@ -5,7 +5,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) || defined(Q_OS_WIN)
 #include <malloc.h>
 #endif
 
@@ -24,6 +24,9 @@ bool InstallToolkitTranslations(QCoreApplication& application) {
 void GiveBackFreedMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);
+#elif defined(Q_OS_WIN)
+    // The run-time's heap gives its free pages back to the system.
+    _heapmin();
 #endif
 }
 

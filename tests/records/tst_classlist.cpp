@@ -64,11 +64,23 @@ private slots:
         row("四年一班.csv", "1 张三|2 李 四|3 王\"五\"|10 赵六");
         row("一列姓名.txt", "1 张三|2 李四|3 王五");
         row("姓名表头.csv", "1 张三|2 李四");
-        row("五年三班.xlsx", "1 张三|2 李 四|5 王五|40 阿卜杜热合曼·买买提");
-        row("六年一班.xlsx", "3 张三|7 李四|12 王五");
-        const QString noXls = QStringLiteral(
-            "!这个版本的 Tavrin 不能读取 .xls 文件：请在 Excel 中把名单“%1”另存为 .xlsx 或 .csv "
-            "文件后再打开。");
+        // A build without QuaZip or FreeXL refuses those workbooks, saying what to save them as.
+        const bool xlsx = CanReadXlsx();
+        const auto orNoXlsx = [xlsx](const char* file, const QString& outcome) {
+            return xlsx ? outcome
+                        : QStringLiteral(
+                              "!这个版本的 Tavrin 不能读取 .xlsx 文件：请在 Excel 中把名单"
+                              "“%1”另存为 .csv 文件后再打开。")
+                              .arg(QString::fromUtf8(file));
+        };
+        row("五年三班.xlsx",
+            orNoXlsx("五年三班.xlsx", "1 张三|2 李 四|5 王五|40 阿卜杜热合曼·买买提"));
+        row("六年一班.xlsx", orNoXlsx("六年一班.xlsx", "3 张三|7 李四|12 王五"));
+        const QString noXls =
+            QStringLiteral(
+                "!这个版本的 Tavrin 不能读取 .xls 文件：请在 Excel 中把名单“%1”另存为 ") +
+            (xlsx ? QStringLiteral(".xlsx 或 .csv 文件后再打开。")
+                  : QStringLiteral(".csv 文件后再打开。"));
         const bool xls = CanReadXls();
         row("二年级一班.xls", xls ? QStringLiteral("1 张三|2 李四|4 欧阳娜娜|20230105 王五")
                                   : noXls.arg("二年级一班.xls"));
@@ -76,16 +88,17 @@ private slots:
         row("重复学号.txt", "!名单“重复学号.txt”第 4 行：学号 2 与第 2 行重复。");
         row("学号不是整数.csv", "!名单“学号不是整数.csv”第 3 行：学号“2a”不是整数。");
         row("学号太大.txt", "!名单“学号太大.txt”第 2 行：学号“99999999999999999999”太大。");
-        row("小数学号.xlsx", "!名单“小数学号.xlsx”第 2 行：学号“2.5”不是整数。");
+        row("小数学号.xlsx",
+            orNoXlsx("小数学号.xlsx", "!名单“小数学号.xlsx”第 2 行：学号“2.5”不是整数。"));
         row("没有姓名.txt", "!名单“没有姓名.txt”第 2 行没有姓名。");
         row("没有姓名.xls", xls ? QStringLiteral("!名单“没有姓名.xls”第 2 行没有姓名。")
                                 : noXls.arg("没有姓名.xls"));
         row("空名单.txt", "!名单“空名单.txt”中没有学生。");
         row("只有表头.csv", "!名单“只有表头.csv”中没有学生。");
-        row("空工作表.xlsx", "!名单“空工作表.xlsx”中没有学生。");
-        row("损坏.xlsx", Damaged("损坏.xlsx"));
+        row("空工作表.xlsx", orNoXlsx("空工作表.xlsx", "!名单“空工作表.xlsx”中没有学生。"));
+        row("损坏.xlsx", orNoXlsx("损坏.xlsx", Damaged("损坏.xlsx")));
         row("损坏.xls", xls ? Damaged("损坏.xls") : noXls.arg("损坏.xls"));
-        row("不是工作簿.xlsx", Damaged("不是工作簿.xlsx"));
+        row("不是工作簿.xlsx", orNoXlsx("不是工作簿.xlsx", Damaged("不是工作簿.xlsx")));
         // Found by fuzz_classlist: FreeXL reads past a buffer of its own on this file. Under the
         // sanitizers that ends the process FreeXL runs in, which must not be the caller's.
         row("畸形.xls", xls ? Damaged("畸形.xls") : noXls.arg("畸形.xls"));
@@ -188,6 +201,8 @@ private slots:
             << QByteArray() << Damaged("名单.xlsx");
     }
     void sheetXml() {
+        if (!CanReadXlsx())
+            QSKIP("This build reads no .xlsx workbooks (built without QuaZip).");
         QFETCH(QByteArray, sheet);
         QFETCH(QByteArray, strings);
         QFETCH(QString, outcome);
@@ -202,6 +217,8 @@ private slots:
     // The first tab that is a worksheet is read, found through the package's relationships
     // wherever its parts are.
     void firstWorksheetThroughTheRelationships() {
+        if (!CanReadXlsx())
+            QSKIP("This build reads no .xlsx workbooks (built without QuaZip).");
         const QByteArray rel =
             "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
         QMap<QString, QByteArray> parts;
@@ -232,6 +249,8 @@ private slots:
 
     // A part that unpacks to more than the limit is refused, not unpacked.
     void workbookThatUnpacksTooLarge() {
+        if (!CanReadXlsx())
+            QSKIP("This build reads no .xlsx workbooks (built without QuaZip).");
         QByteArray sheet("<row><c><v>1</v></c><c t=\"inlineStr\"><is><t>甲</t></is></c></row>");
         sheet.append(QByteArray(kWorkbookPartLimit, ' '));
         const QByteArray bytes = ZipParts(WorkbookParts(sheet));

@@ -1,5 +1,6 @@
 // A small .xlsx package made in memory from the parts given, with QuaZip, so that a test or the
-// fuzz target can put any sheet XML into an otherwise sound workbook.
+// fuzz target can put any sheet XML into an otherwise sound workbook. A build without QuaZip
+// (TAVRIN_WITH_XLSX=0) makes no package.
 #pragma once
 
 #include <QBuffer>
@@ -7,9 +8,11 @@
 #include <QMap>
 #include <QString>
 
+#if TAVRIN_WITH_XLSX
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
+#endif
 
 // The parts of a workbook with one worksheet and shared strings, as Excel names them.
 inline QMap<QString, QByteArray> WorkbookParts(const QByteArray& sheetData,
@@ -45,7 +48,10 @@ inline QMap<QString, QByteArray> WorkbookParts(const QByteArray& sheetData,
 }
 
 // The zip archive of the parts; an empty array when QuaZip could not write it.
-inline QByteArray ZipParts(const QMap<QString, QByteArray>& parts) {
+inline QByteArray ZipParts([[maybe_unused]] const QMap<QString, QByteArray>& parts) {
+#if !TAVRIN_WITH_XLSX
+    return {};
+#else
     QByteArray bytes;
     QBuffer buffer(&bytes);
     QuaZip zip(&buffer);
@@ -62,4 +68,5 @@ inline QByteArray ZipParts(const QMap<QString, QByteArray>& parts) {
     }
     zip.close();
     return zip.getZipError() == 0 ? bytes : QByteArray();
+#endif
 }

@@ -173,10 +173,9 @@ private slots:
         const int one =
             tavrin::LayoutNumberGrid(kScreenArea, List({"42"}), Hei(), kMinimum, kNoteHeight)
                 .pixelSize;
-        const int hundred =
-            tavrin::LayoutNumberGrid(kScreenArea, List(Press(100, 99)), Hei(), kMinimum,
-                                     kNoteHeight)
-                .pixelSize;
+        const int hundred = tavrin::LayoutNumberGrid(kScreenArea, List(Press(100, 99)), Hei(),
+                                                     kMinimum, kNoteHeight)
+                                .pixelSize;
         QVERIFY2(one >= 5 * hundred, qPrintable(QStringLiteral("%1 %2").arg(one).arg(hundred)));
     }
 
@@ -400,10 +399,9 @@ private slots:
             QCOMPARE(grid.first, next);
             VerifyGrid(grid, numbers, display->rect(), grid.pixelSize);
             QVERIFY(note->isVisible());
-            QCOMPARE(note->text(),
-                     QStringLiteral("第 %1/%2 屏（Page Down 下一屏，Page Up 上一屏）")
-                         .arg(page + 1)
-                         .arg(pages));
+            QCOMPARE(note->text(), QStringLiteral("第 %1/%2 屏（Page Down 下一屏，Page Up 上一屏）")
+                                       .arg(page + 1)
+                                       .arg(pages));
             next += grid.cells.size();
             QTest::keyClick(display, Qt::Key_PageDown);
         }
@@ -464,8 +462,11 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    QTemporaryDir folder;
-    const QString config = folder.filePath(QStringLiteral("screens.json"));
+    // Named relative to the working folder: the platform's arguments are separated by ':', which
+    // a Windows path has after its drive letter.
+    QTemporaryDir folder(QDir::current().filePath(QStringLiteral("tst_bigdisplay-XXXXXX")));
+    const QString config =
+        QDir::current().relativeFilePath(folder.filePath(QStringLiteral("screens.json")));
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly) || file.write(kTwoScreens) < 0)
         qFatal("cannot write the screen configuration");

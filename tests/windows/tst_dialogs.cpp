@@ -8,12 +8,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QProgressDialog>
-#include <QPushButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -134,7 +135,13 @@ private slots:
     void recordDialogsOpenInTheLastFolder() {
         QTemporaryDir home;
         QVERIFY(home.isValid());
+#if defined(Q_OS_WIN)
+        // Windows names the documents folder itself, whatever HOME says: the user's own.
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+#else
         const QString documents = home.filePath(QStringLiteral("Documents"));
+#endif
         const QString other = home.filePath(QStringLiteral("other"));
         QVERIFY(QDir().mkpath(documents) && QDir().mkpath(other));
         qputenv("HOME", QFile::encodeName(home.path()));

@@ -72,8 +72,14 @@ QStringList Names(int count) {
 }
 
 QString ConfPath() {
+#if defined(Q_OS_WIN)
+    // Windows keeps user settings files under the folder QSettings::setPath names, as .ini.
+    return QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) +
+           QStringLiteral("/Tavrin/Tavrin.ini");
+#else
     return QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) +
            QStringLiteral("/Tavrin/Tavrin.conf");
+#endif
 }
 
 void StoreSettings(const QVariant& mode, const QVariant& count) {
@@ -131,6 +137,9 @@ private slots:
         QVERIFY(config_.isValid());
         // Before any QSettings: the window's settings go to a file of the test's own.
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+#if defined(Q_OS_WIN)
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config_.path());
+#endif
         QVERIFY(tavrin::InstallToolkitTranslations(*QCoreApplication::instance()));
     }
 

@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# Cross-builds Tavrin for 64-bit Windows on Debian 12 and gathers it into
+# build/windows/Tavrin-<release>-windows-x64/ and a .zip of that folder.
+#
+# From nothing it installs what is missing (MinGW-w64, Wine, the host Qt tools), fetches Debian's
+# own source packages of Qt 6.4.2 base and libsodium and builds them for Windows into
+# ~/.cache/tavrin (TAVRIN_CACHE), where later runs find them and reuse them as they are.
+# The machine's apt configuration is never changed: the sources come through a private source
+# list and lists folder under the cache, and nothing is upgraded.
+#
+#   bash tools/build-windows.sh            # everything, then the zip
+#   JOBS=1 bash tools/build-windows.sh     # parallel jobs (default 2), run at the lowest priority
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cache=${TAVRIN_CACHE:-$HOME/.cache/tavrin}
+jobs=${JOBS:-2}
+triplet=x86_64-w64-mingw32
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+qt_version=6.4.2
+qt_prefix=$cache/qt-$qt_version-mingw-x86_64
+deps_prefix=$cache/deps-mingw-x86_64
+srcdir=$cache/src
+low=(nice -n 19)
+
+log() { printf '== %s\n' "$*"; }
+
+# --- 1. What the build needs on the host -----------------------------------------------------
+bash "$root/tools/install-missing.sh" \
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev mingw-w64-tools \
+    cmake ninja-build pkgconf dpkg-dev xz-utils zip autoconf automake libtool \
+    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n \
+    wine wine64
+
+# --- 2. Debian's source packages, through a private apt configuration ------------------------
+apt_dir=$cache/apt
+apt_opts=(
+    -o "Dir::Etc::SourceList=$apt_dir/sources.list"
+    -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+    -o "Dir::State::Lists=$apt_dir/lists"
+    -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache="
+    -o "APT::Sandbox::User=root"
+)
+fetch_source() {  # fetch_source PACKAGE VERSION-GLOB: unpacks Debian's source into $srcdir
+    local package=$1
+    if compgen -G "$srcdir/$package-$2/debian" > /dev/null; then
+        return
+    fi
+    mkdir -p "$apt_dir/lists/partial" "$apt_dir/sources.list.d" "$srcdir"
+    : > "$apt_dir/sources.list"
+    if [ ! -f "$apt_dir/updated" ]; then
+        # The same archive and suites as the machine's own entries, for sources.
+        {
+            printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\n'
+            printf 'Suites: bookworm bookworm-updates\nComponents: main\n'
+            printf 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\n'
+            printf 'Types: deb-src\nURIs: http://deb.debian.org/debian-security\n'
+            printf 'Suites: bookworm-security\nComponents: main\n'
+            printf 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg\n'
+        } > "$apt_dir/sources.list.d/debian-src.sources"
+        apt-get "${apt_opts[@]}" update -q
+        touch "$apt_dir/updated"
+    fi
+    (cd "$srcdir" && apt-get "${apt_opts[@]}" source -q --download-only "$package" \
+        && dpkg-source -x --no-check "$package"_*.dsc)
+}
+
+# --- 3. Qt base for Windows -------------------------------------------------------------------
+build_qt() {
+    if [ -f "$qt_prefix/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ] \
+        && [ -f "$qt_prefix/plugins/platforms/qwindows.dll" ]; then
+        log "Qt $qt_version for Windows: reusing $qt_prefix"
+        return
+    fi
+    fetch_source qt6-base "$qt_version*"
+    local src build start
+    src=$(compgen -G "$srcdir/qt6-base-$qt_version*" | head -n1)
+    build=$cache/build/qtbase
+    start=$(date +%s)
+    log "Qt $qt_version for Windows: building into $qt_prefix"
+    rm -rf "$build"
+    # Only what Tavrin uses: Core, Gui, Widgets, PrintSupport, Test, the Windows and offscreen
+    # platform plugins and the image formats. Print support links only with Direct2D on (the
+    # separate Direct2D platform plugin stays off); Debian's source has no wintab, so no tablets;
+    # the offscreen plugin needs FreeType, taken from Qt's own copy.
+    "${low[@]}" cmake -G Ninja -S "$src" -B "$build" \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_PREFIX_PATH="$qt_prefix" \
+        -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
+        -DQT_HOST_PATH=/usr \
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+        -DBUILD_SHARED_LIBS=ON \
+        -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF \
+        -DINPUT_opengl=no -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_vulkan=OFF \
+        -DFEATURE_zstd=OFF -DFEATURE_icu=OFF -DFEATURE_openssl=OFF \
+        -DFEATURE_direct2d=ON -DFEATURE_direct2d1_1=OFF -DFEATURE_tabletevent=OFF \
+        -DFEATURE_freetype=ON -DFEATURE_system_freetype=OFF \
+        -DFEATURE_harfbuzz=ON -DFEATURE_system_harfbuzz=OFF \
+        -DFEATURE_system_zlib=ON -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
+        -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF \
+        -DFEATURE_testlib=ON -DFEATURE_printsupport=ON -DFEATURE_widgets=ON -DFEATURE_gui=ON
+    "${low[@]}" cmake --build "$build" --parallel "$jobs"
+    "${low[@]}" cmake --install "$build"
+    log "Qt $qt_version for Windows: built in $(( $(date +%s) - start )) s"
+    rm -rf "$build"
+}
+
+# --- 4. The libraries Debian does not ship for MinGW ------------------------------------------
+# zlib comes from libz-mingw-w64-dev. QuaZip (.xlsx class lists) needs Qt's Core5Compat, and
+# neither source is to be had from the archive here; FreeXL (.xls) needs iconv, which MinGW
+# lacks. The windows preset builds without both, and the program says so when such a list is
+# opened.
+
+build_sodium() {  # libsodium, from Debian's source, as a DLL
+    if [ -f "$deps_prefix/lib/pkgconfig/libsodium.pc" ]; then
+        log "libsodium for Windows: reusing $deps_prefix"
+        return
+    fi
+    fetch_source libsodium "1.0.18*"
+    local src build
+    src=$(compgen -G "$srcdir/libsodium-1.0.18*" | head -n1)
+    build=$cache/build/libsodium
+    rm -rf "$build" && mkdir -p "$(dirname "$build")" && cp -a "$src" "$build"
+    log "libsodium for Windows: building into $deps_prefix"
+    # Debian's source is the release's tree without configure: autoreconf makes it, as the
+    # package's own build does.
+    (cd "$build" && "${low[@]}" autoreconf -fi \
+        && "${low[@]}" ./configure -q --host=$triplet --prefix="$deps_prefix" \
+            --disable-static --enable-shared CC=$triplet-gcc-posix \
+        && "${low[@]}" make -s -j "$jobs" && make -s install)
+    rm -rf "$build"
+}
+
+# --- 5. Tavrin, and the folder and zip a teacher unpacks ------------------------------------
+build_tavrin() {
+    log "Tavrin for Windows: building (warnings as errors)"
+    (cd "$root" && "${low[@]}" cmake --preset windows \
+        -DCMAKE_PREFIX_PATH="$qt_prefix;$deps_prefix" \
+        && "${low[@]}" cmake --build --preset windows --parallel "$jobs")
+}
+
+gather() {
+    local release out dir mingw_gcc
+    release=$(sed -n 's/^set(TAVRIN_RELEASE "\(.*\)")$/\1/p' "$root/CMakeLists.txt")
+    out=$root/build/windows
+    dir=$out/Tavrin-$release-windows-x64
+    mingw_gcc=$(dirname "$($triplet-g++-posix -print-libgcc-file-name)")
+    rm -rf "$dir" "$dir.zip"
+    mkdir -p "$dir/platforms" "$dir/styles" "$dir/imageformats" "$dir/translations"
+    cp "$out/build/windows/tavrin.exe" "$dir/"
+    local dll
+    for dll in Qt6Core Qt6Gui Qt6Widgets Qt6PrintSupport; do
+        cp "$qt_prefix/bin/$dll.dll" "$dir/"
+    done
+    cp "$deps_prefix"/bin/libsodium-*.dll "$dir/"
+    cp /usr/$triplet/lib/zlib1.dll /usr/$triplet/lib/libwinpthread-1.dll "$dir/"
+    cp "$mingw_gcc/libstdc++-6.dll" "$mingw_gcc/libgcc_s_seh-1.dll" "$dir/"
+    cp "$qt_prefix/plugins/platforms/qwindows.dll" "$dir/platforms/"
+    [ -f "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" ] \
+        && cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$dir/styles/"
+    cp "$qt_prefix"/plugins/imageformats/*.dll "$dir/imageformats/"
+    cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$dir/translations/"
+    # Without their symbols: the run-time DLLs come with them, four times their size.
+    find "$dir" \( -name '*.dll' -o -name '*.exe' \) -exec $triplet-strip --strip-unneeded {} +
+    # Qt finds its plugins and translations beside the program, wherever the folder is unpacked.
+    printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' > "$dir/qt.conf"
+    (cd "$out" && rm -f "$(basename "$dir").zip" && zip -qr9 "$(basename "$dir").zip" "$(basename "$dir")")
+    log "Gathered $dir and $dir.zip ($(du -k "$dir.zip" | cut -f1) KiB)"
+}
+
+build_qt
+# Qt's Chinese translations, from the host's package of the same version, where QLibraryInfo
+# of the cached Qt (and so each suite under Wine) looks for them.
+mkdir -p "$qt_prefix/translations"
+cp -u /usr/share/qt6/translations/qtbase_zh_CN.qm "$qt_prefix/translations/"
+build_sodium
+build_tavrin
+gather

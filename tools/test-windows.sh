@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the Windows program and its suites (tools/build-windows.sh) and runs the suites under
+# Wine through CTest, on a private X display: Wine's windows, even the hidden one every Qt
+# program's event loop makes, need a display, and the widget suites draw on Qt's offscreen
+# platform in it.
+#   bash tools/test-windows.sh             # every suite
+#   bash tools/test-windows.sh -R tst_eng  # further ctest arguments pick the suites
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=${JOBS:-2}
+cache=${TAVRIN_CACHE:-$HOME/.cache/tavrin}
+
+bash "$root/tools/build-windows.sh"
+bash "$root/tools/install-missing.sh" xvfb openbox x11-utils fonts-wqy-zenhei fonts-dejavu-core
+
+# Qt's offscreen platform on Windows reads its fonts from one folder (QT_QPA_FONTDIR, which the
+# windows test preset names), not from the system: the host's fonts, gathered there.
+mkdir -p "$cache/fonts"
+find -L "$cache/fonts" -type l -delete
+find /usr/share/fonts -type f \( -name '*.ttf' -o -name '*.ttc' -o -name '*.otf' \) \
+    -exec ln -sf {} "$cache/fonts/" \;
+
+# The Wine prefix the windows test preset names, made once.
+export WINEPREFIX=$cache/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "== Making the Wine prefix $WINEPREFIX"
+    nice -n 19 wineboot -i
+    wineserver -w
+fi
+
+# shellcheck source=private-display.sh
+source "$root/tools/private-display.sh"
+trap stop_private_display EXIT
+start_private_display
+
+cd "$root"
+start=$(date +%s)
+status=0
+nice -n 19 ctest --preset windows -j "$jobs" "$@" || status=$?
+wineserver -k || true
+echo "== Windows suites under Wine: $(( $(date +%s) - start )) s"
+exit "$status"
