@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -117,6 +118,12 @@ private slots:
         // Settings and the class records in folders of the test's own.
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.path() + QStringLiteral("/config")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(home_.path() + QStringLiteral("/data")));
+#if defined(Q_OS_WIN)
+        // Windows takes neither from the environment.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           home_.path() + QStringLiteral("/config"));
+        QStandardPaths::setTestModeEnabled(true);
+#endif
         lists_ = home_.path() + QStringLiteral("/lists");
     }
     void cleanup() {
@@ -179,7 +186,9 @@ private slots:
             p.close();
         }
         const QString classRecord = tavrin::records::ClassRecordPath(path);
-        QVERIFY2(classRecord.startsWith(home_.path() + QStringLiteral("/data/")),
+        QVERIFY2(classRecord.startsWith(
+                     QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                     QStringLiteral("/records/小组-")),
                  qPrintable(classRecord));
         QCOMPARE(QString::fromUtf8(ReadBytes(classRecord)).split(u' ', Qt::SkipEmptyParts),
                  first);
