@@ -1,8 +1,15 @@
 // Weighing bytes as UTF-8, and decoding and encoding with Qt's converters; GB18030 through the
-// converter Qt offers by name.
+// converter Qt offers by name, or on Windows without it through the system's code page.
 #include "textcodec.h"
 
 #include <QStringConverter>
+
+#if defined(Q_OS_WIN)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 #include <algorithm>
 
@@ -78,9 +85,54 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-bool Gb18030Available() {
+namespace {
+
+// GB18030 through Qt where Qt has it (its ICU support); on Windows without it, through the
+// system's own code page: 54936 (GB18030) where the system has it, else 936 (GBK, what
+// Notepad writes as "ANSI" on Simplified Chinese Windows).
+bool QtHasGb18030() {
     static const bool available = QStringDecoder("GB18030").isValid();
     return available;
+}
+
+#if defined(Q_OS_WIN)
+UINT GbCodePage() {
+    static const UINT page = IsValidCodePage(54936) ? 54936 : 936;
+    return page;
+}
+
+QString DecodeGbBySystem(QByteArrayView bytes) {
+    if (bytes.isEmpty())
+        return QString();
+    const int size = static_cast<int>(bytes.size());
+    const int units = MultiByteToWideChar(GbCodePage(), 0, bytes.data(), size, nullptr, 0);
+    QString text(units, Qt::Uninitialized);
+    MultiByteToWideChar(GbCodePage(), 0, bytes.data(), size,
+                        reinterpret_cast<wchar_t*>(text.data()), units);
+    return text;
+}
+
+QByteArray EncodeGbBySystem(QStringView text) {
+    if (text.isEmpty())
+        return QByteArray();
+    const auto* wide = reinterpret_cast<const wchar_t*>(text.utf16());
+    const int size = static_cast<int>(text.size());
+    const int bytes =
+        WideCharToMultiByte(GbCodePage(), 0, wide, size, nullptr, 0, nullptr, nullptr);
+    QByteArray encoded(bytes, Qt::Uninitialized);
+    WideCharToMultiByte(GbCodePage(), 0, wide, size, encoded.data(), bytes, nullptr, nullptr);
+    return encoded;
+}
+#endif
+
+} // namespace
+
+bool Gb18030Available() {
+#if defined(Q_OS_WIN)
+    return true;
+#else
+    return QtHasGb18030();
+#endif
 }
 
 namespace {
@@ -99,6 +151,21 @@ qsizetype PieceEnd(QByteArrayView bytes, qsizetype from) {
         if (static_cast<unsigned char>(bytes[at - 1]) < 0x30)
             return at;
     return bytes.size();
+}
+
+// A whole piece of GB18030 bytes as text, U+FFFD where they cannot be read.
+QString DecodeGb(QByteArrayView piece) {
+#if defined(Q_OS_WIN)
+    if (!QtHasGb18030())
+        return DecodeGbBySystem(piece);
+#endif
+    // The ICU decoder keeps an incomplete character at the end of its input back, waiting for
+    // more; a final LF makes it give U+FFFD for those bytes, and is then taken off.
+    QStringDecoder decoder("GB18030", QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder(piece);
+    text += decoder(QByteArrayView("\n", 1));
+    text.chop(1);
+    return text;
 }
 
 } // namespace
@@ -131,13 +198,7 @@ std::optional<DecodedText> DecodeText(QByteArrayView bytes, const DecodeProgress
             QStringDecoder decoder(QStringConverter::Utf8, kDecoderFlags);
             decoded.text += decoder(piece);
         } else {
-            // The ICU decoder keeps an incomplete character at the end of its input back,
-            // waiting for more; a final LF makes it give U+FFFD for those bytes, and is then
-            // taken off.
-            QStringDecoder decoder("GB18030", QStringConverter::Flag::ConvertInitialBom);
-            decoded.text += decoder(piece);
-            decoded.text += decoder(QByteArrayView("\n", 1));
-            decoded.text.chop(1);
+            decoded.text += DecodeGb(piece);
         }
         decoded.replaced +=
             CountReplacements(QStringView(decoded.text).sliced(before)) - piece.count(replacement);
@@ -149,10 +210,14 @@ std::optional<DecodedText> DecodeText(QByteArrayView bytes, const DecodeProgress
 }
 
 QByteArray EncodeText(QStringView text, TextEncoding encoding) {
-    if (encoding == TextEncoding::Gb18030 && Gb18030Available()) {
+    if (encoding == TextEncoding::Gb18030 && QtHasGb18030()) {
         QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
         return encoder(text);
     }
+#if defined(Q_OS_WIN)
+    if (encoding == TextEncoding::Gb18030)
+        return EncodeGbBySystem(text);
+#endif
     QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     return encoder(text);
 }

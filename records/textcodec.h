@@ -52,7 +52,8 @@ std::optional<DecodedText> DecodeText(QByteArrayView bytes, const DecodeProgress
 // The bytes of `text` in the encoding: UTF-8 without a byte-order mark, or GB18030.
 QByteArray EncodeText(QStringView text, TextEncoding encoding);
 
-// Whether GB18030 can be read and written here (Qt's ICU support).
+// Whether GB18030 can be read and written here: with Qt's ICU support, and on Windows, where
+// the system's code page 54936 (or 936, GBK, where it lacks that one) stands in.
 bool Gb18030Available();
 
 // The UTF-8 texts of the generation library as Qt text.
