@@ -35,6 +35,17 @@ using tavrin::GroupsWindow;
 
 Q_DECLARE_METATYPE(GroupingMode)
 
+
+// pdftotext reads the PDFs back. It is a Linux program: a Windows suite under Wine cannot start
+// it, so there the checks stop once the PDF is written, and the Linux suite reads it.
+#if defined(Q_OS_WIN)
+#define SKIP_WITHOUT_PDF_READER()                                                                  \
+    QSKIP("pdftotext is a Linux program that the Windows suite cannot start; the Linux suite "    \
+          "reads this PDF back")
+#else
+#define SKIP_WITHOUT_PDF_READER() static_cast<void>(0)
+#endif
+
 namespace {
 
 template <class T> T* Child(QObject* root, const QString& name) {
@@ -300,6 +311,7 @@ private slots:
         dialogs.pdfAnswer = path;
         QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier);
         QVERIFY(Child<QLabel>(&window, "notice")->text().contains(QStringLiteral("已导出")));
+        SKIP_WITHOUT_PDF_READER();
         const QStringList pages = PdfPages(path);
         QVERIFY2(!pages.isEmpty(), "pdftotext (poppler-utils) is needed to read the PDF");
         QVERIFY2(Packed(pages[0]).startsWith(Packed(

@@ -33,6 +33,17 @@ using tavrin::Trandomform;
 using tavrin::WorksheetWindow;
 using tavrin::WorksheetView;
 
+
+// pdftotext reads the PDFs back. It is a Linux program: a Windows suite under Wine cannot start
+// it, so there the checks stop once the PDF is written, and the Linux suite reads it.
+#if defined(Q_OS_WIN)
+#define SKIP_WITHOUT_PDF_READER()                                                                  \
+    QSKIP("pdftotext is a Linux program that the Windows suite cannot start; the Linux suite "    \
+          "reads this PDF back")
+#else
+#define SKIP_WITHOUT_PDF_READER() static_cast<void>(0)
+#endif
+
 namespace {
 
 template <class T> T* Child(QObject* root, const QString& name) {
@@ -312,6 +323,7 @@ private slots:
         QVERIFY(dialogs.pdfSuggested.endsWith(QStringLiteral(".pdf")));
         QVERIFY(Child<QLabel>(&window, "notice")->text().contains(QStringLiteral("已导出")));
 
+        SKIP_WITHOUT_PDF_READER();
         const QStringList pages = PdfPages(path);
         QVERIFY2(!pages.isEmpty(), "pdftotext (poppler-utils) is needed to read the PDF");
         const int answersFrom = FirstAnswerPage(pages);
@@ -366,6 +378,7 @@ private slots:
         Apply(window, {"largest=1000", "limitbox=0", "countbox=300"});
         dialogs.pdfAnswer = dir.filePath(QStringLiteral("all.pdf"));
         QTest::mouseClick(Child<QPushButton>(&window, "exporting"), Qt::LeftButton);
+        SKIP_WITHOUT_PDF_READER();
         const QStringList all = PdfPages(dialogs.pdfAnswer);
         QVERIFY(all.size() >= 3);
         const QString printedPath = dir.filePath(QStringLiteral("printed.pdf"));
