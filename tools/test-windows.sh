@@ -39,5 +39,12 @@ start=$(date +%s)
 status=0
 nice -n 19 ctest --preset windows -j "$jobs" "$@" || status=$?
 wineserver -k || true
+# With no suites picked, the gathered program itself: shown, pressed and saved through real
+# X events under Wine.
+if [ $# -eq 0 ]; then
+    program=$(ls -d "$root"/build/windows/Tavrin-*-windows-x64/tavrin.exe | head -n 1)
+    echo "== $program under Wine"
+    bash "$root/tests/windows/check_windows_smoke.sh" "$program" "$root/tools" || status=$?
+fi
 echo "== Windows suites under Wine: $(( $(date +%s) - start )) s"
 exit "$status"
