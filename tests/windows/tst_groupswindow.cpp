@@ -3,6 +3,7 @@
 // and the printout read back with pdftotext; and the layout of the groups' lines.
 #include "dialogs.h"
 #include "fakedialogs.h"
+#include "pdfreader.h"
 #include "groupspage.h"
 #include "groupsview.h"
 #include "groupswindow.h"
@@ -35,16 +36,6 @@ using tavrin::GroupsWindow;
 
 Q_DECLARE_METATYPE(GroupingMode)
 
-
-// pdftotext reads the PDFs back. It is a Linux program: a Windows suite under Wine cannot start
-// it, so there the checks stop once the PDF is written, and the Linux suite reads it.
-#if defined(Q_OS_WIN)
-#define SKIP_WITHOUT_PDF_READER()                                                                  \
-    QSKIP("pdftotext is a Linux program that the Windows suite cannot start; the Linux suite "    \
-          "reads this PDF back")
-#else
-#define SKIP_WITHOUT_PDF_READER() static_cast<void>(0)
-#endif
 
 namespace {
 
