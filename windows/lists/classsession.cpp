@@ -3,6 +3,7 @@
 
 #include "classrecord.h"
 #include "dialogs.h"
+#include "guard.h"
 #include "record.h"
 
 #include <QDir>
@@ -15,13 +16,8 @@ ClassSession::ClassSession(DialogSeam& dialogs, QWidget* window,
     : dialogs_(dialogs), window_(window), recordText_(std::move(recordText)) {
     writeTimer_.setSingleShot(true);
     writeTimer_.setInterval(kWriteDelayMs);
-    connect(&writeTimer_, &QTimer::timeout, this, [this] {
-        // A timer's slot: nothing may leave it.
-        try {
-            write();
-        } catch (...) {
-        }
-    });
+    connect(&writeTimer_, &QTimer::timeout, this,
+            [this] { Guarded(dialogs_, window_, [this] { write(); }); });
 }
 
 ClassSession::~ClassSession() = default;
