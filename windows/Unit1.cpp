@@ -819,7 +819,6 @@ void Trandomform::setClassRecord(const QString& text) {
     if (bigdisplay_)
         bigdisplay_->showNumbers({}, QString(), remaining_);
     refreshCount();
-    showRemaining(ui->norepeat->isChecked() ? remaining_ : std::nullopt);
 }
 
 void Trandomform::closelistClick() {

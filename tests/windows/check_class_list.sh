@@ -29,13 +29,8 @@ start() {
     main=$(wait_window "^Tavrin V.*$1")
     activate
 }
-# The button, from the window's client area: the menu bar above the 294 pixels of the layout.
 press() {
-    local info x y height
-    info=$(xwininfo -id "$main")
-    value() { sed -n "s/^ *$1: *//p" <<<"$info"; }
-    x=$(value 'Absolute upper-left X') y=$(value 'Absolute upper-left Y') height=$(value Height)
-    xdotool mousemove $((x + 152 + 52)) $((y + height - 294 + 96 + 12)) click 1
+    click_generate "$main"
     sleep 0.5
 }
 count() {

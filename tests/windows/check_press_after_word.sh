@@ -32,11 +32,7 @@ keys ctrl+a
 typed 9
 keys Return
 
-# The button, from the window's client area: the menu bar above the 294 pixels of the layout.
-info=$(xwininfo -id "$main")
-value() { sed -n "s/^ *$1: *//p" <<<"$info"; }
-x=$(value 'Absolute upper-left X') y=$(value 'Absolute upper-left Y') height=$(value Height)
-xdotool mousemove $((x + 152 + 52)) $((y + height - 294 + 96 + 12)) click 1
+click_generate "$main"
 sleep 0.5
 
 keys F2

@@ -22,11 +22,7 @@ xdotool windowactivate --sync "$main" 2>/dev/null || true
 sleep 1
 typed 1; keys Tab; typed 10; keys Tab; typed 1
 
-# The button, from the window's client area: the menu bar above the 294 pixels of the layout.
-info=$(xwininfo -id "$main")
-value() { sed -n "s/^ *$1: *//p" <<<"$info"; }
-x=$(value 'Absolute upper-left X') y=$(value 'Absolute upper-left Y') height=$(value Height)
-xdotool mousemove $((x + 152 + 52)) $((y + height - 294 + 96 + 12)) click 1
+click_generate "$main"
 sleep 1
 
 keys F2

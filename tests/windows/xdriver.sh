@@ -3,6 +3,7 @@
 #   wait_window PATTERN   prints the first visible window whose name matches, within 10 s
 #   keys KEY...           sends key presses to the focused window
 #   typed TEXT            types text into the focused window
+#   click_generate WINDOW clicks the generate button of the main window WINDOW
 
 wait_window() {
     local found
@@ -16,3 +17,13 @@ wait_window() {
 }
 keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
 typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
+# The button from the main window's client area: the menu bar above the 294 pixels of the
+# layout, the button 152 pixels in and 96 down.
+click_generate() {
+    local info x y height
+    info=$(xwininfo -id "$1")
+    x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    height=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    xdotool mousemove $((x + 152 + 52)) $((y + height - 294 + 96 + 12)) click 1
+}
