@@ -19,6 +19,9 @@ namespace {
 
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 constexpr qsizetype kUtf8BomSize = sizeof kUtf8Bom - 1;
+// U+FEFF in GB18030, its byte-order mark.
+constexpr char kGb18030Bom[] = "\x84\x31\x95\x33";
+constexpr qsizetype kGb18030BomSize = sizeof kGb18030Bom - 1;
 
 // Any U+FEFF left after a dropped mark is kept as a character: ConvertInitialBom stops the
 // decoders from taking it for a mark.
@@ -179,10 +182,16 @@ std::optional<DecodedText> DecodeText(QByteArrayView bytes, const DecodeProgress
     decoded.byteOrderMark = bytes.startsWith(QByteArrayView(kUtf8Bom, kUtf8BomSize));
     if (decoded.byteOrderMark)
         bytes = bytes.sliced(kUtf8BomSize);
+    // GB18030's own mark, which EncodeText writes where the evidence alone would mistake the
+    // bytes for UTF-8.
+    const bool gbMark = !decoded.byteOrderMark && Gb18030Available() &&
+                        bytes.startsWith(QByteArrayView(kGb18030Bom, kGb18030BomSize));
+    if (gbMark)
+        bytes = bytes.sliced(kGb18030BomSize);
     const Utf8Evidence evidence = WeighUtf8(bytes);
-    const bool utf8 = decoded.byteOrderMark || evidence.invalidPlaces == 0 ||
-                      evidence.validSequences >= kUtf8Evidence * evidence.invalidPlaces ||
-                      !Gb18030Available();
+    const bool utf8 = !gbMark && (decoded.byteOrderMark || evidence.invalidPlaces == 0 ||
+                                  evidence.validSequences >= kUtf8Evidence * evidence.invalidPlaces ||
+                                  !Gb18030Available());
     decoded.encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Gb18030;
     decoded.text.reserve(bytes.size());
     // Replacement characters that were in the file as characters are no loss; only those the
@@ -209,15 +218,33 @@ std::optional<DecodedText> DecodeText(QByteArrayView bytes, const DecodeProgress
     return decoded;
 }
 
-QByteArray EncodeText(QStringView text, TextEncoding encoding) {
-    if (encoding == TextEncoding::Gb18030 && QtHasGb18030()) {
+namespace {
+
+QByteArray EncodeGb18030(QStringView text) {
+    if (QtHasGb18030()) {
         QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
         return encoder(text);
     }
 #if defined(Q_OS_WIN)
-    if (encoding == TextEncoding::Gb18030)
-        return EncodeGbBySystem(text);
+    return EncodeGbBySystem(text);
+#else
+    return QByteArray();
 #endif
+}
+
+} // namespace
+
+QByteArray EncodeText(QStringView text, TextEncoding encoding) {
+    if (encoding == TextEncoding::Gb18030 && Gb18030Available()) {
+        QByteArray bytes = EncodeGb18030(text);
+        // A text with "\uFFFD" in it, or starting with U+FEFF, can encode to bytes that the
+        // evidence reads as UTF-8 or that start with the mark: then the mark goes first, so that
+        // the file reads back as the text it was saved from.
+        const DecodedText back = DecodeText(bytes);
+        if (back.encoding != TextEncoding::Gb18030 || back.text != text)
+            bytes.prepend(kGb18030Bom, kGb18030BomSize);
+        return bytes;
+    }
     QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     return encoder(text);
 }

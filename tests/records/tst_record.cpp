@@ -509,6 +509,25 @@ private slots:
         QCOMPARE(fileBytes(path), bytes);
     }
 
+    // A text written in GB18030 whose bytes the evidence would read as UTF-8 (a read that had to
+    // replace a place, a text typed over a GBK file, a leading U+FEFF) gets GB18030's mark in
+    // front, and reads back as the text it was saved from.
+    void gb18030SavesReadBack_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("read with a replaced place")
+            << DecodeText(bytes("\xC2\xBD \xE2\x82\xAC\xD6\xD0 \xF0\x9F\x98\x80 ")).text;
+        QTest::newRow("bytes that are UTF-8 too") << text(u"陆 1 ");
+        QTest::newRow("leading U+FEFF") << text(u"\uFEFF\u4E2D 1 ");
+    }
+    void gb18030SavesReadBack() {
+        QFETCH(QString, text);
+        const QString path = at("gb.txt");
+        WriteRecordFile(path, text, TextEncoding::Gb18030);
+        const RecordFileText back = ReadRecordFile(path);
+        QCOMPARE(back.text, text);
+        QCOMPARE(back.encoding, TextEncoding::Gb18030);
+    }
+
     // A read in pieces (files of several pieces of 8 MB, characters of several bytes across
     // their ends) reports its progress and can be stopped; whole, it reads what a plain read does.
     void readInPieces_data() {
