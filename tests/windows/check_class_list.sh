@@ -55,10 +55,7 @@ close() {
 
 start ''
 keys ctrl+l
-wait_window '打开名单' >/dev/null
-sleep 0.5
-typed "$list"
-keys Return
+file_dialog '打开名单' "$list"
 main=$(wait_window ' — 三年二班')
 activate
 keys F6

@@ -36,10 +36,7 @@ click_generate "$main"
 sleep 0.5
 
 keys F2
-wait_window '另存为|Save' >/dev/null
-sleep 0.5
-typed "$work/record.txt"
-keys Return
+file_dialog '另存为|Save' "$work/record.txt"
 wait_window '保存成功' >/dev/null
 keys Return
 

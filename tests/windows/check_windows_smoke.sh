@@ -26,10 +26,7 @@ click_generate "$main"
 sleep 1
 
 keys F2
-wait_window '另存为|Save' >/dev/null
-sleep 1
-typed "Z:$work/record.txt"
-keys Return
+file_dialog '另存为|Save' "Z:$work/record.txt"
 wait_window '保存成功' >/dev/null
 keys Return
 

@@ -1,22 +1,52 @@
 # shellcheck shell=bash
 # Sourced by the checks that drive the program with real X events through xdotool.
-#   wait_window PATTERN   prints the first visible window whose name matches, within 10 s
+#   wait_window PATTERN   prints the first visible window whose name matches, within
+#                         WAIT_SECONDS (default 20: a sanitized build under load starts slowly)
 #   keys KEY...           sends key presses to the focused window
 #   typed TEXT            types text into the focused window
+#   file_dialog TITLE PATH  types PATH into the file dialog named TITLE and accepts it
 #   click_generate WINDOW clicks the generate button of the main window WINDOW
 
+# Visible window names, for a failure message.
+shown_windows() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        printf "  '%s'\n" "$(xdotool getwindowname "$id" 2>/dev/null)"
+    done
+}
 wait_window() {
     local found
-    for _ in $(seq 100); do
+    for _ in $(seq $((${WAIT_SECONDS:-20} * 10))); do
         found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
         [ -n "$found" ] && { echo "$found"; return 0; }
         sleep 0.1
     done
-    echo "no window named '$1' showed" >&2
+    { echo "no window named '$1' showed; the windows shown:"; shown_windows; } >&2
     return 1
 }
 keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
 typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
+# A dialog that has just shown may not have the keyboard yet, and the name field's completer
+# may take a Return: the dialog is given the keyboard first, and the path is typed again while
+# the dialog stays open.
+file_dialog() {
+    local dialog attempt
+    dialog=$(wait_window "$1")
+    for attempt in 1 2 3; do
+        xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+        sleep 0.5
+        keys ctrl+a
+        typed "$2"
+        keys Return
+        for _ in $(seq 100); do
+            xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+            sleep 0.1
+        done
+        echo "the dialog '$1' stayed open after attempt $attempt" >&2
+    done
+    { echo "the windows shown:"; shown_windows; } >&2
+    return 1
+}
 # The button from the main window's client area: the menu bar above the 294 pixels of the
 # layout, the button 152 pixels in and 96 down.
 click_generate() {
