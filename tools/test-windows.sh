@@ -15,11 +15,12 @@ bash "$root/tools/build-windows.sh"
 bash "$root/tools/install-missing.sh" xvfb openbox x11-utils fonts-wqy-zenhei fonts-dejavu-core
 
 # Qt's offscreen platform on Windows reads its fonts from one folder (QT_QPA_FONTDIR, which the
-# windows test preset names), not from the system: the host's fonts, gathered there.
+# windows test preset names), not from the system: the host's fonts, copied there. Symbolic links
+# would not do: Wine shows them as links to Unix paths, which Qt takes for broken links.
 mkdir -p "$cache/fonts"
-find -L "$cache/fonts" -type l -delete
+find "$cache/fonts" -type l -delete
 find /usr/share/fonts -type f \( -name '*.ttf' -o -name '*.ttc' -o -name '*.otf' \) \
-    -exec ln -sf {} "$cache/fonts/" \;
+    -exec cp -u {} "$cache/fonts/" \;
 
 # The Wine prefix the windows test preset names, made once.
 export WINEPREFIX=$cache/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test on a Debian 12 machine, installing what is missing first:
 # the ci preset (warnings as errors), the asan preset (address and undefined-behaviour
-# sanitizers) and a short run of each libFuzzer target.
+# sanitizers), a short run of each libFuzzer target, and then the Windows cross-build with its
+# suites and the gathered program under Wine (tools/test-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +15,14 @@ bash tools/install-missing.sh "${packages[@]}"
 jobs=$(nproc)
 for preset in ci asan fuzz; do
     echo "=== $preset ==="
+    start=$SECONDS
     cmake --preset "$preset"
     cmake --build --preset "$preset" -j "$jobs"
     ctest --preset "$preset" -j "$jobs"
+    echo "=== $preset: $((SECONDS - start)) s"
 done
+
+echo "=== windows ==="
+start=$SECONDS
+JOBS=$jobs bash tools/test-windows.sh
+echo "=== windows: $((SECONDS - start)) s"

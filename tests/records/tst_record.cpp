@@ -15,13 +15,18 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <string>
+#include <vector>
+#if defined(Q_OS_WIN)
+#include <io.h>
+#else
 #include <grp.h>
 #include <pwd.h>
-#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace tavrin;
 using namespace tavrin::records;
@@ -55,6 +60,10 @@ QStringList entries(const QString& folder) {
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+enum class Existing { None, Own, Foreign };
+constexpr char kLockedOld[] = "100 200 300 400 \r\n500 ";
+
+#if !defined(Q_OS_WIN)
 // Runs `job` in a forked child and gives its exit status, or -1 when it did not exit normally.
 // The child only runs the job and leaves with _exit(), so nothing of the test runner runs twice.
 int inChild(const std::function<int()>& job) {
@@ -168,10 +177,8 @@ QString saveOutcome(const QString& path, const QString& record) {
 }
 
 // A folder that `user` may enter but not write to, holding one file "record.txt" (unless
-// `existing` is Existing::None) with the bytes "100 200 300 400 \r\n500 ". Its permissions go
-// back to normal when the fixture ends, so that the temporary folder can be removed.
-enum class Existing { None, Own, Foreign };
-
+// `existing` is Existing::None) with the bytes kLockedOld. Its permissions go back to normal when
+// the fixture ends, so that the temporary folder can be removed.
 class LockedFolder {
 public:
     LockedFolder(const Unprivileged& user, Existing existing) {
@@ -180,7 +187,7 @@ public:
               QDir(base_.path()).mkdir("locked");
         if (ok_ && existing != Existing::None) {
             const QByteArray file = QFile::encodeName(filePath());
-            ok_ = putFile(filePath(), kOld);
+            ok_ = putFile(filePath(), kLockedOld);
             if (existing == Existing::Foreign) {
                 ok_ = ok_ && ::chmod(file.constData(), 0444) == 0;
             } else if (user.drop) {
@@ -193,7 +200,6 @@ public:
     LockedFolder& operator=(const LockedFolder&) = delete;
     ~LockedFolder() { ::chmod(QFile::encodeName(path()).constData(), 0755); }
 
-    static constexpr char kOld[] = "100 200 300 400 \r\n500 ";
     bool isValid() const { return ok_; }
     QString path() const { return base_.filePath("locked"); }
     QString filePath() const { return path() + "/record.txt"; }
@@ -202,6 +208,14 @@ private:
     QTemporaryDir base_;
     bool ok_ = false;
 };
+#endif
+
+// What a Windows suite cannot check: the POSIX means a case uses have no Windows counterpart.
+#if defined(Q_OS_WIN)
+#define SKIP_ON_WINDOWS(why) QSKIP("Windows has " why)
+#else
+#define SKIP_ON_WINDOWS(why)
+#endif
 
 } // namespace
 
@@ -220,14 +234,18 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
+#if !defined(Q_OS_WIN)
         // The system's error texts are compared in English.
         std::setlocale(LC_MESSAGES, "C");
+#endif
         // Relative names in the cases resolve inside the temporary folder.
         previousCurrent_ = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir_.path()));
         QVERIFY(QDir(dir_.path()).mkdir("folder"));
         QVERIFY(putFile(at("plain.txt"), "1 2 "));
+#if !defined(Q_OS_WIN)
         QCOMPARE(::mkfifo(QFile::encodeName(at("fifo")).constData(), 0600), 0);
+#endif
     }
     void cleanupTestCase() { QDir::setCurrent(previousCurrent_); }
 
@@ -581,7 +599,9 @@ private slots:
         row("missing folder", text(u"missing/r.txt"), 2, "File not found");
         row("file as folder", text(u"plain.txt/r.txt"), 2, "File not found");
         row("folder", text(u"folder"), 5, "File access denied");
+#if !defined(Q_OS_WIN) // Windows has no FIFOs in its folders
         row("FIFO", text(u"fifo"), 5, "File access denied");
+#endif
         row("name too long", QString(300, u'a'), 3, "Invalid filename");
         row("empty name", QString(), 3, "Invalid filename");
         row("NUL in the name", text(u"plain.txt\0x"), 3, "Invalid filename");
@@ -604,6 +624,29 @@ private slots:
 
     void readTooManyOpenFiles() {
         const QString path = at("plain.txt");
+#if defined(Q_OS_WIN)
+        // The run-time's table of descriptors has a fixed size: it is filled first.
+        std::vector<int> held;
+        for (int fd; held.size() < 100000 && (fd = ::_open("NUL", _O_RDONLY)) >= 0;) {
+            held.push_back(fd);
+        }
+        const int filled = errno;
+        int code = 0;
+        QString message;
+        try {
+            ReadRecordFile(path);
+        } catch (const EInOutError& failure) {
+            code = failure.errorCode();
+            message = QString::fromStdString(failure.message());
+        }
+        for (const int fd : held) {
+            ::_close(fd);
+        }
+        QCOMPARE(filled, EMFILE);
+        QCOMPARE(code, 4);
+        QCOMPARE(message, QStringLiteral("Too many open files"));
+        QCOMPARE(ReadRecordFile(path).text, QStringLiteral("1 2 "));
+#else
         const int status = inChild([&] {
             const int free = ::open("/dev/null", O_RDONLY);
             ::close(free);
@@ -620,6 +663,7 @@ private slots:
             }
         });
         QCOMPARE(status, 0);
+#endif
     }
 
     // The edge itself is checked on the rule: a file at the limit would take a second to read.
@@ -639,7 +683,7 @@ private slots:
         QFETCH(qint64, size);
         const QString path = at("sparse.txt");
         QVERIFY(putFile(path, "1 2 "));
-        QCOMPARE(::truncate(QFile::encodeName(path).constData(), size), 0);
+        QVERIFY(QFile::resize(path, size));
         try {
             ReadRecordFile(path);
             QFAIL("the file was read");
@@ -693,6 +737,8 @@ private slots:
     // The write fails on real I/O: a child limited to a small file size saves a large record over
     // an existing file.
     void failedWriteKeepsOldFile() {
+        SKIP_ON_WINDOWS("no limit on the size of the files a process writes");
+#if !defined(Q_OS_WIN)
         QTemporaryDir folder;
         const QString path = folder.filePath("record.txt");
         const QByteArray old = "1 2 3 \r\n4 ";
@@ -719,6 +765,7 @@ private slots:
         // The same save without the limit goes through.
         WriteRecordFile(path, record);
         QCOMPARE(ReadRecordFile(path).text, record);
+#endif
     }
 
     // A user may own a file in a folder he may not write to: no temporary file can be made there,
@@ -735,9 +782,12 @@ private slots:
         QTest::newRow("another user's file")
             << Existing::Foreign
             << QString("EFCreateError: Cannot create file \"%1\". Permission denied")
-            << QByteArray(LockedFolder::kOld);
+            << QByteArray(kLockedOld);
     }
     void saveInLockedFolder() {
+        SKIP_ON_WINDOWS("no folder a user may not add files to without access lists, which Wine "
+                        "does not apply");
+#if !defined(Q_OS_WIN)
         QFETCH(Existing, existing);
         QFETCH(QString, outcome);
         QFETCH(QByteArray, after);
@@ -756,6 +806,7 @@ private slots:
         QCOMPARE(fileBytes(path), after);
         QCOMPARE(entries(folder.path()),
                  existing == Existing::None ? QStringList{} : QStringList{"record.txt"});
+#endif
     }
 
     // Written in place, a save that fails on the way puts the old bytes back and says so; when even
@@ -765,13 +816,16 @@ private slots:
         QTest::addColumn<QString>("outcome");
         QTest::addColumn<bool>("kept");
         QTest::newRow("old bytes put back")
-            << QByteArray(LockedFolder::kOld)
+            << QByteArray(kLockedOld)
             << QString("EWriteError: Stream write error") + kOldContentRestored << true;
         QTest::newRow("old bytes lost")
             << QByteArray("1 2 3 ").repeated(20 * 1024)
             << QString("EWriteError: Stream write error") + kFileDamaged << false;
     }
     void failedInPlaceWriteIsReported() {
+        SKIP_ON_WINDOWS("no folder a user may not add files to without access lists, nor a limit "
+                        "on the size of the files a process writes");
+#if !defined(Q_OS_WIN)
         QFETCH(QByteArray, old);
         QFETCH(QString, outcome);
         QFETCH(bool, kept);
@@ -792,6 +846,7 @@ private slots:
         QCOMPARE(saved, outcome);
         QCOMPARE(fileBytes(folder.filePath()) == old, kept);
         QCOMPARE(entries(folder.path()), QStringList{"record.txt"});
+#endif
     }
 
     void largeFile() {

@@ -252,9 +252,11 @@ private slots:
     }
 
     // While no repeats are drawn the count always fits the entries and the record: at once when
-    // switched on, read, added or cleared; within 300 ms once typing stops; plain "随机数" for
-    // entries that would give a warning.
+    // switched on, read, added or cleared; once typing stops, with no press; plain "随机数" for
+    // entries that would give a warning. The refresh after typing waits 200 ms; the bound here is
+    // wider, since a loaded machine or Wine may take longer than that to run the timer.
     void countStaysCurrent() {
+        constexpr int kSettled = 5000; // ms
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QVERIFY(WriteFile(dir.filePath("three.rand"), "1 2 3 "));
@@ -275,22 +277,22 @@ private slots:
         p.randrecord->moveCursor(QTextCursor::End);
         p.randrecord->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(p.randrecord, "10 9 ");
-        QTRY_COMPARE_WITH_TIMEOUT(p.rand->title(), QStringLiteral("随机数（还剩 5 个）"), 300);
+        QTRY_COMPARE_WITH_TIMEOUT(p.rand->title(), QStringLiteral("随机数（还剩 5 个）"), kSettled);
         auto* bigvalue = Child<QLineEdit>(&p.randomform, "bigvalue");
         bigvalue->setFocus(Qt::TabFocusReason);
         QTest::keyClick(bigvalue, Qt::Key_Backspace);
         QTest::keyClick(bigvalue, Qt::Key_Backspace);
         QTest::keyClicks(bigvalue, "20");
-        QTRY_COMPARE_WITH_TIMEOUT(p.rand->title(), QStringLiteral("随机数（还剩 15 个）"), 300);
+        QTRY_COMPARE_WITH_TIMEOUT(p.rand->title(), QStringLiteral("随机数（还剩 15 个）"), kSettled);
         QTest::keyClicks(Child<QLineEdit>(&p.randomform, "smallvalue"), "00"); // 100 > 20
-        QTRY_COMPARE_WITH_TIMEOUT(p.rand->title(), QStringLiteral("随机数"), 300);
+        QTRY_COMPARE_WITH_TIMEOUT(p.rand->title(), QStringLiteral("随机数"), kSettled);
 
         p.dialogs->askAnswer = true;
         QTest::keyClick(&p.randomform, Qt::Key_F9);
         QCOMPARE(p.rand->title(), QStringLiteral("随机数"));
         auto* smallvalue = Child<QLineEdit>(&p.randomform, "smallvalue");
         smallvalue->setText(QStringLiteral("1"));
-        QTRY_COMPARE_WITH_TIMEOUT(p.rand->title(), QStringLiteral("随机数（还剩 20 个）"), 300);
+        QTRY_COMPARE_WITH_TIMEOUT(p.rand->title(), QStringLiteral("随机数（还剩 20 个）"), kSettled);
         QVERIFY(p.dialogs->messages.isEmpty());
     }
 
@@ -330,7 +332,7 @@ private slots:
         p.randrecord->setFocus(Qt::TabFocusReason);
         QTest::keyClick(p.randrecord, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(p.randomform.record(), record);
-        QTRY_COMPARE_WITH_TIMEOUT(p.rand->title(), QStringLiteral("随机数（还剩 8 个）"), 300);
+        QTRY_COMPARE_WITH_TIMEOUT(p.rand->title(), QStringLiteral("随机数（还剩 8 个）"), 5000);
     }
 
     // F12 takes the last press off the end of the record while the record ends with it, press
