@@ -407,6 +407,20 @@ private slots:
         QCOMPARE(entries(folder.path()), QStringList{"record.txt"});
     }
 
+    // Folders and files with Chinese names: Windows opens them by their UTF-16 names, whatever
+    // code page the system has.
+    void chineseNames() {
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("文档/三年二班")));
+        const QString path = folder.filePath(QStringLiteral("文档/三年二班/点名 记录.rand"));
+        WriteRecordFile(path, QStringLiteral("3 5 备注 "));
+        QCOMPARE(ReadRecordFile(path).text, QStringLiteral("3 5 备注 "));
+        WriteRecordFile(path, QStringLiteral("7 "));
+        QCOMPARE(fileBytes(path), QByteArray("7 "));
+        QCOMPARE(entries(folder.filePath(QStringLiteral("文档/三年二班"))),
+                 QStringList{QStringLiteral("点名 记录.rand")});
+    }
+
     void readWrittenByHand_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("expected");
