@@ -200,6 +200,15 @@ std::optional<QByteArray> readAll(const QString& path, const ReadProgress& progr
     if (path.isEmpty() || path.contains(QChar(u'\0'))) {
         throw EInOutError(3);
     }
+#if defined(Q_OS_WIN)
+    // Windows reports a name part past its 255 UTF-16 units as a file not found; it is an invalid
+    // name, as Linux says.
+    for (const QStringView part : QStringView(QFileInfo(path).absoluteFilePath()).split(u'/')) {
+        if (part.size() > 255) {
+            throw EInOutError(3);
+        }
+    }
+#endif
     const int fd = openForReading(path);
     if (fd < 0) {
         throw EInOutError(inOutCode(errno));

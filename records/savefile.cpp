@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <unistd.h>
 #if defined(Q_OS_WIN)
 #include <io.h>
@@ -45,6 +46,16 @@ int RefusedName(const QString& path) {
     }
 #endif
     return 0;
+}
+
+// The C run-time's words for an errno value. Qt's qt_error_string() takes the number for a
+// Windows error code there (EISDIR would read "Not ready."), so the run-time is asked directly.
+QString ErrnoText(int error) {
+#if defined(Q_OS_WIN)
+    return QString::fromLocal8Bit(std::strerror(error));
+#else
+    return qt_error_string(error);
+#endif
 }
 
 [[noreturn]] void ThrowCreateFailure(const QString& path, const QString& reason) {
@@ -109,17 +120,17 @@ QString ShownPath(QString path) {
 
 void SaveFile(const QString& path, const QByteArray& bytes) {
     if (const int error = RefusedName(path))
-        ThrowCreateFailure(path, qt_error_string(error));
+        ThrowCreateFailure(path, ErrnoText(error));
     const QFileInfo info(path);
     if (info.isDir())
-        ThrowCreateFailure(path, qt_error_string(EISDIR));
+        ThrowCreateFailure(path, ErrnoText(EISDIR));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         // QSaveFile words an existing file it may not write in its own way; the system's text
         // says it here. Otherwise its error string is the system's text for the temporary file
         // it could not create, e.g. "No such file or directory".
         if (const int refusal = info.exists() ? WriteRefusal(path) : 0)
-            ThrowCreateFailure(path, qt_error_string(refusal));
+            ThrowCreateFailure(path, ErrnoText(refusal));
         if (info.exists() && info.isFile() && QFileInfo(info.absolutePath()).isDir())
             return SaveInPlace(path, bytes);
         ThrowCreateFailure(path, file.errorString());

@@ -138,6 +138,14 @@ bool Gb18030Available() {
 #endif
 }
 
+bool Gb18030Complete() {
+#if defined(Q_OS_WIN)
+    return QtHasGb18030() || GbCodePage() == 54936;
+#else
+    return QtHasGb18030();
+#endif
+}
+
 namespace {
 
 // How much is decoded at a time.
@@ -189,9 +197,10 @@ std::optional<DecodedText> DecodeText(QByteArrayView bytes, const DecodeProgress
     if (gbMark)
         bytes = bytes.sliced(kGb18030BomSize);
     const Utf8Evidence evidence = WeighUtf8(bytes);
-    const bool utf8 = !gbMark && (decoded.byteOrderMark || evidence.invalidPlaces == 0 ||
-                                  evidence.validSequences >= kUtf8Evidence * evidence.invalidPlaces ||
-                                  !Gb18030Available());
+    const bool utf8 =
+        !gbMark &&
+        (decoded.byteOrderMark || evidence.invalidPlaces == 0 ||
+         evidence.validSequences >= kUtf8Evidence * evidence.invalidPlaces || !Gb18030Available());
     decoded.encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Gb18030;
     decoded.text.reserve(bytes.size());
     // Replacement characters that were in the file as characters are no loss; only those the
@@ -241,9 +250,13 @@ QByteArray EncodeText(QStringView text, TextEncoding encoding) {
         // evidence reads as UTF-8 or that start with the mark: then the mark goes first, so that
         // the file reads back as the text it was saved from.
         const DecodedText back = DecodeText(bytes);
-        if (back.encoding != TextEncoding::Gb18030 || back.text != text)
-            bytes.prepend(kGb18030Bom, kGb18030BomSize);
-        return bytes;
+        if (back.encoding == TextEncoding::Gb18030 && back.text == text)
+            return bytes;
+        bytes.prepend(kGb18030Bom, kGb18030BomSize);
+        // With GBK standing in, the text may hold characters that it has no bytes for: then the
+        // text is written in UTF-8.
+        if (Gb18030Complete() || DecodeText(bytes).text == text)
+            return bytes;
     }
     QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     return encoder(text);

@@ -49,12 +49,17 @@ using DecodeProgress = std::function<bool(qint64 done, qint64 total)>;
 // The same decoded in pieces, asking `progress` after each; nothing when it said stop.
 std::optional<DecodedText> DecodeText(QByteArrayView bytes, const DecodeProgress& progress);
 
-// The bytes of `text` in the encoding: UTF-8 without a byte-order mark, or GB18030.
+// The bytes of `text` in the encoding: UTF-8 without a byte-order mark, or GB18030. A text that
+// GB18030 as converted here cannot hold (a system with GBK alone) is written in UTF-8, which
+// holds every character, so that nothing of it is lost.
 QByteArray EncodeText(QStringView text, TextEncoding encoding);
 
 // Whether GB18030 can be read and written here: with Qt's ICU support, and on Windows, where
 // the system's code page 54936 (or 936, GBK, where it lacks that one) stands in.
 bool Gb18030Available();
+// Whether the whole of GB18030 converts here, its four-byte characters and the places it cannot
+// read (as U+FFFD) included: not where GBK stands in (Wine has no code page 54936).
+bool Gb18030Complete();
 
 // The UTF-8 texts of the generation library as Qt text.
 QString FromUtf8(std::string_view text);
