@@ -12,15 +12,17 @@ jobs=${JOBS:-2}
 cache=${TAVRIN_CACHE:-$HOME/.cache/tavrin}
 
 bash "$root/tools/build-windows.sh"
-bash "$root/tools/install-missing.sh" xvfb openbox x11-utils fonts-wqy-zenhei fonts-dejavu-core
+bash "$root/tools/install-missing.sh" xvfb openbox x11-utils xdotool fonts-wqy-zenhei fonts-dejavu-core \
+    fonts-arphic-uming
 
 # Qt's offscreen platform on Windows reads its fonts from one folder (QT_QPA_FONTDIR, which the
-# windows test preset names), not from the system: the host's fonts, copied there. Symbolic links
-# would not do: Wine shows them as links to Unix paths, which Qt takes for broken links.
+# windows test preset names), not from the system, and stands in for a family it lacks with the
+# first font there that has the script. The folder holds WenQuanYi Zen Hei alone, the face that
+# stands in for the program's on Linux, so that the suites measure the same glyphs on both.
+# A copy: Wine shows a symbolic link as a link to a Unix path, which Qt takes for a broken link.
+rm -rf "$cache/fonts"
 mkdir -p "$cache/fonts"
-find "$cache/fonts" -type l -delete
-find /usr/share/fonts -type f \( -name '*.ttf' -o -name '*.ttc' -o -name '*.otf' \) \
-    -exec cp -u {} "$cache/fonts/" \;
+cp /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc "$cache/fonts/"
 
 # The Wine prefix the windows test preset names, made once.
 export WINEPREFIX=$cache/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -28,6 +30,21 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "== Making the Wine prefix $WINEPREFIX"
     nice -n 19 wineboot -i
     wineserver -w
+fi
+# Chinese Windows has SimSun (宋体) and SimHei (黑体), the faces the program names; Wine has
+# neither, and Qt's fallback for them found the host's WenQuanYi Zen Hei, which at 9 to 16 pixels
+# asks for black-and-white hinted drawing that drops strokes. Wine's font replacements stand in
+# for them, as Chinese Windows provides them: a Song face with bitmaps for small sizes, as SimSun
+# has, and the Hei face.
+if [ ! -f "$WINEPREFIX/tavrin-fonts" ]; then
+    for face in SimSun 宋体 NSimSun 新宋体; do
+        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d 'AR PL UMing CN' /f
+    done
+    for face in SimHei 黑体; do
+        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d 'WenQuanYi Zen Hei' /f
+    done
+    wineserver -w
+    touch "$WINEPREFIX/tavrin-fonts"
 fi
 
 # shellcheck source=private-display.sh
