@@ -4,6 +4,8 @@
 // the record.
 #include "fairness.h"
 
+#include "numbertext.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -24,13 +26,60 @@ struct Tally {
     std::uint64_t count = 0;
 };
 
-// The first index of the text `index` has.
-std::uint64_t TextStart(const DrawSet& set, std::uint64_t index) {
-    return set.distinctTexts() ? index : set.sameText(index).first;
+// The admissible numbers in increasing order: the set's, or those of a class list's numbers
+// the set holds. A place is a set index without a list and a place in the list's admissible
+// numbers with one.
+class Numbers {
+public:
+    Numbers(const DrawSet& set, std::span<const std::int64_t> roster) : set_(set) {
+        for (const std::int64_t number : roster)
+            if (const std::optional<std::uint64_t> index = set.indexOf(FormatInt64(number)))
+                listed_.push_back(*index);
+        std::sort(listed_.begin(), listed_.end());
+        listed_.erase(std::unique(listed_.begin(), listed_.end()), listed_.end());
+        list_ = !roster.empty();
+    }
+
+    std::uint64_t size() const { return list_ ? listed_.size() : set_.size(); }
+    bool distinctTexts() const { return list_ || set_.distinctTexts(); }
+    // How many different texts the places show.
+    std::uint64_t textCount() const { return list_ ? listed_.size() : set_.textCount(); }
+    std::string text(std::uint64_t place) const {
+        return set_.text(list_ ? listed_[place] : place);
+    }
+    // Every place whose text is that of `place`.
+    DrawSet::IndexRange sameText(std::uint64_t place) const {
+        if (distinctTexts())
+            return {place, place + 1};
+        return set_.sameText(place);
+    }
+    // Every place whose text is exactly `word`, if any.
+    std::optional<DrawSet::IndexRange> sameText(std::string_view word) const {
+        if (!list_)
+            return set_.sameText(word);
+        const std::optional<std::uint64_t> index = set_.indexOf(word);
+        if (!index)
+            return std::nullopt;
+        const auto at = std::lower_bound(listed_.begin(), listed_.end(), *index);
+        if (at == listed_.end() || *at != *index)
+            return std::nullopt;
+        const auto place = static_cast<std::uint64_t>(at - listed_.begin());
+        return DrawSet::IndexRange{place, place + 1};
+    }
+
+private:
+    const DrawSet& set_;
+    bool list_ = false;
+    std::vector<std::uint64_t> listed_;
+};
+
+// The first place of the text `place` shows.
+std::uint64_t TextStart(const Numbers& set, std::uint64_t place) {
+    return set.distinctTexts() ? place : set.sameText(place).first;
 }
 
 // The counts of the texts the record holds, by increasing index.
-std::vector<Tally> CountWords(const DrawSet& set, std::span<const std::string_view> words,
+std::vector<Tally> CountWords(const Numbers& set, std::span<const std::string_view> words,
                               std::uint64_t& drawn, std::uint64_t& notAdmissible) {
     const std::uint64_t size = set.size();
     std::vector<Tally> tallies;
@@ -38,8 +87,8 @@ std::vector<Tally> CountWords(const DrawSet& set, std::span<const std::string_vi
         // As many numbers as words or fewer: a count for each.
         std::vector<std::uint64_t> counts(size);
         for (const std::string_view word : words) {
-            if (const std::optional<std::uint64_t> index = set.indexOf(word)) {
-                ++counts[*index];
+            if (const std::optional<DrawSet::IndexRange> range = set.sameText(word)) {
+                ++counts[range->first];
                 ++drawn;
             } else {
                 ++notAdmissible;
@@ -96,7 +145,7 @@ std::vector<CountGroup> GroupsAt(const std::vector<std::uint64_t>& starts, std::
 
 // The set split into `parts` runs of neighbours as even as the texts allow: run j starts at the
 // text holding index floor(j x size / parts). Runs a text swallows whole are left out.
-std::vector<std::uint64_t> EvenStarts(const DrawSet& set, std::uint64_t parts) {
+std::vector<std::uint64_t> EvenStarts(const Numbers& set, std::uint64_t parts) {
     std::vector<std::uint64_t> starts;
     for (std::uint64_t j = 0; j < parts; ++j) {
         const auto at = static_cast<std::uint64_t>(Wide{j} * set.size() / parts);
@@ -116,7 +165,7 @@ double LeastExpected(const std::vector<CountGroup>& groups) {
 
 // The groups of the test: the most runs of neighbours of which each expects kLeastExpected
 // draws; none when two groups cannot.
-std::vector<CountGroup> TestGroups(const DrawSet& set, std::uint64_t texts,
+std::vector<CountGroup> TestGroups(const Numbers& set, std::uint64_t texts,
                                    const std::vector<Tally>& tallies, std::uint64_t drawn) {
     const std::uint64_t size = set.size();
     if (drawn == 0 || texts < 2)
@@ -136,7 +185,7 @@ std::vector<CountGroup> TestGroups(const DrawSet& set, std::uint64_t texts,
 }
 
 // Two halves, for the figures shown when the draws are too few for the test.
-std::vector<CountGroup> Halves(const DrawSet& set, const std::vector<Tally>& tallies,
+std::vector<CountGroup> Halves(const Numbers& set, const std::vector<Tally>& tallies,
                                std::uint64_t drawn) {
     std::uint64_t middle = TextStart(set, set.size() / 2);
     if (middle == 0)
@@ -144,8 +193,8 @@ std::vector<CountGroup> Halves(const DrawSet& set, const std::vector<Tally>& tal
     return GroupsAt({0, middle}, set.size(), tallies, drawn);
 }
 
-std::string TextOf(const DrawSet& set, std::uint64_t index) {
-    return set.text(index);
+std::string TextOf(const Numbers& set, std::uint64_t place) {
+    return set.text(place);
 }
 
 } // namespace
@@ -172,10 +221,16 @@ FairnessVerdict VerdictForP(double p) {
     return FairnessVerdict::VeryUnusual;
 }
 
-FairnessStats CheckFairness(const DrawSet& set, std::span<const std::string_view> recordWords) {
+FairnessStats CheckFairness(const DrawSet& drawSet, std::span<const std::string_view> recordWords,
+                            std::span<const std::int64_t> roster) {
     FairnessStats stats;
+    const Numbers set(drawSet, roster);
+    if (set.size() == 0)
+        return stats;
     const std::uint64_t size = set.size();
     stats.numbers = set.textCount();
+    stats.lowest = set.text(0);
+    stats.highest = set.text(set.size() - 1);
     const std::vector<Tally> tallies =
         CountWords(set, recordWords, stats.drawn, stats.notAdmissible);
 

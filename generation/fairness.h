@@ -25,8 +25,9 @@ std::string_view FairnessVerdictText(FairnessVerdict verdict);
 // The line shown when every admissible number was drawn R or R + 1 times.
 inline constexpr std::string_view kEvenCountsLine = "每个数被抽中的次数相差不超过 1";
 
-// Neighbouring admissible numbers taken together: the indices first .. end-1 of the set, how
-// often the record holds one of them and how often a fair draw would be expected to.
+// Neighbouring admissible numbers taken together: the places first .. end-1 among them (the
+// set's indices, or the places among a list's admissible numbers), how often the record holds
+// one of them and how often a fair draw would be expected to.
 struct CountGroup {
     std::uint64_t first = 0;
     std::uint64_t end = 0;
@@ -43,11 +44,15 @@ struct CountedNumber {
 };
 
 struct FairnessStats {
-    // How many different numbers the entries admit.
+    // How many different numbers the entries admit; 0 when a class list has none of them (and
+    // nothing else is filled in).
     std::uint64_t numbers = 0;
     // The record's words that are admissible numbers, and those that are not.
     std::uint64_t drawn = 0;
     std::uint64_t notAdmissible = 0;
+    // The texts of the lowest and the highest admissible number.
+    std::string lowest;
+    std::string highest;
     // The most and the least drawn number (the lowest of those drawn equally often).
     CountedNumber most;
     CountedNumber least;
@@ -66,9 +71,11 @@ struct FairnessStats {
     bool evenCounts = false;
 };
 
-// The check of the record's words against the numbers `set` admits. A word counts as the
-// number whose text it is exactly, as the no-repeat draw reads the record.
-FairnessStats CheckFairness(const DrawSet& set, std::span<const std::string_view> recordWords);
+// The check of the record's words against the numbers `set` admits, or with a class list open
+// (`roster`, its 学号) those of them on the list, as a press draws. A word counts as the number
+// whose text it is exactly, as the no-repeat draw reads the record.
+FairnessStats CheckFairness(const DrawSet& set, std::span<const std::string_view> recordWords,
+                            std::span<const std::int64_t> roster = {});
 
 // The verdict for a test that could merge the numbers into enough groups, by its p-value.
 FairnessVerdict VerdictForP(double p);

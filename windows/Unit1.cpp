@@ -973,9 +973,11 @@ void Trandomform::fairnessClick() {
 
 void Trandomform::refreshFairness(bool quiet) {
     fairnessTimer_.stop();
-    const QString entries =
+    QString entries =
         QStringLiteral("范围：") +
         EntriesText(ui->smallvalue->text(), ui->bigvalue->text(), ui->precisiont->currentText());
+    if (class_->isOpen())
+        entries += QStringLiteral("，名单上的数（%1）").arg(class_->list().name());
     std::array<std::string, 4> texts;
     const PressRequest request = currentRequest(texts);
     std::optional<PrepareOutcome> prepared;
@@ -993,7 +995,7 @@ void Trandomform::refreshFairness(bool quiet) {
         fairnessf_->showWarning(entries, FromUtf8(WarningMessage(prepared->warning())));
         return;
     }
-    fairnessf_->showCheck(entries, prepared->set(), record());
+    fairnessf_->showCheck(entries, prepared->set(), record(), request.roster);
 }
 
 } // namespace tavrin

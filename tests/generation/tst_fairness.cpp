@@ -65,6 +65,7 @@ private slots:
     void barsMergeNeighbours();
     void wordsThatAreNotNumbers();
     void sharedTextsCountOnce();
+    void classListNumbersOnly();
     void hugeSetStaysSparse();
     void sixDigits_data();
     void sixDigits();
@@ -268,6 +269,32 @@ void TestFairness::sharedTextsCountOnce() {
         counted += group.count;
     }
     QCOMPARE(counted, 40u);
+}
+
+void TestFairness::classListNumbersOnly() {
+    // With a list open a press draws its numbers the entries admit, each equally likely: the
+    // others, drawn or not, are not the check's numbers.
+    const DrawSet set = Set("1", "50", "1");
+    const std::vector<std::int64_t> roster{9, 5, 7, 3, 60, 5};
+    std::vector<std::string> texts;
+    for (const auto& [number, times] : {std::pair{"3", 10}, {"5", 10}, {"7", 10}, {"9", 30}})
+        texts.insert(texts.end(), std::size_t(times), number);
+    texts.insert(texts.end(), {"4", "60"});
+    const std::vector<std::string_view> words(texts.begin(), texts.end());
+    const FairnessStats stats = CheckFairness(set, words, roster);
+    QCOMPARE(stats.numbers, 4u);
+    QCOMPARE(stats.drawn, 60u);
+    QCOMPARE(stats.notAdmissible, 2u);
+    QCOMPARE(stats.most.text, std::string("9"));
+    QCOMPARE(stats.least.text, std::string("3"));
+    QCOMPARE(stats.groups.size(), 4u);
+    QCOMPARE(stats.chiSquare, 20.0);
+    QVERIFY(qAbs(stats.p - 0.00016974243555282632) <= 1e-9 * stats.p);
+    QCOMPARE(stats.verdict, FairnessVerdict::VeryUnusual);
+    QCOMPARE(stats.bars.size(), 4u);
+
+    const std::vector<std::int64_t> outside{60, 70};
+    QCOMPARE(CheckFairness(set, words, outside).numbers, 0u);
 }
 
 void TestFairness::hugeSetStaysSparse() {

@@ -2,6 +2,7 @@
 // record against the entries, following both while it shows, warnings, the bars it paints,
 // copying its figures and exporting it as a PNG through the dialog seam.
 #include "Unit1.h"
+#include "classrecord.h"
 #include "fairnesschart.h"
 #include "fairnesswindow.h"
 #include "fakedialogs.h"
@@ -11,12 +12,15 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -100,7 +104,23 @@ class TestFairnessWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { std::setlocale(LC_NUMERIC, "C"); }
+    void initTestCase() {
+        std::setlocale(LC_NUMERIC, "C");
+        QVERIFY(home_.isValid());
+        // Settings and the class records in folders of the test's own.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.path() + QStringLiteral("/config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home_.path() + QStringLiteral("/data")));
+#if defined(Q_OS_WIN)
+        // Windows takes neither from the environment.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           home_.path() + QStringLiteral("/config"));
+        QStandardPaths::setTestModeEnabled(true);
+#endif
+    }
+    void cleanup() {
+        // No list is open at the next test's start.
+        tavrin::records::WriteListSettings({QString(), {}});
+    }
 
     void menuItem() {
         Program p;
@@ -124,8 +144,8 @@ private slots:
         QCOMPARE(p.label("figures"),
                  QStringLiteral("可抽的数：6 个\n"
                                 "记录中是这些数的：60 个；不是这些数的词：1 个\n"
-                                "抽中最多：2（12 次）\n"
-                                "抽中最少：5（8 次）\n"
+                                "抽中最多：2，12 次\n"
+                                "抽中最少：5，8 次\n"
                                 "χ² = 1，自由度 = 5，p = 0.962566"));
         QCOMPARE(p.label("verdict"), QStringLiteral("结论：与公平抽取相符"));
         QVERIFY(!Child<QLabel>(window, "evenline")->isVisible());
@@ -183,6 +203,34 @@ private slots:
         QCOMPARE(window->stats()->notAdmissible, 3u);
     }
 
+    // With a class list open a press draws only its numbers: they are the ones checked.
+    void classListNumbersOnly() {
+        Program p;
+        QVERIFY(p.start("1", "10", "1"));
+        const QString list = home_.filePath(QStringLiteral("三年二班.txt"));
+        QVERIFY(QFile::copy(QStringLiteral(TAVRIN_LIST_FIXTURES "/三年二班.txt"), list));
+        p.dialogs->listAnswer = list;
+        Child<QAction>(&p.randomform, "openlist")->trigger();
+        QVERIFY2(p.dialogs->messages.isEmpty(), qPrintable(p.dialogs->messages.value(0).text));
+        // The list's 学号 run from 1 to 16; of 1 to 10 it has 8.
+        p.type("smallvalue", "1");
+        p.type("bigvalue", "10");
+        p.setRecord(QStringLiteral("1 2 3 5 6 8 9 10 4 7 "));
+        p.openCheck();
+        QVERIFY(p.window() != nullptr);
+        QCOMPARE(p.window()->stats()->numbers, 8u);
+        QCOMPARE(p.window()->stats()->drawn, 8u);
+        QCOMPARE(p.window()->stats()->notAdmissible, 2u);
+        QVERIFY(p.window()->stats()->evenCounts);
+        QVERIFY(p.label("entries").contains(QStringLiteral("名单")));
+
+        p.type("smallvalue", "30");
+        p.type("bigvalue", "40");
+        QTRY_VERIFY(!p.window()->stats().has_value());
+        QCOMPARE(p.label("verdict"),
+                 QStringLiteral("名单上没有在最小值和最大值之间、且是精确度整数倍的学号！"));
+    }
+
     void copyGivesTheFigures() {
         Program p;
         QVERIFY(p.start("1", "2", "1"));
@@ -193,8 +241,8 @@ private slots:
                  QStringLiteral("范围：1 – 2，精确度 1\n"
                                 "可抽的数：2 个\n"
                                 "记录中是这些数的：100 个；不是这些数的词：0 个\n"
-                                "抽中最多：1（80 次）\n"
-                                "抽中最少：2（20 次）\n"
+                                "抽中最多：1，80 次\n"
+                                "抽中最少：2，20 次\n"
                                 "χ² = 36，自由度 = 1，p = 1.97318e-09\n"
                                 "结论：很不寻常：公平抽取时出现这样结果的机会不到千分之一\n"));
     }
@@ -254,6 +302,9 @@ private slots:
         QVERIFY(rightBar > 100 * 50);
         QVERIFY(expectedLine > 100);
     }
+
+private:
+    QTemporaryDir home_;
 };
 
 QTEST_MAIN(TestFairnessWindow)

@@ -39,15 +39,12 @@ QColor VerdictColour(FairnessVerdict verdict) {
     return {90, 90, 90};
 }
 
-// "3（12 次）", or "3 等 2 个数（各 12 次）" where others were drawn as often.
+// "3，12 次", or "3 等 2 个数，各 12 次" where others were drawn as often.
 QString CountedText(const CountedNumber& number) {
     const QString text = QString::fromStdString(number.text);
     if (number.alike <= 1)
-        return QStringLiteral("%1（%2 次）").arg(text).arg(number.count);
-    return QStringLiteral("%1 等 %2 个数（各 %3 次）")
-        .arg(text)
-        .arg(number.alike)
-        .arg(number.count);
+        return QStringLiteral("%1，%2 次").arg(text).arg(number.count);
+    return QStringLiteral("%1 等 %2 个数，各 %3 次").arg(text).arg(number.alike).arg(number.count);
 }
 
 QString FiguresText(const FairnessStats& stats) {
@@ -88,12 +85,18 @@ FairnessWindow::FairnessWindow(DialogSeam& dialogs, QWidget* parent)
 
 FairnessWindow::~FairnessWindow() = default;
 
-void FairnessWindow::showCheck(const QString& entries, const DrawSet& set, const QString& record) {
+void FairnessWindow::showCheck(const QString& entries, const DrawSet& set, const QString& record,
+                               std::span<const std::int64_t> roster) {
     const records::RecordWords words(record);
-    stats_ = CheckFairness(set, words.words());
+    FairnessStats stats = CheckFairness(set, words.words(), roster);
+    if (stats.numbers == 0) {
+        showWarning(entries, FromUtf8(WarningMessage(WarningKind::NoListNumberInRange)));
+        return;
+    }
+    stats_ = std::move(stats);
     ui->entries->setText(entries);
-    ui->chart->setBars(stats_->bars, QString::fromStdString(set.text(0)),
-                       QString::fromStdString(set.text(set.size() - 1)));
+    ui->chart->setBars(stats_->bars, QString::fromStdString(stats_->lowest),
+                       QString::fromStdString(stats_->highest));
     ui->figures->setText(FiguresText(*stats_));
     ui->verdict->setText(QStringLiteral("结论：") + FromUtf8(FairnessVerdictText(stats_->verdict)));
     QPalette colours = ui->verdict->palette();

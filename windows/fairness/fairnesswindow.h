@@ -9,8 +9,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace Ui {
 class FairnessWindow;
@@ -30,8 +32,10 @@ public:
     explicit FairnessWindow(DialogSeam& dialogs, QWidget* parent = nullptr);
     ~FairnessWindow() override;
 
-    // Shows the check of `record` against the numbers `set` admits; `entries` names them.
-    void showCheck(const QString& entries, const DrawSet& set, const QString& record);
+    // Shows the check of `record` against the numbers `set` admits, only those on the class
+    // list with one open (`roster`, its 学号); `entries` names them.
+    void showCheck(const QString& entries, const DrawSet& set, const QString& record,
+                   std::span<const std::int64_t> roster = {});
     // Shows why the entries admit no numbers to check against.
     void showWarning(const QString& entries, const QString& warning);
 
