@@ -85,7 +85,7 @@ std::vector<Tally> CountWords(const Numbers& set, std::span<const std::string_vi
     std::vector<Tally> tallies;
     if (set.distinctTexts() && size <= std::max<std::uint64_t>(words.size(), 1024)) {
         // As many numbers as words or fewer: a count for each.
-        std::vector<std::uint64_t> counts(size);
+        std::vector<std::uint32_t> counts(size); // 2^32 words would not fit in memory as views
         for (const std::string_view word : words) {
             if (const std::optional<DrawSet::IndexRange> range = set.sameText(word)) {
                 ++counts[range->first];
@@ -100,6 +100,7 @@ std::vector<Tally> CountWords(const Numbers& set, std::span<const std::string_vi
         return tallies;
     }
     std::vector<std::uint64_t> firsts;
+    firsts.reserve(words.size());
     for (const std::string_view word : words) {
         if (const std::optional<DrawSet::IndexRange> range = set.sameText(word))
             firsts.push_back(range->first);
@@ -108,6 +109,10 @@ std::vector<Tally> CountWords(const Numbers& set, std::span<const std::string_vi
     }
     drawn = firsts.size();
     std::sort(firsts.begin(), firsts.end());
+    std::size_t distinct = 0;
+    for (std::size_t i = 0; i < firsts.size(); ++i)
+        distinct += i == 0 || firsts[i] != firsts[i - 1] ? 1 : 0;
+    tallies.reserve(distinct);
     for (std::size_t i = 0; i < firsts.size();) {
         std::size_t j = i;
         while (j < firsts.size() && firsts[j] == firsts[i])

@@ -14,12 +14,14 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #if defined(Q_OS_WIN)
+#define NOMINMAX
 #include <windows.h>
 #endif
 
