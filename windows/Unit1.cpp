@@ -8,6 +8,7 @@
 #include "classrecord.h"
 #include "classsession.h"
 #include "engine.h"
+#include "fairnesswindow.h"
 #include "fields.h"
 #include "fonts.h"
 #include "groupswindow.h"
@@ -195,6 +196,7 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     connect(ui->openlist, &QAction::triggered, this, &Trandomform::openlistClick);
     connect(ui->closelist, &QAction::triggered, this, &Trandomform::closelistClick);
     connect(ui->grouping, &QAction::triggered, this, &Trandomform::groupingClick);
+    connect(ui->fairness, &QAction::triggered, this, &Trandomform::fairnessClick);
     connect(ui->recentlists, &QMenu::aboutToShow, this,
             [this] { Guarded(*dialogs_, this, [this] { fillRecentLists(); }); });
     // Every change of the record: it is no longer what a file keeps, and an open list's class
@@ -219,6 +221,23 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     connect(ui->smallvalue, &QLineEdit::textChanged, this, &Trandomform::refreshCountSoon);
     connect(ui->bigvalue, &QLineEdit::textChanged, this, &Trandomform::refreshCountSoon);
     connect(ui->precisiont, &QComboBox::editTextChanged, this, &Trandomform::refreshCountSoon);
+
+    fairnessTimer_.setSingleShot(true);
+    fairnessTimer_.setInterval(kCountDelayMs);
+    connect(&fairnessTimer_, &QTimer::timeout, this, [this] {
+        Guarded(*dialogs_, this, [this] {
+            if (fairnessf_ && fairnessf_->isVisible())
+                refreshFairness(true);
+        });
+    });
+    const auto followFairness = [this] {
+        if (fairnessf_ && fairnessf_->isVisible())
+            fairnessTimer_.start();
+    };
+    connect(ui->randrecord->document(), &QTextDocument::contentsChanged, this, followFairness);
+    connect(ui->smallvalue, &QLineEdit::textChanged, this, followFairness);
+    connect(ui->bigvalue, &QLineEdit::textChanged, this, followFairness);
+    connect(ui->precisiont, &QComboBox::editTextChanged, this, followFairness);
 
     // A fixed single border: the window is exactly the menu bar above the client area.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -932,6 +951,51 @@ void Trandomform::groupingClick() {
         }
         groupsf_->open();
     });
+}
+
+void Trandomform::fairnessClick() {
+    Guarded(*dialogs_, this, [this] {
+        std::array<std::string, 4> texts;
+        const PressRequest request = currentRequest(texts);
+        const PrepareOutcome prepared =
+            AdmissibleSet(request.minimum, request.maximum, request.precision, request.separator);
+        if (!prepared.isSet()) {
+            dialogs_->showMessage(this, QMessageBox::Warning, FromUtf8(kWarningTitle),
+                                  FromUtf8(WarningMessage(prepared.warning())));
+            return;
+        }
+        if (!fairnessf_)
+            fairnessf_ = std::make_unique<FairnessWindow>(*dialogs_);
+        refreshFairness(false);
+        fairnessf_->showBeside(*this);
+    });
+}
+
+void Trandomform::refreshFairness(bool quiet) {
+    fairnessTimer_.stop();
+    QString entries =
+        QStringLiteral("范围：") +
+        EntriesText(ui->smallvalue->text(), ui->bigvalue->text(), ui->precisiont->currentText());
+    if (class_->isOpen())
+        entries += QStringLiteral("，名单上的数（%1）").arg(class_->list().name());
+    std::array<std::string, 4> texts;
+    const PressRequest request = currentRequest(texts);
+    std::optional<PrepareOutcome> prepared;
+    try {
+        prepared =
+            AdmissibleSet(request.minimum, request.maximum, request.precision, request.separator);
+    } catch (const Failure& failure) {
+        if (!quiet)
+            throw;
+        fairnessf_->showWarning(entries,
+                                FailureReportText(QString::fromStdString(failure.message())));
+        return;
+    }
+    if (!prepared->isSet()) {
+        fairnessf_->showWarning(entries, FromUtf8(WarningMessage(prepared->warning())));
+        return;
+    }
+    fairnessf_->showCheck(entries, prepared->set(), record(), request.roster);
 }
 
 } // namespace tavrin

@@ -29,6 +29,7 @@ namespace tavrin {
 
 class BigDisplay;
 class ClassSession;
+class FairnessWindow;
 class GroupsWindow;
 class Thelpf;
 class WorksheetWindow;
@@ -87,6 +88,7 @@ private:
     void openlistClick();
     void closelistClick();
     void groupingClick();
+    void fairnessClick();
 
     // Class lists: opens the list at `path` (asking first about record text that no file keeps),
     // fills the recent-list menu, reopens the list open when the last run ended.
@@ -99,6 +101,9 @@ private:
     void setClassRecord(const QString& text);
     // Saves the record through the save dialog; false when the user cancelled.
     bool saveRecord();
+    // Shows the fairness check of the record against the entries in its window; a failure to
+    // read the entries is thrown when `quiet` is false and shown in the window otherwise.
+    void refreshFairness(bool quiet);
     // Makes the big display when it is first asked for.
     BigDisplay& bigDisplay();
 
@@ -136,6 +141,9 @@ private:
     std::unique_ptr<WorksheetWindow> worksheetf_;
     std::unique_ptr<GroupsWindow> groupsf_;
     std::unique_ptr<BigDisplay> bigdisplay_;
+    std::unique_ptr<FairnessWindow> fairnessf_;
+    // While the fairness window shows, it follows the record and the entries a moment later.
+    QTimer fairnessTimer_;
     // The open class list and its record file.
     std::unique_ptr<ClassSession> class_;
     // The title without a list's name.

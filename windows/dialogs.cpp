@@ -115,6 +115,11 @@ public:
     bool choosePrinter(QWidget* parent, QPrinter& printer, int pageCount) override {
         return MakePrintDialog(printer, parent, pageCount)->exec() == QDialog::Accepted;
     }
+    QString getImageSaveFileName(QWidget* parent, const QString& suggestedName) override {
+        const auto dialog = MakeImageFileDialog(parent, folder_.current());
+        dialog->selectFile(suggestedName);
+        return run(dialog);
+    }
 
 private:
     QString run(const std::unique_ptr<QFileDialog>& dialog) {
@@ -210,6 +215,11 @@ int MessagePixels(const QWidget* parent) {
 std::unique_ptr<QFileDialog> MakePdfFileDialog(QWidget* parent, const QString& folder) {
     return MakeOwnFileDialog(parent, QFileDialog::AcceptSave, {QStringLiteral("PDF 文件(*.pdf)")},
                              QStringLiteral("pdf"), folder);
+}
+
+std::unique_ptr<QFileDialog> MakeImageFileDialog(QWidget* parent, const QString& folder) {
+    return MakeOwnFileDialog(parent, QFileDialog::AcceptSave, {QStringLiteral("PNG 图片(*.png)")},
+                             QStringLiteral("png"), folder);
 }
 
 std::unique_ptr<QPrintDialog> MakePrintDialog(QPrinter& printer, QWidget* parent, int pageCount) {

@@ -1,6 +1,7 @@
-// The modal dialogs the windows open: the two record-file dialogs, the message boxes, and the
-// worksheet's PDF save dialog and print dialog. The windows reach them through DialogSeam, so
-// that tests can answer them without a real modal box.
+// The modal dialogs the windows open: the two record-file dialogs, the message boxes, the
+// worksheet's PDF save dialog and print dialog, and the fairness window's picture save dialog.
+// The windows reach them through DialogSeam, so that tests can answer them without a real modal
+// box.
 #pragma once
 
 #include <QFileDialog>
@@ -63,6 +64,10 @@ public:
     // Lets the user set up `printer` for a document of `pageCount` pages; false when the user
     // cancels.
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer, int pageCount) = 0;
+
+    // The fairness window's export dialog: the PNG file chosen, `suggestedName` offered first,
+    // or an empty text when the user cancels.
+    virtual QString getImageSaveFileName(QWidget* parent, const QString& suggestedName) = 0;
 };
 
 // The real dialogs: Qt's own file dialog and QMessageBox. The file dialogs open in the folder a
@@ -110,6 +115,12 @@ int MessagePixels(const QWidget* parent);
 // "PDF 文件(*.pdf)", default suffix "pdf", asking before replacing a file; it opens in `folder`
 // unless that is empty.
 std::unique_ptr<QFileDialog> MakePdfFileDialog(QWidget* parent, const QString& folder = QString());
+
+// The picture export dialog as the real seam runs it: Qt's own dialog, the filter
+// "PNG 图片(*.png)", default suffix "png", asking before replacing a file; it opens in `folder`
+// unless that is empty.
+std::unique_ptr<QFileDialog> MakeImageFileDialog(QWidget* parent,
+                                                 const QString& folder = QString());
 
 // The print dialog as the real seam runs it: pages 1 to `pageCount`, a page range may be
 // chosen, no selection or current page.

@@ -42,8 +42,11 @@ public:
     // Sets the printer up as the user would in the print dialog (for instance to print to a
     // file); without one the print dialog is cancelled. It gets the page count asked about.
     std::function<void(QPrinter&, int)> printAnswer;
-    // "save", "open", "count", "ask", "askOrCancel", "list", "progress", "pdf", "print" and the titles of the message
-    // boxes, in the order they came.
+    // What the picture export dialog answers, and the name it was offered.
+    QString imageAnswer;
+    QString imageSuggested;
+    // "save", "open", "count", "ask", "askOrCancel", "list", "progress", "pdf", "print", "image"
+    // and the titles of the message boxes, in the order they came.
     QStringList log;
     QList<Message> messages;
 
@@ -106,5 +109,10 @@ public:
             return false;
         printAnswer(printer, pageCount);
         return true;
+    }
+    QString getImageSaveFileName(QWidget*, const QString& suggestedName) override {
+        log << QStringLiteral("image");
+        imageSuggested = suggestedName;
+        return imageAnswer;
     }
 };

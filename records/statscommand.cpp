@@ -1,0 +1,166 @@
+// Reads the command line and the record file, runs the check of the generation library and
+// writes its lines in UTF-8. A Windows build is a GUI program: the lines go to a redirected
+// standard output as bytes, or to the console it was started from.
+#include "statscommand.h"
+
+#include "engine.h"
+#include "fairness.h"
+#include "numbertext.h"
+#include "record.h"
+#include "recordwords.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#if defined(Q_OS_WIN)
+#define NOMINMAX
+#include <windows.h>
+#endif
+
+namespace tavrin::records {
+
+namespace {
+
+constexpr char kStatsOption[] = "--stats";
+
+#if defined(Q_OS_WIN)
+// The handle of standard output or error; for a program started from a console without
+// redirection, the console it was started from.
+HANDLE StreamHandle(bool error) {
+    HANDLE handle = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE)
+        return handle;
+    static bool attached = AttachConsole(ATTACH_PARENT_PROCESS) != 0;
+    if (!attached)
+        return nullptr;
+    static HANDLE console =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    return console == INVALID_HANDLE_VALUE ? nullptr : console;
+}
+
+void Write(bool error, const QString& text) {
+    HANDLE handle = StreamHandle(error);
+    if (handle == nullptr)
+        return;
+    DWORD mode = 0;
+    DWORD written = 0;
+    if (GetConsoleMode(handle, &mode)) {
+        // A console shows UTF-16 whatever its code page.
+        const std::wstring wide = text.toStdWString();
+        WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    } else {
+        const QByteArray bytes = text.toUtf8();
+        WriteFile(handle, bytes.constData(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    }
+}
+#else
+void Write(bool error, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::FILE* stream = error ? stderr : stdout;
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+#endif
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int Refuse(const QString& message) {
+    Write(true, message + u'\n');
+    return 1;
+}
+
+const QString kUsage =
+    QStringLiteral("用法：tavrin --stats 记录文件 --min 最小值 --max 最大值 --precision 精确度");
+
+// Why a record file could not be read, in the user's words.
+QString ReadFailureText(const QString& path, const Failure& failure) {
+    const QString shown = QDir::toNativeSeparators(path);
+    if (dynamic_cast<const EFileTooLarge*>(&failure) != nullptr)
+        return QStringLiteral("记录文件“%1”太大，超过 256 MiB，不读取。").arg(shown);
+    if (const auto* io = dynamic_cast<const EInOutError*>(&failure)) {
+        if (io->errorCode() == 2 || io->errorCode() == 3)
+            return QStringLiteral("找不到记录文件“%1”。").arg(shown);
+        if (io->errorCode() == 5)
+            return QStringLiteral("没有权限读取记录文件“%1”。").arg(shown);
+    }
+    return QStringLiteral("无法读取记录文件“%1”：%2").arg(shown, FromUtf8(failure.message()));
+}
+
+int RunStats(const QStringList& arguments) {
+    // The arguments after the program's name: --stats FILE, then the three entries in any order.
+    if (arguments.size() != 9)
+        return Refuse(kUsage);
+    const QString path = arguments[2];
+    QString entries[3];
+    const QString names[3] = {QStringLiteral("--min"), QStringLiteral("--max"),
+                              QStringLiteral("--precision")};
+    bool given[3] = {false, false, false};
+    for (qsizetype i = 3; i + 1 < arguments.size(); i += 2) {
+        const auto* name = std::find(std::begin(names), std::end(names), arguments[i]);
+        if (name == std::end(names))
+            return Refuse(kUsage);
+        const auto which = static_cast<std::size_t>(name - std::begin(names));
+        if (given[which])
+            return Refuse(kUsage);
+        given[which] = true;
+        entries[which] = arguments[i + 1];
+    }
+    if (path.isEmpty() || QFileInfo(path).isDir())
+        return Refuse(QStringLiteral("找不到记录文件“%1”。").arg(QDir::toNativeSeparators(path)));
+
+    // The entries as the main window judges them, with the locale's separator.
+    const std::string separator = LocaleDecimalSeparator();
+    const std::string minimum = entries[0].toStdString();
+    const std::string maximum = entries[1].toStdString();
+    const std::string precision = entries[2].toStdString();
+    std::optional<PrepareOutcome> prepared;
+    try {
+        prepared = AdmissibleSet(minimum, maximum, precision, separator);
+    } catch (const Failure& failure) {
+        return Refuse(QStringLiteral("最小值、最大值或精确度有误：") + FromUtf8(failure.message()));
+    }
+    if (!prepared->isSet())
+        return Refuse(FromUtf8(WarningMessage(prepared->warning())));
+
+    RecordFileText file;
+    try {
+        file = ReadRecordFile(path);
+    } catch (const Failure& failure) {
+        return Refuse(ReadFailureText(path, failure));
+    }
+    const RecordWords words(file.text);
+    const FairnessStats stats = CheckFairness(prepared->set(), words.words());
+    QString out;
+    for (const std::string& line : FairnessLines(stats))
+        out += QString::fromStdString(line) + u'\n';
+    Write(false, out);
+    return 0;
+}
+
+} // namespace
+
+std::optional<int> RunStatsCommand(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], kStatsOption) != 0)
+        return std::nullopt;
+    // The application object reads the arguments as the system gives them (UTF-16 on Windows)
+    // and, on Unix, sets the C locale up from the environment as the windows' one does.
+    QCoreApplication application(argc, argv);
+    try {
+        return RunStats(QCoreApplication::arguments());
+    } catch (const std::exception& error) {
+        return Refuse(QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace tavrin::records

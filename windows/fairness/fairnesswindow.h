@@ -1,0 +1,61 @@
+// The window 统计与公平性: the fairness check of the record against the entries, as bars, the
+// figures and a verdict in plain words, with the commands that copy the figures and export the
+// whole as a picture.
+#pragma once
+
+#include "engine.h"
+#include "fairness.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+namespace Ui {
+class FairnessWindow;
+}
+
+namespace tavrin {
+
+class DialogSeam;
+
+class FairnessWindow : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FairnessWindow)
+
+public:
+    // `dialogs` answers the export dialog and shows the failure report; it must outlive the
+    // window.
+    explicit FairnessWindow(DialogSeam& dialogs, QWidget* parent = nullptr);
+    ~FairnessWindow() override;
+
+    // Shows the check of `record` against the numbers `set` admits, only those on the class
+    // list with one open (`roster`, its 学号); `entries` names them.
+    void showCheck(const QString& entries, const DrawSet& set, const QString& record,
+                   std::span<const std::int64_t> roster = {});
+    // Shows why the entries admit no numbers to check against.
+    void showWarning(const QString& entries, const QString& warning);
+
+    // Shows the window and brings it to the front; the first time it is placed beside `anchor`
+    // when the screen has room there.
+    void showBeside(const QWidget& anchor);
+
+    // The check shown, if any.
+    const std::optional<FairnessStats>& stats() const { return stats_; }
+    // What 复制 puts on the clipboard: the entries, the figures and the verdict, a line each.
+    QString reportText() const;
+
+private:
+    void copyingClick();
+    void exportingClick();
+
+    std::unique_ptr<Ui::FairnessWindow> ui;
+    DialogSeam& dialogs_;
+    std::optional<FairnessStats> stats_;
+    bool placed_ = false;
+};
+
+} // namespace tavrin
