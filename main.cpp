@@ -4,10 +4,14 @@
 #include "Unit2.h"
 #include "guard.h"
 #include "startup.h"
+#include "verifycommand.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    // `tavrin --verify FILE` checks a certificate and ends before any window or display.
+    if (const std::optional<int> status = tavrin::records::RunVerifyCommand(argc, argv))
+        return *status;
     // On Unix QApplication sets the C locale up from the environment, so numbers are read and
     // written with the user's decimal separator; nothing here changes it. On Windows the C locale
     // stays "C" and the separator comes from the regional settings (LocaleDecimalSeparator).
