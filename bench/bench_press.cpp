@@ -53,6 +53,7 @@ public:
     }
     QString getPdfSaveFileName(QWidget*, const QString&) override { return {}; }
     bool choosePrinter(QWidget*, QPrinter&, int) override { return false; }
+    QString getCertificateFileName(QWidget*) override { return {}; }
 
 private:
     int count_;

@@ -30,6 +30,7 @@ namespace tavrin {
 class BigDisplay;
 class ClassSession;
 class GroupsWindow;
+class NotaryWindow;
 class Thelpf;
 class WorksheetWindow;
 
@@ -87,6 +88,8 @@ private:
     void openlistClick();
     void closelistClick();
     void groupingClick();
+    void notarydrawClick();
+    void verifycertificateClick();
 
     // Class lists: opens the list at `path` (asking first about record text that no file keeps),
     // fills the recent-list menu, reopens the list open when the last run ended.
@@ -135,6 +138,7 @@ private:
     // Made when first opened; declared after dialogs_, so it goes before the dialogs it uses.
     std::unique_ptr<WorksheetWindow> worksheetf_;
     std::unique_ptr<GroupsWindow> groupsf_;
+    std::unique_ptr<NotaryWindow> notaryf_;
     std::unique_ptr<BigDisplay> bigdisplay_;
     // The open class list and its record file.
     std::unique_ptr<ClassSession> class_;

@@ -63,6 +63,10 @@ public:
     // Lets the user set up `printer` for a document of `pageCount` pages; false when the user
     // cancels.
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer, int pageCount) = 0;
+
+    // The certificate file chosen in the open dialog (filter "公证抽取证书 (*.txt)"), or an empty
+    // text when the user cancels.
+    virtual QString getCertificateFileName(QWidget* parent) = 0;
 };
 
 // The real dialogs: Qt's own file dialog and QMessageBox. The file dialogs open in the folder a
@@ -110,6 +114,10 @@ int MessagePixels(const QWidget* parent);
 // "PDF 文件(*.pdf)", default suffix "pdf", asking before replacing a file; it opens in `folder`
 // unless that is empty.
 std::unique_ptr<QFileDialog> MakePdfFileDialog(QWidget* parent, const QString& folder = QString());
+
+// The certificate open dialog as the real seam runs it; it opens in `folder` unless that is empty.
+std::unique_ptr<QFileDialog> MakeCertificateFileDialog(QWidget* parent,
+                                                       const QString& folder = QString());
 
 // The print dialog as the real seam runs it: pages 1 to `pageCount`, a page range may be
 // chosen, no selection or current page.

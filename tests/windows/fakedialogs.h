@@ -42,7 +42,10 @@ public:
     // Sets the printer up as the user would in the print dialog (for instance to print to a
     // file); without one the print dialog is cancelled. It gets the page count asked about.
     std::function<void(QPrinter&, int)> printAnswer;
-    // "save", "open", "count", "ask", "askOrCancel", "list", "progress", "pdf", "print" and the titles of the message
+    // What the certificate open dialog answers.
+    QString certificateAnswer;
+    // "save", "open", "count", "ask", "askOrCancel", "list", "progress", "pdf", "print",
+    // "certificate" and the titles of the message
     // boxes, in the order they came.
     QStringList log;
     QList<Message> messages;
@@ -106,5 +109,9 @@ public:
             return false;
         printAnswer(printer, pageCount);
         return true;
+    }
+    QString getCertificateFileName(QWidget*) override {
+        log << QStringLiteral("certificate");
+        return certificateAnswer;
     }
 };
