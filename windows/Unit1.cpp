@@ -942,6 +942,7 @@ void Trandomform::groupingClick() {
 void Trandomform::notarydrawClick() {
     Guarded(*dialogs_, this, [this] {
         const QString title = QStringLiteral("公证抽取");
+        notaryf_.reset(); // a window draws once; the last one, drawn or not, goes
         if (class_->isOpen()) {
             dialogs_->showMessage(this, QMessageBox::Warning, title,
                                   QStringLiteral("公证抽取只从最小值到最大值之间的整数里抽取，"
