@@ -109,23 +109,32 @@ private:
         QFont font;
     };
 
-    // Breaks `text` into rows that fit the width, between any two characters: the field lines
-    // are long digests and lists, the Chinese text has no blanks to break at.
+    // Breaks `text` into rows that fit the width: after a blank, a comma or a Chinese character
+    // where the row has one, anywhere in a run without (a digest).
     void add(const QString& text, const QFont& font) {
         const QFontMetricsF metrics(font, device_);
-        QString row;
+        const auto breakAfter = [](QChar c) {
+            return c == u' ' || c == u',' || c.unicode() >= 0x2E80;
+        };
+        qsizetype start = 0;
+        qsizetype lastBreak = -1; // the row may end after this index
         double advance = 0;
-        for (const QChar c : text) {
-            const double next = metrics.horizontalAdvance(c);
-            if (!row.isEmpty() && advance + next > width_) {
-                rows_.push_back({row, font});
-                row.clear();
-                advance = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const double next = metrics.horizontalAdvance(text[i]);
+            if (i > start && advance + next > width_) {
+                const qsizetype end =
+                    lastBreak >= start && !breakAfter(text[i - 1]) && text[i].unicode() < 0x2E80
+                        ? lastBreak + 1
+                        : i;
+                rows_.push_back({text.mid(start, end - start), font});
+                start = end;
+                advance = metrics.horizontalAdvance(text.mid(start, i - start));
             }
-            row += c;
+            if (breakAfter(text[i]))
+                lastBreak = i;
             advance += next;
         }
-        rows_.push_back({row, font});
+        rows_.push_back({text.mid(start), font});
     }
 
     double width_;
@@ -221,7 +230,8 @@ bool NotaryWindow::saveCertificate() {
     const QString text = CertificateTextPath(pdf);
     records::SaveFile(text, QByteArray::fromStdString(notary::WriteCertificate(*certificate_)));
     WriteCertificatePdf(pdf, *certificate_);
-    ui->saved->setText(QStringLiteral("证书已保存：%1\n%2").arg(text, pdf));
+    ui->saved->setText(QStringLiteral("证书已保存：%1\n%2")
+                           .arg(QDir::toNativeSeparators(text), QDir::toNativeSeparators(pdf)));
     return true;
 }
 
