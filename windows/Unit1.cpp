@@ -976,15 +976,18 @@ void Trandomform::notarydrawClick() {
                                                   entries, this);
         connect(notaryf_.get(), &NotaryWindow::drawn, this,
                 [this, entries](const std::vector<std::string>& drawn) {
-                    // The numbers go onto the record as a press's do, and count as drawn.
-                    const records::NumberList numbers(ui->randrecord->lastRecordCharacter(), drawn);
-                    appendToRecord(numbers.text());
-                    memory_.appended(numbers.text().toStdString());
-                    presses_.push_back({numbers, entries});
-                    if (presses_.size() > kPressesKept)
-                        presses_.pop_front();
-                    refreshCount();
-                    showPress(numbers, entries);
+                    Guarded(*dialogs_, notaryf_.get(), [&] {
+                        // The numbers go onto the record as a press's do, and count as drawn.
+                        const records::NumberList numbers(ui->randrecord->lastRecordCharacter(),
+                                                          drawn);
+                        appendToRecord(numbers.text());
+                        memory_.appended(numbers.text().toStdString());
+                        presses_.push_back({numbers, entries});
+                        if (presses_.size() > kPressesKept)
+                            presses_.pop_front();
+                        refreshCount();
+                        showPress(numbers, entries);
+                    });
                 });
         // The commitment stands on the big display too, for the class to note before anyone
         // types.
