@@ -198,8 +198,7 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     connect(ui->closelist, &QAction::triggered, this, &Trandomform::closelistClick);
     connect(ui->grouping, &QAction::triggered, this, &Trandomform::groupingClick);
     connect(ui->notarydraw, &QAction::triggered, this, &Trandomform::notarydrawClick);
-    connect(ui->verifycertificate, &QAction::triggered, this,
-            &Trandomform::verifycertificateClick);
+    connect(ui->verifycertificate, &QAction::triggered, this, &Trandomform::verifycertificateClick);
     connect(ui->recentlists, &QMenu::aboutToShow, this,
             [this] { Guarded(*dialogs_, this, [this] { fillRecentLists(); }); });
     // Every change of the record: it is no longer what a file keeps, and an open list's class
