@@ -139,6 +139,21 @@ void NotaryDrawsMillion(benchmark::State& state) {
 }
 BENCHMARK(NotaryDrawsMillion)->Unit(benchmark::kMillisecond);
 
+// The same from 1..1,000,000, as the pool's press above: the array itself is shuffled.
+void NotaryDrawsAllOfMillion(benchmark::State& state) {
+    const tavrin::notary::Inputs inputs{1, 1'000'000, 1, kMillion, false, {}};
+    for (auto _ : state) {
+        const std::vector<std::int64_t> drawn =
+            tavrin::notary::Draw(inputs, tavrin::notary::DrawSecret());
+        std::vector<std::string> numbers;
+        numbers.reserve(drawn.size());
+        for (const std::int64_t n : drawn)
+            numbers.push_back(tavrin::FormatInt64(n));
+        benchmark::DoNotOptimize(numbers.data());
+    }
+}
+BENCHMARK(NotaryDrawsAllOfMillion)->Unit(benchmark::kMillisecond);
+
 // Its certificate read and every value recomputed, the draw included.
 void NotaryChecksMillion(benchmark::State& state) {
     const std::string certificate = tavrin::notary::WriteCertificate(tavrin::notary::Notarize(

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -108,6 +109,10 @@ private:
     std::size_t used_ = 4;
 };
 
+// The dense array of the draw without repeats takes 4 bytes a number of the list, the map some
+// 40 a number drawn.
+constexpr std::uint64_t kDenseFactor = 8;
+
 std::string Joined(std::span<const std::int64_t> numbers) {
     std::string text;
     for (std::size_t i = 0; i < numbers.size(); ++i) {
@@ -187,6 +192,17 @@ std::vector<std::int64_t> Draw(const Inputs& inputs, const Digest& key) {
     if (inputs.repeat) {
         for (std::uint64_t i = 0; i < inputs.count; ++i)
             numbers.push_back(list.at(stream.below(size)));
+        return numbers;
+    }
+    // Where the list is not much longer than the draw, the array itself is cheaper than a map.
+    if (size <= kDenseFactor * inputs.count) {
+        std::vector<std::uint32_t> places(size); // a set has at most 2^32 numbers
+        std::iota(places.begin(), places.end(), std::uint32_t{0});
+        for (std::uint64_t j = 0; j < inputs.count; ++j) {
+            const std::uint64_t r = j + stream.below(size - j);
+            std::swap(places[j], places[r]);
+            numbers.push_back(list.at(places[j]));
+        }
         return numbers;
     }
     // A[p] is p unless a swap moved another place's number there. Place j is never read again
