@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -180,6 +181,27 @@ private slots:
         for (const QString& line : QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts))
             QVERIFY2(pdf.contains(line), qPrintable(line));
         QVERIFY(pdf.contains(QStringLiteral("不能证明记录或名单本身是对的")));
+    }
+
+    // Cancelling the save keeps the draw on the record; 保存证书… saves it later.
+    void saveLater() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Program p;
+        QVERIFY(p.start(QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("1")));
+        NotaryWindow* window = p.openNotary();
+        QVERIFY(window != nullptr);
+        Program::draw(window, QStringLiteral("42"));
+        QCOMPARE(p.recorded(), Results(*window->certificate()));
+        QCOMPARE(p.dialogs->log.count(QStringLiteral("pdf")), 1);
+        QVERIFY(QDir(dir.path()).isEmpty());
+        auto* save = Child<QPushButton>(window, "savebutton");
+        QVERIFY(save->isEnabled());
+        p.dialogs->pdfAnswer = dir.filePath(QStringLiteral("later"));
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(tavrin::records::VerifyCertificateFile(dir.filePath(QStringLiteral("later.txt"))),
+                 std::optional(QStringLiteral("证书有效")));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("later"))));
     }
 
     // Without repeats the draw leaves out the record's numbers, and the presses after it leave
