@@ -86,9 +86,10 @@ std::string WriteCertificate(const Certificate& certificate);
 // The field names of the certificate's lines in their order; the first line is "title".
 std::span<const std::string_view> FieldNames();
 
-// Checks a certificate text: every line in its order and form, and every derived value against
-// its recomputation from the lines above it. Nothing when it holds; otherwise the name of the
-// first field that does not.
+// Checks a certificate text: first that its fifteen lines are there in their order, each valid
+// UTF-8 and named, then every value in its form and every derived value against its
+// recomputation from the lines above it. Nothing when it holds; otherwise the name of the first
+// field that does not.
 std::optional<std::string_view> CheckCertificate(std::string_view text);
 
 } // namespace tavrin::notary
