@@ -988,6 +988,15 @@ void Trandomform::notarydrawClick() {
                         showPress(numbers, entries);
                     });
                 });
+        // Closed without a draw, the big display shows the last press again.
+        connect(notaryf_.get(), &QDialog::finished, this, [this] {
+            Guarded(*dialogs_, this, [this] {
+                if (notaryf_ && !notaryf_->certificate() && bigdisplay_ && bigdisplay_->isVisible())
+                    bigdisplay_->showNumbers(
+                        presses_.empty() ? records::NumberList() : presses_.back().numbers,
+                        presses_.empty() ? QString() : presses_.back().entries, remaining_);
+            });
+        });
         // The commitment stands on the big display too, for the class to note before anyone
         // types.
         if (bigdisplay_ && bigdisplay_->isVisible()) {

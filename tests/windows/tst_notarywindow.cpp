@@ -147,6 +147,10 @@ private slots:
         NotaryWindow* second = p.openNotary();
         QVERIFY(second != nullptr);
         QVERIFY(second->commitment() != commitment);
+        // Closed without a draw, the display goes back to the last press.
+        QVERIFY(Child<QLabel>(display, "entries")->text().contains(QStringLiteral("承诺 C")));
+        second->close();
+        QCOMPARE(Child<QLabel>(display, "entries")->text(), QStringLiteral("1 – 50，精确度 1"));
     }
 
     void drawAppendsToRecordAndSavesCertificate() {
