@@ -38,6 +38,10 @@ key|s/^key=f/key=e/|key
 result|s/^result=4,5,9$/result=4,5,8/|result
 CASES
 
+# A file named in Chinese.
+cp "$sample" "$work/证书.txt"
+out=$(run "$work/证书.txt") || { echo "certificate named in Chinese refused: $out"; exit 1; }
+
 status=0
 out=$(run "$work/missing.txt") || status=$?
 [[ $status == 2 && $out == "无法读取证书文件：$work/missing.txt" ]] ||

@@ -304,6 +304,15 @@ private slots:
             QCOMPARE(p.dialogs->messages.size(), 1);
             QCOMPARE(p.dialogs->messages[0].text, verdict);
         }
+        p.dialogs->certificateAnswer = dir.filePath(QStringLiteral("gone.txt"));
+        p.dialogs->messages.clear();
+        p.randomform.findChild<QAction*>(QStringLiteral("verifycertificate"))->trigger();
+        QCOMPARE(p.dialogs->messages.size(), 1);
+        QVERIFY(p.dialogs->messages[0].text.startsWith(QStringLiteral("无法读取证书文件：")));
+        // Cancelled: nothing shown.
+        p.dialogs->certificateAnswer.clear();
+        p.randomform.findChild<QAction*>(QStringLiteral("verifycertificate"))->trigger();
+        QCOMPARE(p.dialogs->messages.size(), 1);
     }
 };
 
