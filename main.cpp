@@ -1,18 +1,22 @@
 // The program's entry: the application object, the main window randomform, the hidden help
-// window helpf and the message loop; or, asked on the command line, the fairness check alone.
+// window helpf and the message loop; or, asked on the command line, the fairness check or the
+// certificate check alone.
 #include "Unit1.h"
 #include "Unit2.h"
 #include "guard.h"
 #include "startup.h"
 #include "statscommand.h"
+#include "verifycommand.h"
 
 #include <QApplication>
 
 #include <optional>
 
 int main(int argc, char* argv[]) {
-    // The command-line check runs with no window and no display.
+    // `tavrin --stats …` and `tavrin --verify FILE` run with no window and no display.
     if (const std::optional<int> code = tavrin::records::RunStatsCommand(argc, argv))
+        return *code;
+    if (const std::optional<int> code = tavrin::records::RunVerifyCommand(argc, argv))
         return *code;
     // On Unix QApplication sets the C locale up from the environment, so numbers are read and
     // written with the user's decimal separator; nothing here changes it. On Windows the C locale

@@ -1,9 +1,11 @@
 // GenerateNumber for an integer and a decimal draw, beside a baseline of a plain bounded draw
 // written with std::to_chars, in the same run; then presses of a million numbers, independent
 // and without repeats, and a no-repeat press over a record of a million words, each beside a
-// plain standard-library baseline of the same work.
+// plain standard-library baseline of the same work; the verifiable draw of a million numbers
+// without repeats over the whole 32-bit range, and the check of its certificate, beside them.
 #include "drawpool.h"
 #include "engine.h"
+#include "notary.h"
 #include "numbertext.h"
 
 #include <benchmark/benchmark.h>
@@ -119,6 +121,47 @@ void PoolDrawsMillion(benchmark::State& state) {
     }
 }
 BENCHMARK(PoolDrawsMillion)->Unit(benchmark::kMillisecond);
+
+// A million numbers without repeats from the 2^32 whole numbers of 32 bits, with their texts:
+// only the swapped places are stored.
+const tavrin::notary::Inputs kWholeRange{-2147483648LL, 2147483647LL, 1, kMillion, false, {}};
+
+void NotaryDrawsMillion(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::vector<std::int64_t> drawn =
+            tavrin::notary::Draw(kWholeRange, tavrin::notary::DrawSecret());
+        std::vector<std::string> numbers;
+        numbers.reserve(drawn.size());
+        for (const std::int64_t n : drawn)
+            numbers.push_back(tavrin::FormatInt64(n));
+        benchmark::DoNotOptimize(numbers.data());
+    }
+}
+BENCHMARK(NotaryDrawsMillion)->Unit(benchmark::kMillisecond);
+
+// The same from 1..1,000,000, as the pool's press above: the array itself is shuffled.
+void NotaryDrawsAllOfMillion(benchmark::State& state) {
+    const tavrin::notary::Inputs inputs{1, 1'000'000, 1, kMillion, false, {}};
+    for (auto _ : state) {
+        const std::vector<std::int64_t> drawn =
+            tavrin::notary::Draw(inputs, tavrin::notary::DrawSecret());
+        std::vector<std::string> numbers;
+        numbers.reserve(drawn.size());
+        for (const std::int64_t n : drawn)
+            numbers.push_back(tavrin::FormatInt64(n));
+        benchmark::DoNotOptimize(numbers.data());
+    }
+}
+BENCHMARK(NotaryDrawsAllOfMillion)->Unit(benchmark::kMillisecond);
+
+// Its certificate read and every value recomputed, the draw included.
+void NotaryChecksMillion(benchmark::State& state) {
+    const std::string certificate = tavrin::notary::WriteCertificate(tavrin::notary::Notarize(
+        kWholeRange, tavrin::notary::DrawSecret(), "2718", "2026-12-17T09:00:00+08:00"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tavrin::notary::CheckCertificate(certificate));
+}
+BENCHMARK(NotaryChecksMillion)->Unit(benchmark::kMillisecond);
 
 // The record of a press after a million numbers: every other number of 1..2,000,000, as the
 // window passes its words.

@@ -54,6 +54,7 @@ public:
     QString getPdfSaveFileName(QWidget*, const QString&) override { return {}; }
     bool choosePrinter(QWidget*, QPrinter&, int) override { return false; }
     QString getImageSaveFileName(QWidget*, const QString&) override { return {}; }
+    QString getCertificateFileName(QWidget*) override { return {}; }
 
 private:
     int count_;

@@ -63,6 +63,11 @@ if [ $# -eq 0 ]; then
     program=$(ls -d "$root"/build/windows/Tavrin-*-windows-x64/tavrin.exe | head -n 1)
     echo "== $program under Wine"
     bash "$root/tests/windows/check_windows_smoke.sh" "$program" "$root/tools" || status=$?
+    # The certificate check of the command line, its verdict through a redirected output.
+    verdict=$(wine "$program" --verify "Z:$root/tests/windows/certificates/sample.txt" 2>/dev/null |
+              tr -d '\r') || true
+    echo "== tavrin.exe --verify under Wine: '$verdict'"
+    [[ $verdict == "证书有效" ]] || status=1
 fi
 echo "== Windows suites under Wine: $(( $(date +%s) - start )) s"
 exit "$status"

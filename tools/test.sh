@@ -10,7 +10,7 @@ packages=(build-essential cmake ninja-build git clang libclang-rt-14-dev
           qt6-base-dev qt6-translations-l10n libgl-dev libbenchmark-dev
           fonts-wqy-zenhei desktop-file-utils appstream dpkg-dev file poppler-utils
           xvfb openbox x11-utils xdotool pkg-config libsodium-dev libquazip1-qt6-dev libfreexl-dev
-          libboost-dev)
+          libboost-dev python3)
 bash tools/install-missing.sh "${packages[@]}"
 
 jobs=$(nproc)

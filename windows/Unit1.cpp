@@ -13,11 +13,13 @@
 #include "fonts.h"
 #include "groupswindow.h"
 #include "guard.h"
+#include "notarywindow.h"
 #include "numbertext.h"
 #include "record.h"
 #include "recordbox.h"
 #include "resources.h"
 #include "startup.h"
+#include "words.h"
 #include "worksheetwindow.h"
 
 #include <QApplication>
@@ -197,6 +199,8 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     connect(ui->closelist, &QAction::triggered, this, &Trandomform::closelistClick);
     connect(ui->grouping, &QAction::triggered, this, &Trandomform::groupingClick);
     connect(ui->fairness, &QAction::triggered, this, &Trandomform::fairnessClick);
+    connect(ui->notarydraw, &QAction::triggered, this, &Trandomform::notarydrawClick);
+    connect(ui->verifycertificate, &QAction::triggered, this, &Trandomform::verifycertificateClick);
     connect(ui->recentlists, &QMenu::aboutToShow, this,
             [this] { Guarded(*dialogs_, this, [this] { fillRecentLists(); }); });
     // Every change of the record: it is no longer what a file keeps, and an open list's class
@@ -996,6 +1000,82 @@ void Trandomform::refreshFairness(bool quiet) {
         return;
     }
     fairnessf_->showCheck(entries, prepared->set(), record(), request.roster);
+}
+
+void Trandomform::notarydrawClick() {
+    Guarded(*dialogs_, this, [this] {
+        const QString title = QStringLiteral("公证抽取");
+        notaryf_.reset(); // a window draws once; the last one, drawn or not, goes
+        if (class_->isOpen()) {
+            dialogs_->showMessage(this, QMessageBox::Warning, title,
+                                  QStringLiteral("公证抽取只从最小值到最大值之间的整数里抽取，"
+                                                 "不按名单抽取。请先关闭名单。"));
+            return;
+        }
+        std::array<std::string, 4> texts;
+        const PressRequest request = currentRequest(texts);
+        const std::string recordText = request.noRepeat ? record().toStdString() : std::string();
+        const std::vector<std::string_view> words = SplitWords(recordText);
+        const auto outcome =
+            notary::InputsFromEntries(request.minimum, request.maximum, request.precision,
+                                      request.separator, request.count, request.noRepeat, words);
+        if (const auto* warning = std::get_if<WarningKind>(&outcome)) {
+            dialogs_->showMessage(this, QMessageBox::Warning, FromUtf8(kWarningTitle),
+                                  FromUtf8(WarningMessage(*warning)));
+            return;
+        }
+        if (const auto* refusal = std::get_if<notary::Refusal>(&outcome)) {
+            dialogs_->showMessage(
+                this, QMessageBox::Warning, title,
+                *refusal == notary::Refusal::NotWhole
+                    ? QStringLiteral("公证抽取只用于整数：最小值、最大值和精确度都要是整数，"
+                                     "精确度至少为 1。")
+                    : QStringLiteral("所有的数都已抽完！"));
+            return;
+        }
+        const QString entries = EntriesText(ui->smallvalue->text(), ui->bigvalue->text(),
+                                            ui->precisiont->currentText());
+        notaryf_ = std::make_unique<NotaryWindow>(*dialogs_, std::get<notary::Inputs>(outcome),
+                                                  entries, this);
+        connect(notaryf_.get(), &NotaryWindow::drawn, this,
+                [this, entries](const std::vector<std::string>& drawn) {
+                    Guarded(*dialogs_, notaryf_.get(), [&] {
+                        // The numbers go onto the record as a press's do, and count as drawn.
+                        const records::NumberList numbers(ui->randrecord->lastRecordCharacter(),
+                                                          drawn);
+                        appendToRecord(numbers.text());
+                        memory_.appended(numbers.text().toStdString());
+                        presses_.push_back({numbers, entries});
+                        if (presses_.size() > kPressesKept)
+                            presses_.pop_front();
+                        refreshCount();
+                        showPress(numbers, entries);
+                    });
+                });
+        // Closed without a draw, the big display shows the last press again.
+        connect(notaryf_.get(), &QDialog::finished, this, [this] {
+            Guarded(*dialogs_, this, [this] {
+                if (notaryf_ && !notaryf_->certificate() && bigdisplay_ && bigdisplay_->isVisible())
+                    bigdisplay_->showNumbers(
+                        presses_.empty() ? records::NumberList() : presses_.back().numbers,
+                        presses_.empty() ? QString() : presses_.back().entries, remaining_);
+            });
+        });
+        // The commitment stands on the big display too, for the class to note before anyone
+        // types.
+        if (bigdisplay_ && bigdisplay_->isVisible()) {
+            const QString c = notaryf_->commitment();
+            bigdisplay_->showNumbers(records::NumberList::FromTexts(
+                                         {c.left(16), c.mid(16, 16), c.mid(32, 16), c.mid(48)}),
+                                     QStringLiteral("公证抽取 · 承诺 C（抽取前公布）"),
+                                     std::nullopt);
+        }
+        notaryf_->show();
+    });
+}
+
+void Trandomform::verifycertificateClick() {
+    Guarded(*dialogs_, this, [this] { VerifyCertificateInWindow(*dialogs_, this); });
 }
 
 } // namespace tavrin

@@ -31,6 +31,7 @@ class BigDisplay;
 class ClassSession;
 class FairnessWindow;
 class GroupsWindow;
+class NotaryWindow;
 class Thelpf;
 class WorksheetWindow;
 
@@ -89,6 +90,8 @@ private:
     void closelistClick();
     void groupingClick();
     void fairnessClick();
+    void notarydrawClick();
+    void verifycertificateClick();
 
     // Class lists: opens the list at `path` (asking first about record text that no file keeps),
     // fills the recent-list menu, reopens the list open when the last run ended.
@@ -140,6 +143,7 @@ private:
     // Made when first opened; declared after dialogs_, so it goes before the dialogs it uses.
     std::unique_ptr<WorksheetWindow> worksheetf_;
     std::unique_ptr<GroupsWindow> groupsf_;
+    std::unique_ptr<NotaryWindow> notaryf_;
     std::unique_ptr<BigDisplay> bigdisplay_;
     std::unique_ptr<FairnessWindow> fairnessf_;
     // While the fairness window shows, it follows the record and the entries a moment later.

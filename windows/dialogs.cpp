@@ -121,6 +121,10 @@ public:
         return run(dialog);
     }
 
+    QString getCertificateFileName(QWidget* parent) override {
+        return run(MakeCertificateFileDialog(parent, folder_.current()));
+    }
+
 private:
     QString run(const std::unique_ptr<QFileDialog>& dialog) {
         if (dialog->exec() != QDialog::Accepted)
@@ -202,6 +206,14 @@ std::unique_ptr<QFileDialog> MakeListFileDialog(QWidget* parent, const QString& 
                                     folder);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setWindowTitle(QStringLiteral("打开名单"));
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> MakeCertificateFileDialog(QWidget* parent, const QString& folder) {
+    auto dialog = MakeOwnFileDialog(parent, QFileDialog::AcceptOpen,
+                                    {QStringLiteral("公证抽取证书 (*.txt)")}, QString(), folder);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setWindowTitle(QStringLiteral("验证证书"));
     return dialog;
 }
 

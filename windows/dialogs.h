@@ -68,6 +68,9 @@ public:
     // The fairness window's export dialog: the PNG file chosen, `suggestedName` offered first,
     // or an empty text when the user cancels.
     virtual QString getImageSaveFileName(QWidget* parent, const QString& suggestedName) = 0;
+    // The certificate file chosen in the open dialog (filter "公证抽取证书 (*.txt)"), or an empty
+    // text when the user cancels.
+    virtual QString getCertificateFileName(QWidget* parent) = 0;
 };
 
 // The real dialogs: Qt's own file dialog and QMessageBox. The file dialogs open in the folder a
@@ -121,6 +124,10 @@ std::unique_ptr<QFileDialog> MakePdfFileDialog(QWidget* parent, const QString& f
 // unless that is empty.
 std::unique_ptr<QFileDialog> MakeImageFileDialog(QWidget* parent,
                                                  const QString& folder = QString());
+
+// The certificate open dialog as the real seam runs it; it opens in `folder` unless that is empty.
+std::unique_ptr<QFileDialog> MakeCertificateFileDialog(QWidget* parent,
+                                                       const QString& folder = QString());
 
 // The print dialog as the real seam runs it: pages 1 to `pageCount`, a page range may be
 // chosen, no selection or current page.

@@ -45,8 +45,10 @@ public:
     // What the picture export dialog answers, and the name it was offered.
     QString imageAnswer;
     QString imageSuggested;
-    // "save", "open", "count", "ask", "askOrCancel", "list", "progress", "pdf", "print", "image"
-    // and the titles of the message boxes, in the order they came.
+    // What the certificate open dialog answers.
+    QString certificateAnswer;
+    // "save", "open", "count", "ask", "askOrCancel", "list", "progress", "pdf", "print", "image",
+    // "certificate" and the titles of the message boxes, in the order they came.
     QStringList log;
     QList<Message> messages;
 
@@ -114,5 +116,9 @@ public:
         log << QStringLiteral("image");
         imageSuggested = suggestedName;
         return imageAnswer;
+    }
+    QString getCertificateFileName(QWidget*) override {
+        log << QStringLiteral("certificate");
+        return certificateAnswer;
     }
 };

@@ -1,0 +1,379 @@
+// The verifiable draw: fixed vectors of the algorithm, the inputs the entries give, the
+// certificate written and read back, every tampered field rejected and named, and the same
+// verdicts as the independent checker in tools/ on random certificates.
+#include "notary.h"
+#include "words.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace tavrin;
+using namespace tavrin::notary;
+
+namespace {
+
+notary::Digest CountingSecret() {
+    notary::Digest secret;
+    for (std::size_t i = 0; i < secret.size(); ++i)
+        secret[i] = static_cast<std::uint8_t>(i);
+    return secret;
+}
+
+Inputs Make(std::int64_t minimum, std::int64_t maximum, std::int64_t step, std::uint64_t count,
+            bool repeat, std::vector<std::int64_t> excluded = {}) {
+    return {minimum, maximum, step, count, repeat, std::move(excluded)};
+}
+
+std::string Joined(const std::vector<std::int64_t>& numbers) {
+    std::string text;
+    for (const std::int64_t n : numbers)
+        text += (text.empty() ? "" : ",") + std::to_string(n);
+    return text;
+}
+
+// A certificate of the counting secret over 1 .. 10 less 3 and 7, without repeats.
+std::string SampleCertificate() {
+    return WriteCertificate(Notarize(Make(1, 10, 1, 4, false, {3, 7}), CountingSecret(), " 0815 ",
+                                     "2026-03-01T09:30:00+08:00"));
+}
+
+// The certificate with the line of `field` given `value` instead.
+std::string WithValue(const std::string& certificate, const std::string& field,
+                      const std::string& value) {
+    const std::size_t start = certificate.find('\n' + field + '=') + 1;
+    const std::size_t end = certificate.find('\n', start);
+    return certificate.substr(0, start) + field + '=' + value + certificate.substr(end);
+}
+
+std::string ValueOf(const std::string& certificate, const std::string& field) {
+    const std::size_t start = certificate.find('\n' + field + '=') + field.size() + 2;
+    return certificate.substr(start, certificate.find('\n', start) - start);
+}
+
+QString Verdict(const std::string& text) {
+    const std::optional<std::string_view> bad = CheckCertificate(text);
+    return bad ? QString::fromUtf8("证书无效：") +
+                     QString::fromUtf8(bad->data(), qsizetype(bad->size()))
+               : QString::fromUtf8("证书有效");
+}
+
+} // namespace
+
+class TestNotary : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The vectors the README publishes, for the secret 00 01 .. 1f.
+    void fixedVectors_data() {
+        QTest::addColumn<qint64>("minimum");
+        QTest::addColumn<qint64>("maximum");
+        QTest::addColumn<qint64>("step");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<std::vector<std::int64_t>>("excluded");
+        QTest::addColumn<QString>("participant");
+        QTest::addColumn<QByteArray>("fingerprint");
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("result");
+        QTest::newRow("no repeat")
+            << 1LL << 10LL << 1LL << 3 << false << std::vector<std::int64_t>{} << "12345"
+            << QByteArray("94369e2a5fae946080fa8731fd63668f5a564350047864c67591e7c310918f35")
+            << QByteArray("fb0f4a9f67c283400c19e3c3d495a037b9d4df77b29c9b5e54cc1d20b455e45b")
+            << QByteArray("4,5,9");
+        QTest::newRow("repeats, blanks trimmed")
+            << 1LL << 6LL << 1LL << 10 << true << std::vector<std::int64_t>{} << "  2026 lottery\t"
+            << QByteArray("b9086f527aa1bfb8af3dd0055db61f111a58e81840a1b8510ecd3bbe31eada64")
+            << QByteArray("e5f694545fe9f24d70260054979c8837b9b1862bf0ec6f3ce7a2dc774faa9af2")
+            << QByteArray("1,5,4,5,5,5,2,1,2,6");
+        QTest::newRow("step and excluded")
+            << -20LL << 35LL << 5LL << 4 << false << std::vector<std::int64_t>{-5, 10}
+            << QString::fromUtf8("学生 0815")
+            << QByteArray("865233e487341c1203c60dc9e1e6e24f1266c6e3dba2e6f66851572575c153f2")
+            << QByteArray("756429b398f6f839084886169d9fb3ad35ba7cc18fe769697ea7dde1567d9bf7")
+            << QByteArray("-10,5,-15,30");
+        QTest::newRow("the whole 32-bit range")
+            << -2147483648LL << 2147483647LL << 1LL << 5 << false << std::vector<std::int64_t>{}
+            << QString()
+            << QByteArray("c04d4b8bf9b59aec7ddfeec729c5a68d786baf8e0668d16ba74824068c1ad851")
+            << QByteArray("d0ac2ce8144f1a74822eb39e840c305f20f35e7ce21759a2524e94bd227f3576")
+            << QByteArray("-603699048,249365924,-1352288034,1711734219,1668975662");
+    }
+    void fixedVectors() {
+        QFETCH(qint64, minimum);
+        QFETCH(qint64, maximum);
+        QFETCH(qint64, step);
+        QFETCH(int, count);
+        QFETCH(bool, repeat);
+        QFETCH(std::vector<std::int64_t>, excluded);
+        QFETCH(QString, participant);
+        QFETCH(QByteArray, fingerprint);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, result);
+        const Inputs inputs = Make(minimum, maximum, step, std::uint64_t(count), repeat, excluded);
+        const Certificate certificate = Notarize(
+            inputs, CountingSecret(), participant.toStdString(), "2026-01-01T00:00:00+00:00");
+        QCOMPARE(Hex(certificate.fingerprint), fingerprint.toStdString());
+        QCOMPARE(Hex(certificate.commitment),
+                 std::string("630dcd2966c4336691125448bbb25b4ff412a49c732db2c8abc1b8581bd710dd"));
+        QCOMPARE(Hex(certificate.key), key.toStdString());
+        QCOMPARE(Joined(certificate.result), result.toStdString());
+        QCOMPARE(CheckCertificate(WriteCertificate(certificate)), std::nullopt);
+    }
+
+    // All of a range without repeats is each of its numbers once.
+    void noRepeatDrawsEveryNumberOnce() {
+        const Inputs inputs = Make(-7, 300, 3, 99, false, {-6, 0, 150, 297});
+        const std::vector<std::int64_t> drawn = Draw(inputs, Sha256("any key"));
+        std::set<std::int64_t> expected;
+        for (std::int64_t n = -6; n <= 300; n += 3)
+            expected.insert(n);
+        for (const std::int64_t n : inputs.excluded)
+            expected.erase(n);
+        QCOMPARE(drawn.size(), expected.size());
+        QCOMPARE(std::set<std::int64_t>(drawn.begin(), drawn.end()), expected);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 Draw(Make(-7, 300, 3, 100, false, inputs.excluded), Sha256("")));
+    }
+
+    void inputsFromEntries_data() {
+        QTest::addColumn<QByteArray>("minimum");
+        QTest::addColumn<QByteArray>("maximum");
+        QTest::addColumn<QByteArray>("precision");
+        QTest::addColumn<bool>("noRepeat");
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QByteArray>("expected"); // the inputs text's lines after the first
+        QTest::newRow("whole") << QByteArray("1") << QByteArray("50") << QByteArray("1") << false
+                               << QByteArray("3 4")
+                               << QByteArray("min=1|max=50|step=1|count=5|repeat=yes|excluded=");
+        QTest::newRow("record words as a press reads them")
+            << QByteArray("-10") << QByteArray("10") << QByteArray("5") << true
+            << QByteArray("5 05 +10 -10\n5 7 0 10x")
+            << QByteArray("min=-10|max=10|step=5|count=2|repeat=no|excluded=-10,0,5");
+        QTest::newRow("entries written otherwise")
+            << QByteArray(" 1e1 ") << QByteArray("20.0") << QByteArray("2") << false << QByteArray()
+            << QByteArray("min=10|max=20|step=2|count=5|repeat=yes|excluded=");
+        QTest::newRow("count capped at what is left")
+            << QByteArray("1") << QByteArray("4") << QByteArray("1") << true << QByteArray("2")
+            << QByteArray("min=1|max=4|step=1|count=3|repeat=no|excluded=2");
+        QTest::newRow("decimal precision")
+            << QByteArray("1") << QByteArray("5") << QByteArray("0.5") << false << QByteArray()
+            << QByteArray("not whole");
+        QTest::newRow("decimal bounds") << QByteArray("1.5") << QByteArray("5") << QByteArray("0.1")
+                                        << false << QByteArray() << QByteArray("not whole");
+        QTest::newRow("negative precision")
+            << QByteArray("1") << QByteArray("5") << QByteArray("-1") << false << QByteArray()
+            << QByteArray("not whole");
+        QTest::newRow("all drawn") << QByteArray("1") << QByteArray("3") << QByteArray("1") << true
+                                   << QByteArray("1 2 3") << QByteArray("all drawn");
+        QTest::newRow("warning") << QByteArray("5") << QByteArray("1") << QByteArray("1") << false
+                                 << QByteArray() << QByteArray("warning");
+    }
+    void inputsFromEntries() {
+        QFETCH(QByteArray, minimum);
+        QFETCH(QByteArray, maximum);
+        QFETCH(QByteArray, precision);
+        QFETCH(bool, noRepeat);
+        QFETCH(QByteArray, record);
+        QFETCH(QByteArray, expected);
+        const std::string text = record.toStdString();
+        const std::vector<std::string_view> words = SplitWords(text);
+        const auto outcome = InputsFromEntries(minimum.toStdString(), maximum.toStdString(),
+                                               precision.toStdString(), ".", 5, noRepeat, words);
+        std::string got;
+        if (const auto* inputs = std::get_if<Inputs>(&outcome)) {
+            got = InputText(*inputs);
+            got = got.substr(got.find('\n') + 1);
+            got.pop_back();
+            std::replace(got.begin(), got.end(), '\n', '|');
+        } else if (std::holds_alternative<WarningKind>(outcome)) {
+            got = "warning";
+        } else {
+            got = std::get<Refusal>(outcome) == Refusal::NotWhole ? "not whole" : "all drawn";
+        }
+        QCOMPARE(got, expected.toStdString());
+    }
+
+    // Every field changed, each named; the time's form is checked, its value covered by nothing.
+    void tamperedFieldRejected_data() {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("reported");
+        const std::string c = SampleCertificate();
+        const auto row = [](const char* name, const char* field, const std::string& value,
+                            const char* reported) {
+            QTest::newRow(name) << QByteArray(field) << QByteArray::fromStdString(value)
+                                << QByteArray(reported);
+        };
+        row("algorithm", "algorithm", "tavrin-draw-2", "algorithm");
+        row("time: month 13", "time", "2026-13-01T09:30:00+08:00", "time");
+        row("time: 29 February of a common year", "time", "2025-02-29T09:30:00+08:00", "time");
+        row("time: no offset", "time", "2026-03-01T09:30:00", "time");
+        row("min: other value", "min", "2", "fingerprint");
+        row("min: leading zero", "min", "01", "min");
+        row("max: below min", "max", "0", "max");
+        row("max: other value", "max", "11", "fingerprint");
+        row("step: no multiple in range", "step", "11", "step");
+        row("step: other value", "step", "2", "excluded"); // 3 and 7 are no multiples of 2
+        row("count: other value", "count", "3", "fingerprint");
+        row("count: zero", "count", "0", "count");
+        row("count: more than left", "count", "9", "excluded");
+        row("repeat: other value", "repeat", "yes", "excluded");
+        row("repeat: capital", "repeat", "No", "repeat");
+        row("excluded: other value", "excluded", "3,8", "fingerprint");
+        row("excluded: not ascending", "excluded", "7,3", "excluded");
+        row("excluded: out of range", "excluded", "3,7,11", "excluded");
+        row("fingerprint: other digest", "fingerprint", std::string(64, '0'), "fingerprint");
+        row("fingerprint: capitals", "fingerprint",
+            QByteArray::fromStdString(ValueOf(c, "fingerprint")).toUpper().toStdString(),
+            "fingerprint");
+        row("commitment: other digest", "commitment", std::string(64, 'a'), "secret");
+        row("commitment: short", "commitment", "abc", "commitment");
+        row("secret: other secret", "secret", std::string(64, '1'), "secret");
+        row("input: other text", "input", "0816", "key");
+        row("input: blanks around", "input", " 0815", "input");
+        row("key: other digest", "key", std::string(64, 'f'), "key");
+        std::string result = ValueOf(c, "result");
+        std::swap(result.front(), result.back());
+        row("result: other order", "result", result, "result");
+        row("result: one more", "result", ValueOf(c, "result") + ",5", "result");
+    }
+    void tamperedFieldRejected() {
+        QFETCH(QByteArray, field);
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, reported);
+        const std::string certificate = SampleCertificate();
+        QCOMPARE(CheckCertificate(certificate), std::nullopt);
+        const std::string tampered =
+            WithValue(certificate, field.toStdString(), value.toStdString());
+        QVERIFY(tampered != certificate);
+        const std::optional<std::string_view> bad = CheckCertificate(tampered);
+        QVERIFY(bad.has_value());
+        QCOMPARE(std::string(*bad), reported.toStdString());
+    }
+
+    // The text as a whole: its lines, their ends and their encoding.
+    void malformedText_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("reported");
+        const QByteArray c = QByteArray::fromStdString(SampleCertificate());
+        QTest::newRow("empty") << QByteArray() << QByteArray("title");
+        QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + c << QByteArray("title");
+        QTest::newRow("CRLF line ends")
+            << QByteArray(c).replace("\n", "\r\n") << QByteArray("title");
+        QTest::newRow("cut after the count")
+            << c.left(c.indexOf("repeat=")) << QByteArray("repeat");
+        QTest::newRow("no last line end") << c.chopped(1) << QByteArray("result");
+        QTest::newRow("a line more") << c + "note=1\n" << QByteArray("result");
+        QTest::newRow("lines swapped")
+            << QByteArray(c).replace("min=1\nmax=10\n", "max=10\nmin=1\n") << QByteArray("min");
+        QTest::newRow("not UTF-8")
+            << QByteArray(c).replace("input=0815", "input=\xB2\xE2") << QByteArray("input");
+        QTest::newRow("encoded surrogate")
+            << QByteArray(c).replace("input=0815", "input=\xED\xA0\x80") << QByteArray("input");
+    }
+    void malformedText() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, reported);
+        const std::optional<std::string_view> bad = CheckCertificate(text.toStdString());
+        QVERIFY(bad.has_value());
+        QCOMPARE(std::string(*bad), reported.toStdString());
+    }
+
+    // Random certificates, whole and with one byte changed: the checker in tools/ gives the
+    // same verdict as this one on each.
+    void agreesWithReferenceChecker() {
+#if defined(Q_OS_WIN)
+        QSKIP("the reference checker runs under the host's Python, which a Windows run has not");
+#else
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        if (python.isEmpty())
+            QSKIP("python3 is not installed");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QRandomGenerator random(20261217);
+        const QString checker = QStringLiteral(TAVRIN_CERTIFICATE_CHECKER);
+        QStringList paths;
+        QStringList verdicts;
+        for (int round = 0; round < 60; ++round) {
+            Inputs inputs;
+            const bool wide = round % 5 == 0;
+            inputs.minimum = wide ? -2147483648LL : random.bounded(-60, 60);
+            inputs.maximum = wide ? 2147483647LL : inputs.minimum + random.bounded(0, 80);
+            inputs.step = 1 + random.bounded(wide ? 1000 : 6);
+            inputs.repeat = round % 2 == 1;
+            std::vector<std::int64_t> multiples; // the first 200 at most
+            for (std::int64_t m = inputs.minimum; m <= inputs.maximum && multiples.size() < 200;
+                 ++m)
+                if (m % inputs.step == 0)
+                    multiples.push_back(m);
+            if (multiples.empty()) {
+                inputs.maximum = inputs.minimum;
+                inputs.step = 1;
+                multiples = {inputs.minimum};
+            }
+            std::uint64_t left = wide ? 1u << 30 : multiples.size();
+            if (!inputs.repeat)
+                for (const std::int64_t m : multiples)
+                    if (left > 1 && random.bounded(3) == 0) {
+                        inputs.excluded.push_back(m);
+                        --left;
+                    }
+            inputs.count = 1 + random.bounded(std::uint32_t(
+                                   inputs.repeat ? 40 : std::min<std::uint64_t>(left, 40)));
+            notary::Digest secret;
+            for (auto& byte : secret)
+                byte = static_cast<std::uint8_t>(random.bounded(256));
+            std::string participant =
+                std::to_string(random.generate()) + (round % 3 ? " 彩票" : "");
+            std::string text = WriteCertificate(
+                Notarize(inputs, secret, participant, "2026-12-17T15:00:00-05:30"));
+            if (round % 2 == 0) { // one byte changed, perhaps the form, perhaps a value
+                const auto at = random.bounded(std::uint32_t(text.size()));
+                text[at] = static_cast<char>(text[at] ^ (1 << random.bounded(7)));
+            }
+            const QString path = dir.filePath(QStringLiteral("c%1.txt").arg(round));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text.data(), qint64(text.size()));
+            paths << path;
+            verdicts << Verdict(text);
+        }
+        // One interpreter for all of them (it takes half a second to start on a loaded machine),
+        // and the command itself on the first two, for its exit status.
+        const QString driver = QStringLiteral(
+            "import sys; sys.path.insert(0, sys.argv[1]); import check_certificate as c\n"
+            "for path in sys.argv[2:]:\n"
+            "    try: c.check(open(path, 'rb').read()); v = '证书有效'\n"
+            "    except c.Bad as bad: v = '证书无效：' + str(bad)\n"
+            "    sys.stdout.buffer.write((v + '\\n').encode())\n");
+        QProcess all;
+        all.start(python,
+                  QStringList{QStringLiteral("-c"), driver, QFileInfo(checker).path()} + paths);
+        QVERIFY(all.waitForFinished(120000));
+        QCOMPARE(QString::fromUtf8(all.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+                 verdicts);
+        QVERIFY(verdicts.count(QString::fromUtf8("证书有效")) >= 30);
+        for (int i = 0; i < 2; ++i) {
+            QProcess one;
+            one.start(python, {checker, paths[i]});
+            QVERIFY(one.waitForFinished(60000));
+            QCOMPARE(QString::fromUtf8(one.readAllStandardOutput()), verdicts[i] + u'\n');
+            QCOMPARE(one.exitCode(), verdicts[i] == QString::fromUtf8("证书有效") ? 0 : 1);
+        }
+#endif
+    }
+};
+
+QTEST_APPLESS_MAIN(TestNotary)
+#include "tst_notary.moc"

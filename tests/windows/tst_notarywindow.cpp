@@ -1,0 +1,320 @@
+// The 公证抽取 window from the main window: the commitment is on show (in the window and on the
+// big display) before the participant's field takes input, the draw goes onto the record as a
+// press's numbers do and the memory of no repeats follows it, the certificate is saved as text
+// and PDF and verifies, and 验证证书… gives the verdict of the command line.
+#include "Unit1.h"
+#include "bigdisplay.h"
+#include "fakedialogs.h"
+#include "notary.h"
+#include "notarywindow.h"
+#include "pdfreader.h"
+#include "verifycommand.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using tavrin::NotaryWindow;
+using tavrin::Trandomform;
+
+namespace {
+
+template <class T> T* Child(QObject* root, const char* name) {
+    T* child = root->findChild<T*>(QString::fromLatin1(name));
+    if (child == nullptr)
+        qFatal("no %s named %s", T::staticMetaObject.className(), name);
+    return child;
+}
+
+// The main window with its dialogs answered by a fake, shown, the entries typed in.
+struct Program {
+    FakeDialogs* dialogs;
+    Trandomform randomform;
+
+    Program() : Program(std::make_unique<FakeDialogs>()) {}
+
+    bool start(const QString& minimum, const QString& maximum, const QString& precision) {
+        randomform.show();
+        if (!QTest::qWaitForWindowActive(&randomform))
+            return false;
+        for (const auto& [name, text] : {std::pair{"smallvalue", minimum}, {"bigvalue", maximum}}) {
+            auto* field = Child<QLineEdit>(&randomform, name);
+            field->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(field, text);
+        }
+        auto* precisiont = Child<QComboBox>(&randomform, "precisiont");
+        precisiont->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(precisiont, precision);
+        return true;
+    }
+    void setCount(int count) {
+        dialogs->countAnswer = QString::number(count);
+        QTest::keyClick(&randomform, Qt::Key_F7);
+    }
+    // Ctrl+Shift+D: the window it opens, if any.
+    NotaryWindow* openNotary() {
+        QTest::keyClick(&randomform, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+        return randomform.findChild<NotaryWindow*>();
+    }
+    // Puts the participant's text in and presses 抽取.
+    static void draw(NotaryWindow* window, const QString& participant) {
+        // Chinese text comes through an input method, which inserts it.
+        Child<QLineEdit>(window, "input")->insert(participant);
+        QTest::mouseClick(Child<QPushButton>(window, "drawbutton"), Qt::LeftButton);
+    }
+    QStringList recorded() { return randomform.record().split(u' ', Qt::SkipEmptyParts); }
+
+private:
+    explicit Program(std::unique_ptr<FakeDialogs> fake)
+        : dialogs(fake.get()), randomform(std::move(fake)) {}
+};
+
+QStringList Results(const tavrin::notary::Certificate& certificate) {
+    QStringList numbers;
+    for (const std::int64_t n : certificate.result)
+        numbers << QString::number(n);
+    return numbers;
+}
+
+QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Notes what the commitment label of a 公证抽取 window held when its participant's field was
+// first enabled.
+class EnableWatcher : public QObject {
+public:
+    QStringList commitments;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange && watched->objectName() == u"input")
+            if (auto* field = qobject_cast<QLineEdit*>(watched); field && field->isEnabled())
+                if (auto* window = qobject_cast<NotaryWindow*>(field->window()))
+                    commitments << Child<QLabel>(window, "commitment")->text();
+        return false;
+    }
+};
+
+const QRegularExpression kDigest(QStringLiteral("^[0-9a-f]{64}$"));
+
+} // namespace
+
+class TestNotaryWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commitmentShownBeforeInput() {
+        Program p;
+        QVERIFY(p.start(QStringLiteral("1"), QStringLiteral("50"), QStringLiteral("1")));
+        QTest::keyClick(&p.randomform, Qt::Key_F5); // the big display
+        auto* display = p.randomform.findChild<tavrin::BigDisplay*>();
+        QVERIFY(display != nullptr && display->isVisible());
+        EnableWatcher watcher;
+        qApp->installEventFilter(&watcher);
+        NotaryWindow* window = p.openNotary();
+        qApp->removeEventFilter(&watcher);
+        QVERIFY(window != nullptr);
+        const QString commitment = window->commitment();
+        QVERIFY(kDigest.match(commitment).hasMatch());
+        QCOMPARE(watcher.commitments, QStringList{commitment});
+        QVERIFY(Child<QLabel>(display, "entries")->text().contains(QStringLiteral("承诺 C")));
+        QCOMPARE(Child<QLabel>(window, "count")->text(), QStringLiteral("1"));
+        QCOMPARE(Child<QLabel>(window, "fingerprint")->text().toStdString(),
+                 tavrin::notary::Hex(tavrin::notary::Sha256(
+                     "tavrin-draw-1\nmin=1\nmax=50\nstep=1\ncount=1\nrepeat=yes\nexcluded=\n")));
+
+        // The secret the certificate shows is the one committed to.
+        Program::draw(window, QStringLiteral("2718"));
+        QVERIFY(window->certificate().has_value());
+        QCOMPARE(QString::fromStdString(tavrin::notary::Hex(window->certificate()->commitment)),
+                 commitment);
+        // Each window has a secret of its own.
+        window->close();
+        NotaryWindow* second = p.openNotary();
+        QVERIFY(second != nullptr);
+        QVERIFY(second->commitment() != commitment);
+        // Closed without a draw, the display goes back to the last press.
+        QVERIFY(Child<QLabel>(display, "entries")->text().contains(QStringLiteral("承诺 C")));
+        second->close();
+        QCOMPARE(Child<QLabel>(display, "entries")->text(), QStringLiteral("1 – 50，精确度 1"));
+    }
+
+    void drawAppendsToRecordAndSavesCertificate() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Program p;
+        QVERIFY(p.start(QStringLiteral("-20"), QStringLiteral("35"), QStringLiteral("5")));
+        p.setCount(4);
+        p.dialogs->pdfAnswer = dir.filePath(QStringLiteral("证书.pdf"));
+        NotaryWindow* window = p.openNotary();
+        QVERIFY(window != nullptr);
+        Program::draw(window, QStringLiteral("  学生 0815 "));
+        QVERIFY(window->certificate().has_value());
+        const tavrin::notary::Certificate& certificate = *window->certificate();
+        QCOMPARE(certificate.input, std::string("学生 0815"));
+        QCOMPARE(p.recorded(), Results(certificate));
+        QVERIFY(p.dialogs->pdfSuggested.endsWith(QStringLiteral(".pdf")));
+
+        const QByteArray text = Read(dir.filePath(QStringLiteral("证书.txt")));
+        QCOMPARE(text.toStdString(), tavrin::notary::WriteCertificate(certificate));
+        QCOMPARE(tavrin::records::CertificateVerdict(text), QStringLiteral("证书有效"));
+        QVERIFY(QFile::exists(p.dialogs->pdfAnswer));
+        // A second draw from the same window does nothing.
+        QTest::mouseClick(Child<QPushButton>(window, "drawbutton"), Qt::LeftButton);
+        QCOMPARE(p.recorded(), Results(certificate));
+
+        SKIP_WITHOUT_PDF_READER();
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {p.dialogs->pdfAnswer, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        const QString pdf = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        for (const QString& line : QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts))
+            QVERIFY2(pdf.contains(line), qPrintable(line));
+        QVERIFY(pdf.contains(QStringLiteral("不能证明记录或名单本身是对的")));
+    }
+
+    // Cancelling the save keeps the draw on the record; 保存证书… saves it later.
+    void saveLater() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Program p;
+        QVERIFY(p.start(QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("1")));
+        NotaryWindow* window = p.openNotary();
+        QVERIFY(window != nullptr);
+        Program::draw(window, QStringLiteral("42"));
+        QCOMPARE(p.recorded(), Results(*window->certificate()));
+        QCOMPARE(p.dialogs->log.count(QStringLiteral("pdf")), 1);
+        QVERIFY(QDir(dir.path()).isEmpty());
+        auto* save = Child<QPushButton>(window, "savebutton");
+        QVERIFY(save->isEnabled());
+        p.dialogs->pdfAnswer = dir.filePath(QStringLiteral("later"));
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(tavrin::records::VerifyCertificateFile(dir.filePath(QStringLiteral("later.txt"))),
+                 std::optional(QStringLiteral("证书有效")));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("later"))));
+    }
+
+    // Without repeats the draw leaves out the record's numbers, and the presses after it leave
+    // out the draw's.
+    void noRepeatFollowsTheRecord() {
+        Program p;
+        QVERIFY(p.start(QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("1")));
+        p.randomform.findChild<QAction*>(QStringLiteral("norepeat"))->setChecked(true);
+        p.setCount(2);
+        QTest::mouseClick(Child<QPushButton>(&p.randomform, "Button1"), Qt::LeftButton);
+        const QStringList pressed = p.recorded();
+        QCOMPARE(pressed.size(), 2);
+
+        p.setCount(5); // more than are left: the draw takes what is left
+        NotaryWindow* window = p.openNotary();
+        QVERIFY(window != nullptr);
+        Program::draw(window, QStringLiteral("x"));
+        const tavrin::notary::Certificate& certificate = *window->certificate();
+        QCOMPARE(certificate.inputs.count, 3u);
+        QCOMPARE(certificate.inputs.excluded.size(), 2u);
+        QCOMPARE(p.recorded(), pressed + Results(certificate));
+        QStringList all = p.recorded();
+        all.sort();
+        QCOMPARE(all, (QStringList{"1", "2", "3", "4", "5"}));
+        window->close();
+
+        p.dialogs->messages.clear();
+        QTest::mouseClick(Child<QPushButton>(&p.randomform, "Button1"), Qt::LeftButton);
+        QCOMPARE(p.dialogs->messages.size(), 1);
+        QCOMPARE(p.dialogs->messages[0].text, QStringLiteral("所有的数都已抽完！"));
+        QCOMPARE(p.openNotary(), nullptr);
+        QCOMPARE(p.dialogs->messages.size(), 2);
+        QCOMPARE(p.dialogs->messages[1].text, QStringLiteral("所有的数都已抽完！"));
+    }
+
+    void refusedEntries_data() {
+        QTest::addColumn<QString>("minimum");
+        QTest::addColumn<QString>("maximum");
+        QTest::addColumn<QString>("precision");
+        QTest::addColumn<QString>("message");
+        const QString whole =
+            QStringLiteral("公证抽取只用于整数：最小值、最大值和精确度都要是整数，"
+                           "精确度至少为 1。");
+        QTest::newRow("decimal precision") << "1"
+                                           << "5"
+                                           << "0.1" << whole;
+        QTest::newRow("decimal bounds") << "1.5"
+                                        << "5"
+                                        << "0.5" << whole;
+        QTest::newRow("minimum above maximum") << "9"
+                                               << "5"
+                                               << "1" << QStringLiteral("最小值不可大于最大值！");
+    }
+    void refusedEntries() {
+        QFETCH(QString, minimum);
+        QFETCH(QString, maximum);
+        QFETCH(QString, precision);
+        QFETCH(QString, message);
+        Program p;
+        QVERIFY(p.start(minimum, maximum, precision));
+        QCOMPARE(p.openNotary(), nullptr);
+        QCOMPARE(p.dialogs->messages.size(), 1);
+        QCOMPARE(p.dialogs->messages[0].text, message);
+    }
+
+    void emptyInputDrawsNothing() {
+        Program p;
+        QVERIFY(p.start(QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("1")));
+        NotaryWindow* window = p.openNotary();
+        QVERIFY(window != nullptr);
+        Program::draw(window, QStringLiteral(" \u3000 "));
+        QVERIFY(!window->certificate().has_value());
+        QVERIFY(p.recorded().isEmpty());
+        QCOMPARE(p.dialogs->messages.size(), 1);
+    }
+
+    void verifyInWindow() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const std::string valid = tavrin::notary::WriteCertificate(tavrin::notary::Notarize(
+            {1, 10, 1, 3, false, {}}, tavrin::notary::Digest{}, "7", "2026-12-17T10:00:00+08:00"));
+        const std::string tampered = valid.substr(0, valid.size() - 2) + "0\n";
+        Program p;
+        p.randomform.show();
+        for (const auto& [name, text, verdict] :
+             {std::tuple{"valid.txt", valid, QStringLiteral("证书有效")},
+              std::tuple{"tampered.txt", tampered, QStringLiteral("证书无效：result")}}) {
+            const QString path = dir.filePath(QString::fromLatin1(name));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text.data(), qint64(text.size()));
+            file.close();
+            p.dialogs->certificateAnswer = path;
+            p.dialogs->messages.clear();
+            p.randomform.findChild<QAction*>(QStringLiteral("verifycertificate"))->trigger();
+            QCOMPARE(p.dialogs->messages.size(), 1);
+            QCOMPARE(p.dialogs->messages[0].text, verdict);
+        }
+        p.dialogs->certificateAnswer = dir.filePath(QStringLiteral("gone.txt"));
+        p.dialogs->messages.clear();
+        p.randomform.findChild<QAction*>(QStringLiteral("verifycertificate"))->trigger();
+        QCOMPARE(p.dialogs->messages.size(), 1);
+        QVERIFY(p.dialogs->messages[0].text.startsWith(QStringLiteral("无法读取证书文件：")));
+        // Cancelled: nothing shown.
+        p.dialogs->certificateAnswer.clear();
+        p.randomform.findChild<QAction*>(QStringLiteral("verifycertificate"))->trigger();
+        QCOMPARE(p.dialogs->messages.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestNotaryWindow)
+#include "tst_notarywindow.moc"

@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""Checks a Tavrin 公证抽取证书 (algorithm tavrin-draw-1) on its own, with the standard library.
+Usage: check_certificate.py FILE. Prints 证书有效 (exit 0) or 证书无效：<first bad field> (exit 1).
+"""
+import bisect, calendar, hashlib, re, sys
+
+FIELDS = ["title", "algorithm", "time", "min", "max", "step", "count", "repeat", "excluded",
+          "fingerprint", "commitment", "secret", "input", "key", "result"]
+TIME = r"([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})[+-]([0-9]{2}):([0-9]{2})"
+
+class Bad(Exception): pass  # carries the name of the first field that does not hold
+
+def need(ok, field):
+    if not ok:
+        raise Bad(field)
+
+def integer(text, low, high, field):
+    need(re.fullmatch(r"-?(0|[1-9][0-9]{0,9})", text) and text != "-0", field)
+    need(low <= int(text) <= high, field)
+    return int(text)
+
+def digest(text, field):
+    need(re.fullmatch(r"[0-9a-f]{64}", text), field)
+    return bytes.fromhex(text)
+
+def valid_time(t):
+    if not (m := re.fullmatch(TIME, t)):
+        return False
+    y, mo, d, h, mi, s, oh, om = map(int, m.groups())
+    return (y >= 1 and 1 <= mo <= 12 and 1 <= d <= calendar.monthrange(y, mo)[1] and h < 24
+            and mi < 60 and s < 60 and oh < 24 and om < 60)
+
+def draw(key, L, R, count, repeat):
+    words, block = [], 0
+    def below(n):  # the next word under the largest multiple of n below 2^64, mod n
+        nonlocal block
+        while True:
+            if not words:
+                h = hashlib.sha256(key + block.to_bytes(8, "big")).digest()
+                words.extend(int.from_bytes(h[i:i + 8], "big") for i in (24, 16, 8, 0))
+                block += 1
+            w = words.pop()
+            if w < 2**64 - 2**64 % n:
+                return w % n
+    if repeat:
+        return [L(below(R)) for _ in range(count)]
+    A, out = {}, []  # the places of the conceptual array a swap changed
+    for j in range(count):
+        r = j + below(R - j)
+        A[j], A[r] = A.get(r, r), A.get(j, j)
+        out.append(L(A[j]))
+    return out
+
+def check(data):
+    parts = data.split(b"\n")
+    v = {}
+    for i, name in enumerate(FIELDS):
+        need(i < len(parts) - 1, name)
+        try:
+            line = parts[i].decode("utf-8")
+        except UnicodeDecodeError:
+            raise Bad(name)
+        need(line == "Tavrin 公证抽取证书" if i == 0 else line.startswith(name + "="), name)
+        v[name] = line[len(name) + 1:]
+    need(v["algorithm"] == "tavrin-draw-1", "algorithm")
+    need(valid_time(v["time"]), "time")
+    lo = integer(v["min"], -2**31, 2**31 - 1, "min")
+    hi = integer(v["max"], lo, 2**31 - 1, "max")
+    step = integer(v["step"], 1, 2**31 - 1, "step")
+    first, last = -(-lo // step), hi // step
+    need(first <= last, "step")
+    count = integer(v["count"], 1, 1000000, "count")
+    need(v["repeat"] in ("yes", "no"), "repeat")
+    repeat = v["repeat"] == "yes"
+    E = [integer(x, lo, hi, "excluded") for x in v["excluded"].split(",")] if v["excluded"] else []
+    need(all(x % step == 0 for x in E) and all(a < b for a, b in zip(E, E[1:])), "excluded")
+    R = last - first + 1 - len(E)
+    need(not (repeat and E) and R >= 1 and (repeat or count <= R), "excluded")
+    gaps = [x // step - first - i for i, x in enumerate(E)]  # admitted numbers below each
+    L = lambda k: (first + k + bisect.bisect_right(gaps, k)) * step  # the k-th admitted number
+    T = ("tavrin-draw-1\n" + "".join(f"{n}={v[n]}\n" for n in FIELDS[3:9])).encode()
+    need(digest(v["fingerprint"], "fingerprint") == hashlib.sha256(T).digest(), "fingerprint")
+    C = digest(v["commitment"], "commitment")
+    S = digest(v["secret"], "secret")
+    need(hashlib.sha256(S).digest() == C, "secret")
+    need(v["input"].strip(" \t") == v["input"], "input")
+    K = hashlib.sha256(T + b"\0" + S + b"\0" + v["input"].encode()).digest()
+    need(digest(v["key"], "key") == K, "key")
+    need(len(parts) == len(FIELDS) + 1 and parts[-1] == b"", "result")
+    need(v["result"] == ",".join(str(x) for x in draw(K, L, R, count, repeat)), "result")
+
+if __name__ == "__main__":
+    try:
+        check(open(sys.argv[1], "rb").read())
+        verdict, code = "证书有效", 0
+    except Bad as bad:
+        verdict, code = "证书无效：" + str(bad), 1
+    sys.stdout.buffer.write((verdict + "\n").encode())
+    sys.exit(code)

@@ -1,0 +1,273 @@
+// The 公证抽取 window: the secret is drawn and its commitment shown when the window is made,
+// and only then does the participant's field take input; a draw happens once per window.
+#include "notarywindow.h"
+
+#include "guard.h"
+#include "printing.h"
+#include "savefile.h"
+#include "ui_notarywindow.h"
+#include "verifycommand.h"
+#include "worksheetpage.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPushButton>
+#include <QStringList>
+
+#include <utility>
+
+namespace tavrin {
+
+namespace {
+
+QString FromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QString Hex(const notary::Digest& digest) {
+    return QString::fromLatin1(notary::Hex(digest));
+}
+
+// Now, as the certificate's time field writes it: local time with its offset from UTC.
+std::string CertificateTime() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const int offset = now.offsetFromUtc();
+    const int minutes = (offset < 0 ? -offset : offset) / 60;
+    return (now.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + (offset < 0 ? u'-' : u'+') +
+            QStringLiteral("%1:%2")
+                .arg(minutes / 60, 2, 10, QChar(u'0'))
+                .arg(minutes % 60, 2, 10, QChar(u'0')))
+        .toStdString();
+}
+
+constexpr double kMarginMm = 18;
+
+// The certificate's pages: the title, every field line broken where the width ends, and what the
+// certificate proves.
+class CertificateLayout {
+public:
+    CertificateLayout(const QPagedPaintDevice& device, const notary::Certificate& certificate)
+        : width_(device.width()), height_(device.height()), device_(&device),
+          title_(SheetFont(16, true)), body_(SheetFont(10)),
+          fixed_(QFontDatabase::systemFont(QFontDatabase::FixedFont)) {
+        fixed_.setPointSizeF(9);
+
+        add(FromUtf8(std::string(notary::kCertificateTitle)), title_);
+        rows_.push_back({QString(), body_});
+        const QStringList lines =
+            FromUtf8(notary::WriteCertificate(certificate)).split(u'\n', Qt::SkipEmptyParts).mid(1);
+        for (const QString& line : lines)
+            add(line, fixed_);
+        rows_.push_back({QString(), body_});
+        add(QStringLiteral(
+                "这份证书证明：抽取结果由上面的输入按 tavrin-draw-1 算法确定地得出；秘密 S 在参与者"
+                "输入 P 之前就已固定（它的承诺 C 在输入前公布）。它不能证明记录或名单本身是对的，"
+                "除非输入的指纹 F 在抽取前已经公布。time 一栏不在任何哈希之内，只作参考。"),
+            body_);
+        add(QStringLiteral("任何人都可以离线核对：tavrin --verify 证书.txt，或用 Python 标准库写的 "
+                           "tools/check_certificate.py；算法见 Tavrin 的 README。"),
+            body_);
+        // Pages: as many rows as fit, from the top.
+        double y = 0;
+        pages_.push_back(0);
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            const double h = QFontMetricsF(rows_[i].font, &device).lineSpacing();
+            if (y + h > height_ && y > 0) {
+                pages_.push_back(i);
+                y = 0;
+            }
+            y += h;
+        }
+    }
+
+    int pageCount() const { return int(pages_.size()); }
+
+    void paintPage(QPainter& painter, int page) const {
+        const std::size_t first = pages_[std::size_t(page - 1)];
+        const std::size_t end =
+            std::size_t(page) < pages_.size() ? pages_[std::size_t(page)] : rows_.size();
+        double y = 0;
+        for (std::size_t i = first; i < end; ++i) {
+            const QFontMetricsF metrics(rows_[i].font, device_);
+            painter.setFont(rows_[i].font);
+            painter.drawText(QPointF(0, y + metrics.ascent()), rows_[i].text);
+            y += metrics.lineSpacing();
+        }
+    }
+
+private:
+    struct Row {
+        QString text;
+        QFont font;
+    };
+
+    // Breaks `text` into rows that fit the width: after a blank, a comma or a Chinese character
+    // where the row has one, anywhere in a run without (a digest).
+    void add(const QString& text, const QFont& font) {
+        const QFontMetricsF metrics(font, device_);
+        const auto breakAfter = [](QChar c) {
+            return c == u' ' || c == u',' || c.unicode() >= 0x2E80;
+        };
+        qsizetype start = 0;
+        qsizetype lastBreak = -1; // the row may end after this index
+        double advance = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const double next = metrics.horizontalAdvance(text[i]);
+            if (i > start && advance + next > width_) {
+                const qsizetype end =
+                    lastBreak >= start && !breakAfter(text[i - 1]) && text[i].unicode() < 0x2E80
+                        ? lastBreak + 1
+                        : i;
+                rows_.push_back({text.mid(start, end - start), font});
+                start = end;
+                advance = metrics.horizontalAdvance(text.mid(start, i - start));
+            }
+            if (breakAfter(text[i]))
+                lastBreak = i;
+            advance += next;
+        }
+        rows_.push_back({text.mid(start), font});
+    }
+
+    double width_;
+    double height_;
+    const QPagedPaintDevice* device_ = nullptr;
+    QFont title_;
+    QFont body_;
+    QFont fixed_;
+    std::vector<Row> rows_;
+    std::vector<std::size_t> pages_;
+};
+
+} // namespace
+
+NotaryWindow::NotaryWindow(DialogSeam& dialogs, notary::Inputs inputs, const QString& entries,
+                           QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::NotaryWindow>()), dialogs_(dialogs),
+      inputs_(std::move(inputs)) {
+    ui->setupUi(this);
+    setWindowModality(Qt::ApplicationModal);
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    ui->fingerprint->setFont(fixed);
+    ui->commitment->setFont(fixed);
+    ui->entries->setText(entries);
+    ui->count->setText(QString::number(inputs_.count));
+    ui->norepeat->setText(
+        inputs_.repeat
+            ? QStringLiteral("否")
+            : QStringLiteral("是（记录中已有的 %1 个数不参加）").arg(inputs_.excluded.size()));
+    ui->fingerprint->setText(Hex(notary::Sha256(notary::InputText(inputs_))));
+
+    // The secret first, then its commitment on show; only then may the participant type.
+    secret_ = notary::DrawSecret();
+    ui->commitment->setText(Hex(notary::Sha256(
+        std::string_view(reinterpret_cast<const char*>(secret_.data()), secret_.size()))));
+    ui->input->setEnabled(true);
+    ui->drawbutton->setEnabled(true);
+    ui->input->setFocus(Qt::OtherFocusReason);
+
+    connect(ui->drawbutton, &QPushButton::clicked, this, &NotaryWindow::drawbuttonClick);
+    connect(ui->savebutton, &QPushButton::clicked, this, &NotaryWindow::savebuttonClick);
+}
+
+NotaryWindow::~NotaryWindow() = default;
+
+QString NotaryWindow::commitment() const {
+    return ui->commitment->text();
+}
+
+void NotaryWindow::drawbuttonClick() {
+    Guarded(dialogs_, this, [this] {
+        if (certificate_)
+            return;
+        // QString's trimming takes the ideographic space and the other Unicode blanks as well;
+        // a line break would end the certificate's line.
+        const QString participant = ui->input->text().trimmed();
+        if (participant.isEmpty() || participant.contains(u'\n') || participant.contains(u'\r')) {
+            dialogs_.showMessage(this, QMessageBox::Warning, QStringLiteral("公证抽取"),
+                                 QStringLiteral("请先请参与者输入一段文字（一行）。"));
+            return;
+        }
+        certificate_ =
+            notary::Notarize(inputs_, secret_, participant.toStdString(), CertificateTime());
+        ui->input->setReadOnly(true);
+        ui->drawbutton->setEnabled(false);
+        ui->savebutton->setEnabled(true);
+        std::vector<std::string> numbers;
+        numbers.reserve(certificate_->result.size());
+        QStringList shown;
+        for (const std::int64_t n : certificate_->result) {
+            numbers.push_back(std::to_string(n));
+            shown << QString::number(n);
+        }
+        ui->results->setPlainText(shown.join(u' '));
+        emit drawn(numbers);
+        saveCertificate();
+    });
+}
+
+void NotaryWindow::savebuttonClick() {
+    Guarded(dialogs_, this, [this] { saveCertificate(); });
+}
+
+bool NotaryWindow::saveCertificate() {
+    if (!certificate_)
+        return false;
+    const QString suggested =
+        QStringLiteral("公证抽取证书-%1.pdf")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString pdf = dialogs_.getPdfSaveFileName(this, suggested);
+    if (pdf.isEmpty())
+        return false;
+    const QString text = CertificateTextPath(pdf);
+    records::SaveFile(text, QByteArray::fromStdString(notary::WriteCertificate(*certificate_)));
+    WriteCertificatePdf(pdf, *certificate_);
+    ui->saved->setText(QStringLiteral("证书已保存：%1\n%2")
+                           .arg(QDir::toNativeSeparators(text), QDir::toNativeSeparators(pdf)));
+    return true;
+}
+
+void WriteCertificatePdf(const QString& path, const notary::Certificate& certificate) {
+    WritePdf(path, FromUtf8(std::string(notary::kCertificateTitle)),
+             [&certificate](QPagedPaintDevice& writer) {
+                 writer.setPageLayout(
+                     QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                 QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
+                                 QPageLayout::Millimeter));
+                 PaintPages(writer, CertificateLayout(writer, certificate), 1, 0);
+             });
+}
+
+QString CertificateTextPath(const QString& pdfPath) {
+    const QFileInfo info(pdfPath);
+    const QString base = info.suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0
+                             ? info.completeBaseName()
+                             : info.fileName();
+    return info.dir().filePath(base + QStringLiteral(".txt"));
+}
+
+void VerifyCertificateInWindow(DialogSeam& dialogs, QWidget* parent) {
+    const QString path = dialogs.getCertificateFileName(parent);
+    if (path.isEmpty())
+        return;
+    const std::optional<QString> verdict = records::VerifyCertificateFile(path);
+    if (!verdict) {
+        dialogs.showMessage(
+            parent, QMessageBox::Warning, QStringLiteral("验证证书"),
+            QStringLiteral("无法读取证书文件：%1").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    const bool valid = *verdict == QString::fromUtf8(records::kCertificateValid);
+    dialogs.showMessage(parent, valid ? QMessageBox::Information : QMessageBox::Warning,
+                        QStringLiteral("验证证书"), *verdict);
+}
+
+} // namespace tavrin

@@ -1,0 +1,64 @@
+// The window 公证抽取: shows the inputs of a verifiable draw and the commitment to its secret
+// before the participant's text can be typed, draws, hands the numbers to the main window and
+// saves the certificate as text and as a PDF. Also the check of a certificate file in a window.
+#pragma once
+
+#include "dialogs.h"
+#include "notary.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Ui {
+class NotaryWindow;
+}
+
+namespace tavrin {
+
+class NotaryWindow : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(NotaryWindow)
+
+public:
+    // One draw from `inputs`, with a secret fresh from the system's entropy; `entries` names the
+    // entries as the main window shows them. `dialogs` must outlive the window.
+    NotaryWindow(DialogSeam& dialogs, notary::Inputs inputs, const QString& entries,
+                 QWidget* parent = nullptr);
+    ~NotaryWindow() override;
+
+    // The commitment C as lowercase hexadecimal.
+    QString commitment() const;
+    // The certificate once drawn.
+    const std::optional<notary::Certificate>& certificate() const { return certificate_; }
+
+signals:
+    // The numbers of the draw, in order, for the record.
+    void drawn(const std::vector<std::string>& numbers);
+
+private:
+    void drawbuttonClick();
+    void savebuttonClick();
+    // Asks for the PDF's name and writes the PDF and, beside it, the text; false when cancelled.
+    bool saveCertificate();
+
+    std::unique_ptr<Ui::NotaryWindow> ui;
+    DialogSeam& dialogs_;
+    notary::Inputs inputs_;
+    notary::Digest secret_{};
+    std::optional<notary::Certificate> certificate_;
+};
+
+// The PDF of a certificate: its fields, what it proves and how to check it.
+void WriteCertificatePdf(const QString& path, const notary::Certificate& certificate);
+// The certificate's text file beside a PDF: the same name with ".txt".
+QString CertificateTextPath(const QString& pdfPath);
+
+// "验证证书…": asks for a certificate file and shows the verdict of `tavrin --verify`.
+void VerifyCertificateInWindow(DialogSeam& dialogs, QWidget* parent);
+
+} // namespace tavrin
