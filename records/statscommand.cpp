@@ -21,7 +21,6 @@
 #include <string_view>
 
 #if defined(Q_OS_WIN)
-#define NOMINMAX
 #include <windows.h>
 #endif
 

@@ -29,7 +29,7 @@ log() { printf '== %s\n' "$*"; }
 bash "$root/tools/install-missing.sh" \
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev mingw-w64-tools \
     cmake ninja-build pkgconf dpkg-dev xz-utils zip autoconf automake libtool \
-    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n \
+    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libboost-dev \
     wine wine64
 
 # --- 2. Debian's source packages, through a private apt configuration ------------------------
@@ -133,6 +133,13 @@ build_sodium() {  # libsodium, from Debian's source, as a DLL
     rm -rf "$build"
 }
 
+# Boost.Math is headers alone, the same for every target: the host's, seen from the Windows
+# prefix (the cross-build looks for headers in its own prefixes only).
+link_boost() {
+    mkdir -p "$deps_prefix/include"
+    ln -sfn /usr/include/boost "$deps_prefix/include/boost"
+}
+
 # --- 5. Tavrin, and the folder and zip a teacher unpacks ------------------------------------
 build_tavrin() {
     log "Tavrin for Windows: building (warnings as errors)"
@@ -176,5 +183,6 @@ build_qt
 mkdir -p "$qt_prefix/translations"
 cp -u /usr/share/qt6/translations/qtbase_zh_CN.qm "$qt_prefix/translations/"
 build_sodium
+link_boost
 build_tavrin
 gather

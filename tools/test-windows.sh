@@ -68,6 +68,16 @@ if [ $# -eq 0 ]; then
               tr -d '\r') || true
     echo "== tavrin.exe --verify under Wine: '$verdict'"
     [[ $verdict == "证书有效" ]] || status=1
+    # The fairness check of the command line, on a record of each of 1 to 10 five times.
+    record=$(mktemp --suffix=.rand)
+    for _ in 1 2 3 4 5; do printf '%s ' {1..10}; done >"$record"
+    stats=$(wine "$program" --stats "Z:$record" --min 1 --max 10 --precision 1 2>/dev/null |
+            tr -d '\r') || true
+    rm -f "$record"
+    echo "== tavrin.exe --stats under Wine:"
+    echo "$stats"
+    [[ $stats == "数的个数 = 50"$'\n'"χ² = 0"$'\n'"自由度 = 9"$'\n'"p = 1"$'\n'"与公平抽取相符" ]] ||
+        status=1
 fi
 echo "== Windows suites under Wine: $(( $(date +%s) - start )) s"
 exit "$status"

@@ -37,8 +37,11 @@ Inputs Make(std::int64_t minimum, std::int64_t maximum, std::int64_t step, std::
 
 std::string Joined(const std::vector<std::int64_t>& numbers) {
     std::string text;
-    for (const std::int64_t n : numbers)
-        text += (text.empty() ? "" : ",") + std::to_string(n);
+    for (const std::int64_t n : numbers) {
+        if (!text.empty())
+            text += ',';
+        text += std::to_string(n);
+    }
     return text;
 }
 
@@ -61,7 +64,7 @@ std::string ValueOf(const std::string& certificate, const std::string& field) {
     return certificate.substr(start, certificate.find('\n', start) - start);
 }
 
-QString Verdict(const std::string& text) {
+[[maybe_unused]] QString Verdict(const std::string& text) {
     const std::optional<std::string_view> bad = CheckCertificate(text);
     return bad ? QString::fromUtf8("证书无效：") +
                      QString::fromUtf8(bad->data(), qsizetype(bad->size()))
