@@ -4,12 +4,14 @@
 #include "dialogs.h"
 #include "fakedialogs.h"
 #include "pdfreader.h"
+#include "settings.h"
 #include "startup.h"
 #include "worksheetview.h"
 #include "worksheetwindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QLabel>
@@ -64,6 +66,10 @@ void Apply(WorksheetWindow& window, const QStringList& changes) {
                 QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
             continue;
         }
+        if (auto* list = window.findChild<QComboBox*>(name)) {
+            list->setCurrentIndex(value.toInt());
+            continue;
+        }
         auto* spin = Child<QSpinBox>(&window, name);
         spin->setFocus();
         spin->selectAll();
@@ -77,6 +83,15 @@ QString Text(const Problem& problem) {
 }
 QString Answer(const Problem& problem) {
     return QString::fromStdString(tavrin::AnswerText(problem));
+}
+// A problem as pdftotext reads it from the page: its blanks are lines, not text.
+QString PdfText(const Problem& problem) {
+    return Text(problem).remove(QStringLiteral("____")).simplified();
+}
+
+void ClearStoredChoice() {
+    const auto stored = tavrin::records::OpenSettings();
+    stored->remove(QStringLiteral("worksheet"));
 }
 
 // The text of each page of a PDF in the order it was drawn, as pdftotext reads it, blanks run
@@ -138,6 +153,9 @@ private slots:
         QVERIFY(tavrin::InstallToolkitTranslations(*QCoreApplication::instance()));
     }
 
+    // Every check starts from the defaults: the window remembers what the last one chose.
+    void init() { ClearStoredChoice(); }
+
     // Nothing of the window exists until F8; then one modeless window, however often asked.
     void opensFromTheMenuOnce() {
         auto fake = std::make_unique<FakeDialogs>();
@@ -194,13 +212,19 @@ private slots:
         QTest::newRow("none possible")
             << QStringList{"minusbox=0", "smallest=15"} << 0
             << QString("没有符合设置的题目，请放宽数的范围或得数的上限。");
-        QTest::newRow("fewer than asked")
-            << QStringList{"smallest=0", "largest=1", "limit=1"} << 50
+        QTest::newRow("fewer than asked, all problems alike")
+            << QStringList{"plainbox=0", "sharebox=1", "smallest=0", "largest=1", "limit=1"} << 50
             << QString("符合设置的题目只有 6 道，少于题数 50 道：每道题都出过一次后才会重复。");
         QTest::newRow("no largest result")
-            << QStringList{"limitbox=0", "largest=200", "smallest=100"} << 50 << QString();
+            << QStringList{"limitbox=0", "largest=200", "smallest=100"} << 50
+            << QString("每行最多 3 列");
         QTest::newRow("500 with three operands")
-            << QStringList{"countbox=500", "threebox=1", "timesbox=1"} << 500 << QString();
+            << QStringList{"countbox=500", "threebox=1", "timesbox=1"} << 500
+            << QString("乘法题只有 64 道，少于平均分到的 125 道，其余由别的运算补上。\n"
+                       "每行最多 3 列");
+        QTest::newRow("÷ short of its share")
+            << QStringList{"dividebox=1", "minusbox=0", "factorsmallest=2", "factorlargest=3"}
+            << 50 << QString("除法题只有 4 道，少于平均分到的 25 道，其余由别的运算补上。");
     }
     void settingsReachThePage() {
         QFETCH(QStringList, changes);
@@ -223,6 +247,12 @@ private slots:
                 settings.threeOperands && (p.operators[0] == tavrin::Operator::Plus ||
                                            p.operators[0] == tavrin::Operator::Minus);
             QCOMPARE(p.operandCount, threeOperands ? 3 : 2);
+            if (p.operators[0] == tavrin::Operator::Times ||
+                p.operators[0] == tavrin::Operator::Divide) {
+                QVERIFY(p.operands[1] >= std::max(2, settings.smallestFactor));
+                QVERIFY(p.operands[1] <= settings.largestFactor);
+                continue;
+            }
             for (int i = 0; i < p.operandCount; ++i) {
                 QVERIFY(p.operands[i] >= settings.smallestOperand);
                 QVERIFY(p.operands[i] <= settings.largestOperand);
@@ -231,7 +261,9 @@ private slots:
                 QVERIFY(p.answer <= *settings.largestResult);
         }
         const auto* view = Child<WorksheetView>(&window, "page");
-        QCOMPARE(view->grid().rows(), (problems + 3) / 4);
+        QCOMPARE(view->grid().columns(), window.shownColumns());
+        QCOMPARE(view->grid().rows(),
+                 (problems + window.shownColumns() - 1) / window.shownColumns());
     }
 
     // A number typed into a spin box takes effect on Enter, not with every digit.
@@ -292,10 +324,10 @@ private slots:
             << QStringList{"timesbox=1", "dividebox=1", "largest=100",
                            "limit=100",  "countbox=90", "columnsbox=3"}
             << 3;
-        QTest::newRow("500 three-operand problems, 5 columns")
+        QTest::newRow("500 three-operand problems, 5 columns asked, 2 fit")
             << QStringList{"threebox=1", "largest=10000", "limitbox=0", "countbox=500",
                            "columnsbox=5"}
-            << 5;
+            << 2;
         QTest::newRow("one column") << QStringList{"columnsbox=1", "countbox=30"} << 1;
     }
     void exportedPdfHoldsProblemsThenAnswers() {
@@ -326,14 +358,20 @@ private slots:
             QVERIFY(pages[i].startsWith(QStringLiteral(" 答案 ")));
         const QString date =
             QStringLiteral("日期：") + QDate::currentDate().toString(u"yyyy年M月d日");
-        for (const QString& title :
-             {QStringLiteral(" 口算题 "), date, QStringLiteral("姓名："), QStringLiteral("用时：")})
+        const QString score = QStringLiteral("得分：____ / %1").arg(window.sheet().problems.size());
+        for (const QString& title : {QStringLiteral(" 口算题 "), date, QStringLiteral("姓名："),
+                                     QStringLiteral("用时："), score})
             QVERIFY2(pages[0].contains(title), qPrintable(title));
         for (const Problem& p : window.sheet().problems) {
-            QVERIFY2(problemText.contains(u' ' + Text(p) + u' '), qPrintable(Text(p)));
+            QVERIFY2(problemText.contains(u' ' + PdfText(p) + u' '), qPrintable(Text(p)));
             QVERIFY2(answerText.contains(u' ' + Answer(p) + u' '), qPrintable(Answer(p)));
         }
-        QVERIFY(pages.constLast().contains(QStringLiteral("第 %1 页，共 %1 页").arg(pages.size())));
+        // The problem pages and the answer pages are numbered each by themselves.
+        QVERIFY(pages[answersFrom - 1].contains(
+            QStringLiteral("第 %1 页，共 %1 页").arg(answersFrom)));
+        QVERIFY(pages.constLast().contains(
+            QStringLiteral("答案 第 %1 页，共 %1 页").arg(pages.size() - answersFrom)));
+        QCOMPARE(window.shownColumns(), columns);
 
         // With two operands everywhere, each column's "=" stands at one place.
         bool twoOperands = true;

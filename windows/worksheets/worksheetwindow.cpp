@@ -205,7 +205,12 @@ WorksheetWindow::WorksheetWindow(DialogSeam& dialogs, QWidget* parent)
     resize(size.expandedTo(hint));
 }
 
-WorksheetWindow::~WorksheetWindow() = default;
+WorksheetWindow::~WorksheetWindow() {
+    // The controls outlive this object's members: a spin box that still has the keyboard takes
+    // its typed number as it loses it, and that must not reach the window any more.
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
+}
 
 void WorksheetWindow::showBeside(const QWidget& anchor) {
     if (!placed_) {
