@@ -269,32 +269,51 @@ QFont SheetFont(qreal points, bool bold) {
     return font;
 }
 
+// The problem before "=" as runs of text and blanks: "7 + 5", or "7 + ", a blank, "" for
+// 7 + ____. Each run of text is painted whole, so that a reader of the page finds the words of
+// a problem together.
+struct Runs {
+    QStringList texts; // one more than the blanks
+    int blanks = 0;
+};
+
+Runs Expression(const Problem& p, bool answers) {
+    Runs runs;
+    QString text;
+    for (int i = 0; i < p.operandCount; ++i) {
+        if (i > 0)
+            text += u' ' + FromUtf8(OperatorSymbol(p.operators[static_cast<std::size_t>(i - 1)])) +
+                    u' ';
+        if (!answers && p.blank == i) {
+            runs.texts << text;
+            text.clear();
+            ++runs.blanks;
+        } else {
+            text += QString::number(p.operands[static_cast<std::size_t>(i)]);
+        }
+    }
+    runs.texts << text;
+    return runs;
+}
+
 ProblemGrid::ProblemGrid(std::vector<Problem> problems, int columns, bool answers,
                          const QFont& font, const QPaintDevice* device, qreal blank)
     : problems_(std::move(problems)), columns_(std::max(1, columns)), answers_(answers),
       font_(font), blank_(answers ? 0 : blank) {
     const QFontMetricsF metrics(font_, device);
     gap_ = metrics.horizontalAdvance(u' ');
-    equals_ = metrics.horizontalAdvance(u'=');
+    equals_ = metrics.horizontalAdvance(QStringLiteral(" = "));
     mark_ = metrics.horizontalAdvance(FromUtf8(kRemainderMark));
     ascent_ = metrics.ascent();
     descent_ = metrics.descent();
     lineHeight_ = metrics.height();
     for (const Problem& p : problems_) {
-        mostOperands_ = std::max(mostOperands_, p.operandCount);
-        const bool shown = answers_ || p.blank != -1;
-        for (int i = 0; i < p.operandCount; ++i) {
-            const auto at = static_cast<std::size_t>(i);
-            if (!answers_ && p.blank == i)
-                blankAt_[at] = true;
-            else
-                number_ =
-                    std::max(number_, metrics.horizontalAdvance(QString::number(p.operands[at])));
-            if (i > 0)
-                sign_ = std::max(sign_, metrics.horizontalAdvance(
-                                            FromUtf8(OperatorSymbol(p.operators[at - 1]))));
-        }
-        if (shown)
+        const Runs runs = Expression(p, answers_);
+        qreal width = runs.blanks * blank_;
+        for (const QString& text : runs.texts)
+            width += metrics.horizontalAdvance(text);
+        expression_ = std::max(expression_, width);
+        if (answers_ || p.blank != -1)
             result_ = std::max(result_, metrics.horizontalAdvance(ResultText(p)));
         else
             result_ =
@@ -307,17 +326,10 @@ int ProblemGrid::rows() const {
     return (count + columns_ - 1) / columns_;
 }
 
-qreal ProblemGrid::fieldWidth(int operand) const {
-    return blankAt_[static_cast<std::size_t>(operand)] ? std::max(number_, blank_) : number_;
-}
-
 qreal ProblemGrid::cellWidth() const {
     if (problems_.empty())
         return 0;
-    qreal width = fieldWidth(0);
-    for (int i = 1; i < mostOperands_; ++i)
-        width += gap_ + sign_ + gap_ + fieldWidth(i);
-    return width + gap_ + equals_ + gap_ + result_;
+    return expression_ + equals_ + result_;
 }
 
 void ProblemGrid::paint(QPainter& painter, const QRectF& area, int firstRow, int rowCount,
@@ -340,44 +352,33 @@ void ProblemGrid::paint(QPainter& painter, const QRectF& area, int firstRow, int
             if (index >= problems_.size())
                 return;
             const Problem& p = problems_[index];
-            qreal x = area.left() + column * columnWidth;
-            const auto operand = [&](int i) {
-                const qreal width = fieldWidth(i);
-                if (!answers_ && p.blank == i) {
-                    line(x + width - blank_, blank_);
-                } else {
-                    const QString text = QString::number(p.operands[static_cast<std::size_t>(i)]);
-                    painter.drawText(QPointF(x + width - metrics.horizontalAdvance(text), baseline),
-                                     text);
+            // The problem is set to the right of its field, so that "=" lines up down the
+            // column.
+            const Runs runs = Expression(p, answers_);
+            qreal width = runs.blanks * blank_;
+            for (const QString& text : runs.texts)
+                width += metrics.horizontalAdvance(text);
+            const qreal equals = area.left() + column * columnWidth + expression_;
+            qreal x = equals - width;
+            for (qsizetype i = 0; i < runs.texts.size(); ++i) {
+                if (i > 0) {
+                    line(x, blank_);
+                    x += blank_;
                 }
-                x += width;
-            };
-            // A sign is set with its blanks on both sides, so that the text read back from a
-            // printout has its words apart however the numbers beside it are aligned.
-            const auto centred = [&](const QString& text, qreal width) {
-                const qreal left = x + gap_ + (width - metrics.horizontalAdvance(text)) / 2;
-                painter.drawText(QPointF(left - gap_, baseline), u' ' + text + u' ');
-                x += gap_ + width + gap_;
-            };
-            operand(0);
-            for (int i = 1; i < p.operandCount; ++i) {
-                centred(FromUtf8(OperatorSymbol(p.operators[static_cast<std::size_t>(i - 1)])),
-                        sign_);
-                operand(i);
+                painter.drawText(QPointF(x, baseline), runs.texts[i]);
+                x += metrics.horizontalAdvance(runs.texts[i]);
             }
-            // Fewer operands than the widest problem: "=" still lines up.
-            for (int i = p.operandCount; i < mostOperands_; ++i)
-                x += gap_ + sign_ + gap_ + fieldWidth(i);
-            centred(QStringLiteral("="), equals_);
             if (answers_ || p.blank != -1) {
-                painter.drawText(QPointF(x, baseline), ResultText(p));
-            } else {
-                line(x, blank_);
-                if (p.withRemainder) {
-                    x += blank_ + gap_;
-                    painter.drawText(QPointF(x, baseline), FromUtf8(kRemainderMark));
-                    line(x + mark_ + gap_, blank_);
-                }
+                painter.drawText(QPointF(equals, baseline), QStringLiteral(" = ") + ResultText(p));
+                continue;
+            }
+            painter.drawText(QPointF(equals, baseline), QStringLiteral(" ="));
+            x = equals + equals_;
+            line(x, blank_);
+            if (p.withRemainder) {
+                x += blank_ + gap_;
+                painter.drawText(QPointF(x, baseline), FromUtf8(kRemainderMark));
+                line(x + mark_ + gap_, blank_);
             }
         }
     }

@@ -23,10 +23,10 @@ namespace tavrin {
 // Chinese from a CJK sans.
 QFont SheetFont(qreal points, bool bold = false);
 
-// Problems row by row in `columns` columns. Each problem is cut into fields (operands, signs,
-// "=", and the result), each as wide as the widest of its kind on the page and the numbers set
-// to the right, so that signs and "=" line up down every column. A number asked for is a blank
-// line `blank` wide to write on; on an answers grid every number is shown.
+// Problems row by row in `columns` columns, each set to the right of a field as wide as the
+// widest problem on the page, so that "=" lines up down every column, then the result. A
+// number asked for is a blank line `blank` wide to write on; on an answers grid every number is
+// shown.
 class ProblemGrid {
 public:
     // Measures with `font` as it is set on `device`.
@@ -47,21 +47,16 @@ public:
                qreal pitch) const;
 
 private:
-    qreal fieldWidth(int operand) const;
-
     std::vector<Problem> problems_;
     int columns_;
     bool answers_;
     QFont font_;
     qreal blank_;
-    int mostOperands_ = 2;
-    qreal gap_ = 0;                 // between two fields: a blank
-    qreal number_ = 0;              // the widest operand
-    std::array<bool, 3> blankAt_{}; // whether some problem leaves this operand blank
-    qreal sign_ = 0;                // the widest operator sign
-    qreal equals_ = 0;
-    qreal mark_ = 0;   // "……"
-    qreal result_ = 0; // the widest result field
+    qreal gap_ = 0;        // a blank
+    qreal equals_ = 0;     // " = "
+    qreal mark_ = 0;       // "……"
+    qreal expression_ = 0; // the widest problem before "="
+    qreal result_ = 0;     // the widest result field
     qreal ascent_ = 0;
     qreal descent_ = 0;
     qreal lineHeight_ = 0;
