@@ -680,6 +680,26 @@ private slots:
         QCOMPARE(Child<QSpinBox>(&window, "copiesbox")->value(), 4);
         QCOMPARE(int(window.sheet().problems.size()), 80);
 
+        // Typed into the file by hand, unquoted: still the operations.
+        stored->sync();
+        {
+            QFile file(stored->fileName());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QByteArray text = file.readAll();
+            file.close();
+            text.replace("operations=\"sub,mul,div\"", "operations=add,mul");
+            QVERIFY(text.contains("operations=add,mul"));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(text);
+        }
+        {
+            const tavrin::WorksheetSettings typed = [] {
+                return tavrin::ReadWorksheetChoice().settings;
+            }();
+            QVERIFY(typed.addition && !typed.subtraction && typed.multiplication &&
+                    !typed.division);
+        }
+        stored->sync();
         for (const char* key : {"operations", "min", "count", "columns", "share", "carry", "form",
                                 "remainder", "copies", "limit"})
             stored->setValue(QString::fromLatin1(key), QStringLiteral("nonsense"));

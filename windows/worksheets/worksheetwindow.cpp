@@ -74,8 +74,11 @@ WorksheetChoice ReadWorksheetChoice() {
     WorksheetChoice choice;
     WorksheetSettings& s = choice.settings;
     if (stored->contains(QStringLiteral("operations"))) {
-        const QStringList named =
-            stored->value(QStringLiteral("operations")).toString().split(u',', Qt::SkipEmptyParts);
+        // Written by hand without quotes, the file gives the words as a list.
+        const QStringList named = stored->value(QStringLiteral("operations"))
+                                      .toStringList()
+                                      .join(u',')
+                                      .split(u',', Qt::SkipEmptyParts);
         bool known = true;
         std::array<bool, 4> chosen{};
         for (const QString& name : named) {
