@@ -56,6 +56,10 @@ BENCHMARK(DrawPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void DrawAndShowPage(benchmark::State& state) {
     const bool everything = state.range(0) != 0;
+    // The window writes its choice at every change: into a folder of the benchmark's own, not
+    // the user's settings.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     const auto dialogs = tavrin::MakeSystemDialogs();
     tavrin::WorksheetWindow window(*dialogs);
     const auto spin = [&](const char* name, int value) {
