@@ -1,7 +1,10 @@
 // Counting, numbering and drawing worksheet problems. Each shape is counted over one quantity
 // (the first operand, the divisor, or the intermediate result of three operands) for which the
-// remaining choices form whole intervals, so a prefix sum over that quantity both counts the
-// shape and finds the problem of a given number by binary search.
+// remaining choices form whole intervals, or such intervals cut by a carry rule, so a prefix sum
+// over that quantity both counts the shape and finds the problem of a given number by binary
+// search. Whether a step carries or borrows is a matter of its digits alone: a + b carries in no
+// column exactly when every digit of b is at most 9 minus that of a, so the operands that keep a
+// rule form a box of digits, counted and searched digit by digit.
 #include "worksheet.h"
 
 #include "arith.h"
@@ -26,6 +29,117 @@ struct Span {
 
 // Far beyond any result, yet clear of overflow when operands are subtracted from it.
 constexpr std::int64_t kNoLimit = std::int64_t{1} << 40;
+
+// Every number a step of + or − meets is below 10^kDigits (operands up to 10000, sums of two).
+constexpr int kDigits = 6;
+
+// The numbers whose decimal digit i (0: the units) is at most most[i].
+struct DigitBox {
+    std::array<int, kDigits> most{};
+
+    // The box of b with a + b carrying in no column, when `flip`; else that of b with a − b
+    // borrowing in no column (each digit of b at most that of a).
+    static DigitBox Of(std::int64_t a, bool flip) {
+        DigitBox box;
+        for (int i = 0; i < kDigits; ++i, a /= 10) {
+            const int digit = static_cast<int>(a % 10);
+            box.most[static_cast<std::size_t>(i)] = flip ? 9 - digit : digit;
+        }
+        return box;
+    }
+
+    // How many numbers 0 .. n lie in the box.
+    std::uint64_t upTo(std::int64_t n) const {
+        if (n < 0)
+            return 0;
+        if (n >= kPowersOfTen[kDigits])
+            n = kPowersOfTen[kDigits] - 1;
+        std::array<std::uint64_t, kDigits + 1> below{1}; // numbers of i digits in the box
+        for (std::size_t i = 0; i < kDigits; ++i)
+            below[i + 1] = below[i] * static_cast<std::uint64_t>(most[i] + 1);
+        std::uint64_t count = 0;
+        for (int i = kDigits - 1; i >= 0; --i) {
+            const auto at = static_cast<std::size_t>(i);
+            const int digit = static_cast<int>(n / kPowersOfTen[at] % 10);
+            count += static_cast<std::uint64_t>(std::min(digit, most[at] + 1)) * below[at];
+            if (digit > most[at])
+                return count;
+        }
+        return count + 1; // n itself
+    }
+    std::uint64_t in(Span span) const {
+        return span.hi < span.lo ? 0 : upTo(span.hi) - upTo(span.lo - 1);
+    }
+};
+
+// The numbers of one step that keep a rule: all of the span, those in the box, or those out.
+enum class Part : std::uint8_t { All, In, Out };
+
+struct Step {
+    Span span;
+    DigitBox box;
+
+    std::uint64_t size(Part part) const {
+        switch (part) {
+        case Part::All:
+            return span.size();
+        case Part::In:
+            return box.in(span);
+        case Part::Out:
+            return span.size() - box.in(span);
+        }
+        return 0;
+    }
+    // The number `k` (below size(part)) of the part, in increasing order.
+    std::int64_t nth(Part part, std::uint64_t k) const {
+        if (part == Part::All)
+            return span.lo + static_cast<std::int64_t>(k);
+        // The least x whose part of span.lo .. x holds more than k numbers.
+        std::int64_t lo = span.lo;
+        std::int64_t hi = span.hi;
+        while (lo < hi) {
+            const std::int64_t mid = lo + (hi - lo) / 2;
+            const std::uint64_t inside = box.in({span.lo, mid});
+            const std::uint64_t held =
+                part == Part::In ? inside : static_cast<std::uint64_t>(mid - span.lo + 1) - inside;
+            if (held > k)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    }
+};
+
+// The parts of each step a rule keeps, as a union of disjoint products (one for each step).
+struct Piece {
+    Part first;
+    Part second;
+};
+struct Pieces {
+    std::array<Piece, 2> piece{};
+    int count = 1;
+};
+
+Part PartOf(DigitRule rule) {
+    switch (rule) {
+    case DigitRule::Any:
+        return Part::All;
+    case DigitRule::Require:
+        return Part::Out;
+    case DigitRule::Forbid:
+        return Part::In;
+    }
+    return Part::All;
+}
+
+// Two steps under one rule: it forbids carrying (borrowing) in both, or requires it in at least
+// one: the first carries, or it does not and the second does.
+Pieces SameRule(DigitRule rule) {
+    if (rule == DigitRule::Require)
+        return {{Piece{Part::Out, Part::All}, Piece{Part::In, Part::Out}}, 2};
+    return {{Piece{PartOf(rule), PartOf(rule)}, {}}, 1};
+}
 
 // `count` distinct numbers below n (count <= n), uniform over all such sets, with exactly
 // `count` draws (Floyd's sampling), so no rejection loop depends on how full the set gets.
@@ -52,51 +166,6 @@ template <class T> void Shuffle(std::vector<T>& items, PressGenerator& generator
     }
 }
 
-// The range of the counted-over quantity of a shape.
-Span OuterSpan(std::array<Operator, 2> operators, int operandCount, std::int64_t smallest,
-               std::int64_t largest, std::int64_t limit) {
-    if (operandCount == 3) {
-        if (operators[0] == Operator::Plus)
-            return {2 * smallest, std::min(limit, 2 * largest)};
-        return {0, std::min(limit, largest - smallest)};
-    }
-    if (operators[0] == Operator::Divide)
-        return {std::max<std::int64_t>(smallest, 1), largest};
-    return {smallest, largest};
-}
-
-// Two operands: the second operand for the first one (+, −, ×), or the quotient for the
-// divisor (÷), so that the result stays within 0 .. limit.
-Span InnerSpan(Operator op, std::int64_t outer, std::int64_t smallest, std::int64_t largest,
-               std::int64_t limit) {
-    switch (op) {
-    case Operator::Plus:
-        return {smallest, std::min(largest, limit - outer)};
-    case Operator::Minus:
-        return {std::max(smallest, outer - limit), std::min(largest, outer)};
-    case Operator::Times:
-        return {smallest, outer == 0 ? largest : std::min(largest, limit / outer)};
-    case Operator::Divide:
-        return {CeilDiv(smallest, outer), std::min(largest / outer, limit)};
-    }
-    return {0, -1};
-}
-
-// Three operands a op b op c with intermediate result v: the first operand a for which b lies
-// in range, and the last operand c that keeps the final result within 0 .. limit.
-Span FirstSpan(Operator op, std::int64_t v, std::int64_t smallest, std::int64_t largest) {
-    if (op == Operator::Plus)
-        return {std::max(smallest, v - largest), std::min(largest, v - smallest)};
-    return {v + smallest, largest}; // b = a − v ≤ largest holds since a ≤ largest
-}
-
-Span LastSpan(Operator op, std::int64_t v, std::int64_t smallest, std::int64_t largest,
-              std::int64_t limit) {
-    if (op == Operator::Plus)
-        return {smallest, std::min(largest, limit - v)};
-    return {smallest, std::min(largest, v)};
-}
-
 std::int64_t Apply(Operator op, std::int64_t a, std::int64_t b) {
     switch (op) {
     case Operator::Plus:
@@ -109,6 +178,89 @@ std::int64_t Apply(Operator op, std::int64_t a, std::int64_t b) {
         return a / b;
     }
     return 0;
+}
+
+std::vector<int> Blanks(Form form, int operands) {
+    std::vector<int> blanks;
+    if (form != Form::Unknown)
+        blanks.push_back(-1);
+    if (form != Form::Result) {
+        for (int i = 0; i < operands; ++i)
+            blanks.push_back(i);
+    }
+    return blanks;
+}
+
+} // namespace
+
+namespace {
+
+// The steps of + and − at the counted-over quantity `x` of a shape (the first operand of two,
+// else the intermediate result), and the parts of them the carry and borrow rules keep.
+// Two operands: the one step is the second operand. Three, a op b op c = w with a op b = v: the
+// first step is a for a + b (with b = v − a) or b for a − b (with a = v + b), the second is c.
+struct PlusMinus {
+    std::array<Step, 2> steps{};
+    Pieces pieces;
+};
+
+PlusMinus StepsAt(std::array<Operator, 2> operators, int operandCount, std::int64_t lo,
+                  std::int64_t hi, std::int64_t limit, DigitRule carry, DigitRule borrow,
+                  std::int64_t x) {
+    PlusMinus out;
+    const auto ruleOf = [&](Operator op) { return op == Operator::Plus ? carry : borrow; };
+    if (operandCount == 2) {
+        if (operators[0] == Operator::Plus)
+            out.steps[0] = {{lo, std::min(hi, limit - x)}, DigitBox::Of(x, true)};
+        else
+            out.steps[0] = {{std::max(lo, x - limit), std::min(hi, x)}, DigitBox::Of(x, false)};
+        out.pieces = {{Piece{PartOf(ruleOf(operators[0])), Part::All}, {}}, 1};
+        return out;
+    }
+    const std::int64_t v = x;
+    // a + b = v carries nowhere when each digit of a is at most that of v; a − b = v borrows
+    // nowhere when b + v carries nowhere.
+    if (operators[0] == Operator::Plus)
+        out.steps[0] = {{std::max(lo, v - hi), std::min(hi, v - lo)}, DigitBox::Of(v, false)};
+    else
+        out.steps[0] = {{lo, hi - v}, DigitBox::Of(v, true)};
+    if (operators[1] == Operator::Plus)
+        out.steps[1] = {{lo, std::min(hi, limit - v)}, DigitBox::Of(v, true)};
+    else
+        out.steps[1] = {{lo, std::min(hi, v)}, DigitBox::Of(v, false)};
+    if (operators[0] == operators[1])
+        out.pieces = SameRule(ruleOf(operators[0]));
+    else
+        out.pieces = {{Piece{PartOf(ruleOf(operators[0])), PartOf(ruleOf(operators[1]))}, {}}, 1};
+    return out;
+}
+
+// How many problems the pieces hold, and the numbers of the steps of problem `offset`.
+std::uint64_t PiecesSize(const PlusMinus& pm, int operandCount) {
+    std::uint64_t total = 0;
+    for (int i = 0; i < pm.pieces.count; ++i) {
+        const Piece& p = pm.pieces.piece[static_cast<std::size_t>(i)];
+        const std::uint64_t first = pm.steps[0].size(p.first);
+        total += operandCount == 2 ? first : first * pm.steps[1].size(p.second);
+    }
+    return total;
+}
+
+std::pair<std::int64_t, std::int64_t> PiecesAt(const PlusMinus& pm, int operandCount,
+                                               std::uint64_t offset) {
+    for (int i = 0; i < pm.pieces.count; ++i) {
+        const Piece& p = pm.pieces.piece[static_cast<std::size_t>(i)];
+        const std::uint64_t first = pm.steps[0].size(p.first);
+        const std::uint64_t second = operandCount == 2 ? 1 : pm.steps[1].size(p.second);
+        if (offset < first * second) {
+            const std::int64_t t = pm.steps[0].nth(p.first, offset / second);
+            const std::int64_t u =
+                operandCount == 2 ? 0 : pm.steps[1].nth(p.second, offset % second);
+            return {t, u};
+        }
+        offset -= first * second;
+    }
+    throw std::out_of_range("problem number beyond its quantity");
 }
 
 } // namespace
@@ -127,19 +279,72 @@ std::string_view OperatorSymbol(Operator op) {
     return "?";
 }
 
-std::string ProblemText(const Problem& problem) {
-    std::string text = std::to_string(problem.operands[0]);
+std::string_view KindName(Kind kind) {
+    switch (kind) {
+    case Kind::Add:
+        return "加法";
+    case Kind::Subtract:
+        return "减法";
+    case Kind::Multiply:
+        return "乘法";
+    case Kind::Divide:
+        return "除法";
+    case Kind::ChainAdd:
+        return "连加";
+    case Kind::ChainSubtract:
+        return "连减";
+    case Kind::ChainMixed:
+        return "加减混合";
+    }
+    return "";
+}
+
+namespace {
+
+std::string ResultText(const Problem& problem) {
+    std::string text = std::to_string(problem.answer);
+    if (problem.withRemainder)
+        text += std::string(kRemainderMark) + std::to_string(problem.remainder);
+    return text;
+}
+
+// The problem with the asked-for numbers blank, or with them all in place.
+std::string Equation(const Problem& problem, bool filled) {
+    const auto operand = [&](int i) {
+        return !filled && problem.blank == i
+                   ? std::string(kBlank)
+                   : std::to_string(problem.operands[static_cast<std::size_t>(i)]);
+    };
+    std::string text = operand(0);
     for (int i = 1; i < problem.operandCount; ++i) {
         text += ' ';
         text += OperatorSymbol(problem.operators[static_cast<std::size_t>(i - 1)]);
         text += ' ';
-        text += std::to_string(problem.operands[static_cast<std::size_t>(i)]);
+        text += operand(i);
     }
-    return text + " =";
+    text += " = ";
+    if (filled || problem.blank != -1)
+        return text + ResultText(problem);
+    text += kBlank;
+    if (problem.withRemainder)
+        text += std::string(kRemainderMark) + std::string(kBlank);
+    return text;
+}
+
+} // namespace
+
+std::string ProblemText(const Problem& problem) {
+    return Equation(problem, false);
 }
 
 std::string AnswerText(const Problem& problem) {
-    return ProblemText(problem) + ' ' + std::to_string(problem.answer);
+    return Equation(problem, true);
+}
+
+std::string MissingText(const Problem& problem) {
+    if (problem.blank == -1)
+        return ResultText(problem);
+    return std::to_string(problem.operands[static_cast<std::size_t>(problem.blank)]);
 }
 
 std::optional<SettingsFault> CheckSettings(const WorksheetSettings& s) {
@@ -154,6 +359,10 @@ std::optional<SettingsFault> CheckSettings(const WorksheetSettings& s) {
         return SettingsFault::SmallestAboveLargest;
     if (s.largestResult && (*s.largestResult < 0 || *s.largestResult > kLargestResultLimit))
         return SettingsFault::ResultLimitOutOfRange;
+    if (!inRange(s.smallestFactor) || !inRange(s.largestFactor))
+        return SettingsFault::FactorOutOfRange;
+    if (s.smallestFactor > s.largestFactor)
+        return SettingsFault::SmallestFactorAboveLargest;
     if (s.problemCount < 1 || s.problemCount > kMostProblems)
         return SettingsFault::CountOutOfRange;
     return std::nullopt;
@@ -171,6 +380,10 @@ std::string_view SettingsFaultMessage(SettingsFault fault) {
         return "数的范围：最小的数不能大于最大的数。";
     case SettingsFault::ResultLimitOutOfRange:
         return "得数上限须在 0 到 100000000 之间。";
+    case SettingsFault::FactorOutOfRange:
+        return "乘除范围须在 0 到 10000 之间。";
+    case SettingsFault::SmallestFactorAboveLargest:
+        return "乘除范围：最小的数不能大于最大的数。";
     case SettingsFault::CountOutOfRange:
         return "题数须在 1 到 500 之间。";
     }
@@ -178,48 +391,100 @@ std::string_view SettingsFaultMessage(SettingsFault fault) {
 }
 
 ProblemSpace::ProblemSpace(const WorksheetSettings& settings)
-    : smallest_(settings.smallestOperand), largest_(settings.largestOperand),
-      limit_(settings.largestResult ? *settings.largestResult : kNoLimit) {
+    : limit_(settings.largestResult ? *settings.largestResult : kNoLimit), carry_(settings.carry),
+      borrow_(settings.borrow), remainder_(settings.remainder) {
     if (CheckSettings(settings))
         throw std::invalid_argument("worksheet settings out of range");
+    const bool plain = settings.noTrivial;
+    const int lo = plain ? std::max(settings.smallestOperand, 1) : settings.smallestOperand;
+    const int hi = settings.largestOperand;
+    const auto plusMinus = [&](Kind kind, Operator first, Operator second, int operands) {
+        addShape(kind,
+                 {{first, second}, operands, lo, hi, 0, 0, Blanks(settings.form, operands), 0, {}});
+    };
     if (settings.threeOperands) {
-        for (const Operator first : {Operator::Plus, Operator::Minus}) {
-            for (const Operator second : {Operator::Plus, Operator::Minus}) {
-                const bool wanted = (settings.addition && first == Operator::Plus) ||
-                                    (settings.subtraction && first == Operator::Minus);
-                const bool wantedToo = (settings.addition && second == Operator::Plus) ||
-                                       (settings.subtraction && second == Operator::Minus);
-                if (wanted && wantedToo)
-                    addShape({first, second}, 3);
-            }
+        if (settings.addition)
+            plusMinus(Kind::ChainAdd, Operator::Plus, Operator::Plus, 3);
+        if (settings.subtraction)
+            plusMinus(Kind::ChainSubtract, Operator::Minus, Operator::Minus, 3);
+        if (settings.addition && settings.subtraction) {
+            plusMinus(Kind::ChainMixed, Operator::Plus, Operator::Minus, 3);
+            plusMinus(Kind::ChainMixed, Operator::Minus, Operator::Plus, 3);
         }
     } else {
         if (settings.addition)
-            addShape({Operator::Plus, Operator::Plus}, 2);
+            plusMinus(Kind::Add, Operator::Plus, Operator::Plus, 2);
         if (settings.subtraction)
-            addShape({Operator::Minus, Operator::Plus}, 2);
+            plusMinus(Kind::Subtract, Operator::Minus, Operator::Plus, 2);
     }
+
+    const int factorLo = plain ? std::max(settings.smallestFactor, 2) : settings.smallestFactor;
+    const int factorHi = settings.largestFactor;
+    const std::vector<int> blanks = Blanks(settings.form, 2);
+    // A blank operand must have one answer: ____ × 0 = 0 and 12 ÷ ____ = 0……12 have many, so
+    // there the other factor, or the quotient, is at least 1.
+    const auto split = [&](Kind kind, Operator op, int lo1, int lo2, int needsFirst,
+                           int needsSecond) {
+        std::vector<int> free;
+        for (const int blank : blanks) {
+            if (blank == needsFirst && lo1 < 1)
+                addShape(kind,
+                         {{op, Operator::Plus}, 2, 1, factorHi, lo2, factorHi, {blank}, 0, {}});
+            else if (blank == needsSecond && lo2 < 1)
+                addShape(kind,
+                         {{op, Operator::Plus}, 2, lo1, factorHi, 1, factorHi, {blank}, 0, {}});
+            else
+                free.push_back(blank);
+        }
+        if (!free.empty())
+            addShape(kind, {{op, Operator::Plus}, 2, lo1, factorHi, lo2, factorHi, free, 0, {}});
+    };
     if (settings.multiplication)
-        addShape({Operator::Times, Operator::Plus}, 2);
-    if (settings.division)
-        addShape({Operator::Divide, Operator::Plus}, 2);
+        split(Kind::Multiply, Operator::Times, factorLo, factorLo, 1, 0);
+    if (settings.division) {
+        // Without a remainder 0 ÷ a and a ÷ a are as plain as × 0 and × 1; 7 ÷ 5 = 1……2 is not.
+        const int quotientLo = plain ? std::max(settings.smallestFactor, settings.remainder ? 1 : 2)
+                                     : settings.smallestFactor;
+        split(Kind::Divide, Operator::Divide, std::max(factorLo, 1), quotientLo, -2, 1);
+    }
 }
 
-void ProblemSpace::addShape(std::array<Operator, 2> operators, int operandCount) {
-    const Span outer = OuterSpan(operators, operandCount, smallest_, largest_, limit_);
-    Shape shape{operators, operandCount, static_cast<int>(outer.lo), {0}};
-    shape.prefix.reserve(outer.size() + 1);
-    for (std::int64_t x = outer.lo; x <= outer.hi; ++x) {
-        std::uint64_t count = 0;
-        if (operandCount == 3) {
-            count = FirstSpan(operators[0], x, smallest_, largest_).size() *
-                    LastSpan(operators[1], x, smallest_, largest_, limit_).size();
-        } else {
-            count = InnerSpan(operators[0], x, smallest_, largest_, limit_).size();
-        }
-        shape.prefix.push_back(shape.prefix.back() + count);
+void ProblemSpace::addShape(Kind kind, Shape shape) {
+    if (kinds_.empty() || kinds_.back().kind != kind)
+        kinds_.push_back({kind, {}});
+    kinds_.back().shapes.push_back(shapes_.size());
+    Span outer{shape.lo, shape.hi};
+    if (shape.operandCount == 3) {
+        if (shape.operators[0] == Operator::Plus)
+            outer = {2 * std::int64_t{shape.lo}, std::min(limit_, 2 * std::int64_t{shape.hi})};
+        else
+            outer = {0, std::min(limit_, std::int64_t{shape.hi} - shape.lo)};
     }
+    shape.outerFirst = static_cast<int>(outer.lo);
+    shape.prefix.assign(1, 0);
+    shape.prefix.reserve(outer.size() + 1);
+    for (std::int64_t x = outer.lo; x <= outer.hi; ++x)
+        shape.prefix.push_back(shape.prefix.back() + count(shape, x));
     shapes_.push_back(std::move(shape));
+}
+
+std::uint64_t ProblemSpace::count(const Shape& shape, std::int64_t outer) const {
+    switch (shape.operators[0]) {
+    case Operator::Times:
+        return Span{shape.lo2, shape.hi2}.size();
+    case Operator::Divide:
+        return Span{shape.lo2, shape.hi2}.size() *
+               static_cast<std::uint64_t>(remainder_ ? outer - 1 : 1);
+    default:
+        return PiecesSize(StepsAt(shape.operators, shape.operandCount, shape.lo, shape.hi, limit_,
+                                  carry_, borrow_, outer),
+                          shape.operandCount);
+    }
+}
+
+std::uint64_t ProblemSpace::shapeSize(std::size_t shape) const {
+    const Shape& s = shapes_[shape];
+    return s.prefix.back() * s.blanks.size();
 }
 
 std::uint64_t ProblemSpace::size() const {
@@ -229,14 +494,34 @@ std::uint64_t ProblemSpace::size() const {
     return total;
 }
 
+std::uint64_t ProblemSpace::kindSize(std::size_t k) const {
+    std::uint64_t total = 0;
+    for (const std::size_t s : kinds_[k].shapes)
+        total += shapeSize(s);
+    return total;
+}
+
+Problem ProblemSpace::kindProblem(std::size_t k, std::uint64_t index) const {
+    for (const std::size_t s : kinds_.at(k).shapes) {
+        if (index < shapeSize(s))
+            return problem(s, index);
+        index -= shapeSize(s);
+    }
+    throw std::out_of_range("problem number beyond its kind");
+}
+
 Problem ProblemSpace::problem(std::size_t shape, std::uint64_t index) const {
     const Shape& chosen = shapes_.at(shape);
-    if (index >= chosen.prefix.back())
+    if (index >= shapeSize(shape))
         throw std::out_of_range("problem number beyond its shape");
-    // The last prefix at or below the index: its quantity holds the problem.
-    const auto at = std::upper_bound(chosen.prefix.begin(), chosen.prefix.end(), index) - 1;
+    const std::uint64_t forms = chosen.blanks.size();
+    const std::uint64_t base = index / forms;
+    // The last prefix at or below the number: its quantity holds the problem.
+    const auto at = std::upper_bound(chosen.prefix.begin(), chosen.prefix.end(), base) - 1;
     const auto step = at - chosen.prefix.begin();
-    return decode(chosen, chosen.outerFirst + static_cast<int>(step), index - *at);
+    Problem problem = decode(chosen, chosen.outerFirst + static_cast<int>(step), base - *at);
+    problem.blank = chosen.blanks[static_cast<std::size_t>(index % forms)];
+    return problem;
 }
 
 Problem ProblemSpace::decode(const Shape& shape, int outer, std::uint64_t offset) const {
@@ -244,38 +529,48 @@ Problem ProblemSpace::decode(const Shape& shape, int outer, std::uint64_t offset
     problem.operandCount = shape.operandCount;
     problem.operators = shape.operators;
     const auto off = static_cast<std::int64_t>(offset);
-    if (shape.operandCount == 3) {
-        const std::int64_t v = outer;
-        const Span first = FirstSpan(shape.operators[0], v, smallest_, largest_);
-        const Span last = LastSpan(shape.operators[1], v, smallest_, largest_, limit_);
-        const auto lastSize = static_cast<std::int64_t>(last.size());
-        const std::int64_t a = first.lo + off / lastSize;
-        const std::int64_t b = shape.operators[0] == Operator::Plus ? v - a : a - v;
-        const std::int64_t c = last.lo + off % lastSize;
-        problem.operands = {static_cast<int>(a), static_cast<int>(b), static_cast<int>(c)};
-        problem.answer = static_cast<int>(Apply(shape.operators[1], v, c));
+    switch (shape.operators[0]) {
+    case Operator::Times: {
+        const std::int64_t b = shape.lo2 + off;
+        problem.operands = {outer, static_cast<int>(b), 0};
+        problem.answer = static_cast<int>(outer * b);
         return problem;
     }
-    const Span inner = InnerSpan(shape.operators[0], outer, smallest_, largest_, limit_);
-    const std::int64_t y = inner.lo + off;
-    if (shape.operators[0] == Operator::Divide) {
-        problem.operands = {static_cast<int>(y * outer), outer, 0};
-        problem.answer = static_cast<int>(y);
-    } else {
-        problem.operands = {outer, static_cast<int>(y), 0};
-        problem.answer = static_cast<int>(Apply(shape.operators[0], outer, y));
+    case Operator::Divide: {
+        const std::int64_t per = remainder_ ? outer - 1 : 1;
+        const std::int64_t q = shape.lo2 + off / per;
+        const std::int64_t r = remainder_ ? 1 + off % per : 0;
+        problem.operands = {static_cast<int>(q * outer + r), outer, 0};
+        problem.answer = static_cast<int>(q);
+        problem.withRemainder = remainder_;
+        problem.remainder = static_cast<int>(r);
+        return problem;
     }
+    default:
+        break;
+    }
+    const PlusMinus pm = StepsAt(shape.operators, shape.operandCount, shape.lo, shape.hi, limit_,
+                                 carry_, borrow_, outer);
+    const auto [t, u] = PiecesAt(pm, shape.operandCount, offset);
+    if (shape.operandCount == 2) {
+        problem.operands = {outer, static_cast<int>(t), 0};
+        problem.answer = static_cast<int>(Apply(shape.operators[0], outer, t));
+        return problem;
+    }
+    const std::int64_t v = outer;
+    const std::int64_t a = shape.operators[0] == Operator::Plus ? t : v + t;
+    const std::int64_t b = shape.operators[0] == Operator::Plus ? v - t : t;
+    problem.operands = {static_cast<int>(a), static_cast<int>(b), static_cast<int>(u)};
+    problem.answer = static_cast<int>(Apply(shape.operators[1], v, u));
     return problem;
 }
 
-Worksheet DrawWorksheet(const WorksheetSettings& settings, PressGenerator& generator) {
-    const ProblemSpace space(settings);
-    Worksheet sheet;
-    sheet.possible = space.size();
-    if (sheet.possible == 0)
-        return sheet;
-    // The problems of all shapes are numbered one after the other, so every problem is equally
-    // likely whatever its operation.
+namespace {
+
+// Every problem equally likely among all, in rounds through the whole space when it is smaller
+// than the page.
+void DrawUniform(const ProblemSpace& space, std::uint64_t asked, PressGenerator& generator,
+                 Worksheet& sheet) {
     std::vector<std::uint64_t> starts; // the number of each shape's first problem
     std::uint64_t start = 0;
     for (std::size_t s = 0; s < space.shapeCount(); ++s) {
@@ -288,11 +583,7 @@ Worksheet DrawWorksheet(const WorksheetSettings& settings, PressGenerator& gener
         // Shapes without problems share their start with the next one; upper_bound passes them.
         return space.problem(s, number - starts[s]);
     };
-
-    sheet.problems.reserve(static_cast<std::size_t>(settings.problemCount));
-    auto remaining = static_cast<std::uint64_t>(settings.problemCount);
-    // One round per pass through the whole space: every problem comes once before any comes
-    // again, and the page has no repeats at all when the space is large enough.
+    std::uint64_t remaining = asked;
     while (remaining > 0) {
         const std::uint64_t count = std::min(remaining, sheet.possible);
         std::vector<Problem> round;
@@ -303,6 +594,61 @@ Worksheet DrawWorksheet(const WorksheetSettings& settings, PressGenerator& gener
         sheet.problems.insert(sheet.problems.end(), round.begin(), round.end());
         remaining -= count;
     }
+}
+
+// The page shared among the kinds: those with fewer problems than an equal share of what is
+// left give all they have, until every kind left has more; these share the rest equally, the
+// odd problems going to kinds chosen at random.
+void DrawEqual(const ProblemSpace& space, std::uint64_t asked, PressGenerator& generator,
+               Worksheet& sheet) {
+    const std::size_t kinds = space.kindCount();
+    for (std::size_t k = 0; k < kinds; ++k)
+        sheet.kinds.push_back({space.kind(k), space.kindSize(k), asked / kinds, 0});
+    std::vector<std::size_t> open(kinds);
+    for (std::size_t k = 0; k < kinds; ++k)
+        open[k] = k;
+    std::uint64_t remaining = asked;
+    while (!open.empty()) {
+        const std::uint64_t share = remaining / open.size();
+        const auto small = std::stable_partition(open.begin(), open.end(), [&](std::size_t k) {
+            return sheet.kinds[k].possible > share;
+        });
+        if (small != open.end()) {
+            for (auto it = small; it != open.end(); ++it) {
+                sheet.kinds[*it].given = sheet.kinds[*it].possible;
+                remaining -= sheet.kinds[*it].possible;
+            }
+            open.erase(small, open.end());
+            continue;
+        }
+        for (const std::size_t k : open)
+            sheet.kinds[k].given = share;
+        for (const std::uint64_t extra :
+             DistinctBelow(remaining % open.size(), open.size(), generator))
+            ++sheet.kinds[open[static_cast<std::size_t>(extra)]].given;
+        break;
+    }
+    for (std::size_t k = 0; k < kinds; ++k) {
+        for (const std::uint64_t number :
+             DistinctBelow(sheet.kinds[k].given, sheet.kinds[k].possible, generator))
+            sheet.problems.push_back(space.kindProblem(k, number));
+    }
+    Shuffle(sheet.problems, generator);
+}
+
+} // namespace
+
+Worksheet DrawWorksheet(const WorksheetSettings& settings, PressGenerator& generator) {
+    const ProblemSpace space(settings);
+    Worksheet sheet;
+    sheet.possible = space.size();
+    sheet.share = settings.share;
+    const auto asked = static_cast<std::uint64_t>(settings.problemCount);
+    sheet.problems.reserve(static_cast<std::size_t>(asked));
+    if (settings.share == Share::Equal)
+        DrawEqual(space, asked, generator, sheet);
+    else if (sheet.possible > 0)
+        DrawUniform(space, asked, generator, sheet);
     return sheet;
 }
 
@@ -315,11 +661,28 @@ std::string WorksheetNotice(const WorksheetSettings& settings, const Worksheet& 
     if (sheet.possible == 0)
         return "没有符合设置的题目，请放宽数的范围或得数的上限。";
     const auto asked = static_cast<std::uint64_t>(settings.problemCount);
-    if (sheet.possible < asked) {
-        return "符合设置的题目只有 " + std::to_string(sheet.possible) + " 道，少于题数 " +
-               std::to_string(asked) + " 道：每道题都出过一次后才会重复。";
+    if (sheet.share == Share::Uniform) {
+        if (sheet.possible < asked) {
+            return "符合设置的题目只有 " + std::to_string(sheet.possible) + " 道，少于题数 " +
+                   std::to_string(asked) + " 道：每道题都出过一次后才会重复。";
+        }
+        return "";
     }
-    return "";
+    std::string text;
+    if (sheet.possible < asked) {
+        text = "符合设置的题目只有 " + std::to_string(sheet.possible) + " 道，少于题数 " +
+               std::to_string(asked) + " 道：每道题各出一次。";
+    }
+    for (const KindShare& kind : sheet.kinds) {
+        if (kind.possible >= kind.share)
+            continue;
+        if (!text.empty())
+            text += '\n';
+        text += std::string(KindName(kind.kind)) + "题只有 " + std::to_string(kind.possible) +
+                " 道，少于平均分到的 " + std::to_string(kind.share) + " 道";
+        text += sheet.possible < asked ? "。" : "，其余由别的运算补上。";
+    }
+    return text;
 }
 
 } // namespace tavrin

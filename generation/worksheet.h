@@ -1,5 +1,5 @@
-// Arithmetic worksheets: the settings of a page, the problems they allow, and drawing a page of
-// distinct problems.
+// Arithmetic worksheets: the settings of a page, the problems they allow, grouped by kind and
+// counted exactly, and drawing a page of distinct problems from them.
 #pragma once
 
 #include "random.h"
@@ -18,24 +18,64 @@ enum class Operator : std::uint8_t { Plus, Minus, Times, Divide };
 // The sign a problem is written with (UTF-8): "+", "−" (U+2212), "×", "÷".
 std::string_view OperatorSymbol(Operator op);
 
-// One problem, such as 7 + 5 or 12 − 4 + 3. Two problems are the same when their operands and
-// operators are the same in the same order, so 7 + 5 and 5 + 7 differ.
+// One problem, such as 7 + 5 or 12 − 4 + 3, with the number the child is asked for: the result,
+// or one of the operands. Two problems are the same when their operands, operators and asked-for
+// number are the same, so 7 + 5 and 5 + 7 differ, and so do 7 + 5 = ____ and 7 + ____ = 12.
 struct Problem {
     std::array<int, 3> operands{};
     std::array<Operator, 2> operators{}; // only the first is used with two operands
     int operandCount = 2;
     int answer = 0;
+    // A division with a remainder: 17 ÷ 5 = 3……2 has answer 3 and remainder 2.
+    bool withRemainder = false;
+    int remainder = 0;
+    // -1 when the result is asked for, else the operand left blank (0 for the first).
+    int blank = -1;
 
     friend bool operator==(const Problem&, const Problem&) = default;
 };
 
-// "7 + 5 =", and with the answer "7 + 5 = 12" (UTF-8).
+// The blank a child writes in, as the copied text shows it.
+inline constexpr std::string_view kBlank = "____";
+// Between the quotient and the remainder: "……".
+inline constexpr std::string_view kRemainderMark = "\u2026\u2026";
+
+// The problem as it is set: "7 + 5 = ____", "7 + ____ = 12", "17 ÷ 5 = ____……____" (UTF-8).
 std::string ProblemText(const Problem& problem);
+// The whole equation with the asked-for numbers in place: "7 + 5 = 12", "17 ÷ 5 = 3……2".
 std::string AnswerText(const Problem& problem);
+// The asked-for number alone: "12", "3……2".
+std::string MissingText(const Problem& problem);
 
 inline constexpr int kLargestOperandLimit = 10000;
 inline constexpr int kLargestResultLimit = 100'000'000; // the largest product of two operands
 inline constexpr int kMostProblems = 500;
+
+// How a page is shared among its kinds of problem.
+enum class Share : std::uint8_t {
+    Equal,   // each chosen kind gets the same number of problems, give or take one
+    Uniform, // every possible problem is equally likely, whatever its kind
+};
+
+// Carrying in an addition, or borrowing in a subtraction, in any column.
+enum class DigitRule : std::uint8_t { Any, Require, Forbid };
+
+// What a problem asks for.
+enum class Form : std::uint8_t { Result, Unknown, Mixed };
+
+// The kinds of problem a page is shared among.
+enum class Kind : std::uint8_t {
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    ChainAdd,
+    ChainSubtract,
+    ChainMixed
+};
+
+// "加法", "减法", "乘法", "除法", "连加", "连减", "加减混合" (UTF-8).
+std::string_view KindName(Kind kind);
 
 struct WorksheetSettings {
     bool addition = true;
@@ -44,12 +84,26 @@ struct WorksheetSettings {
     bool division = false;
     // Addition and subtraction with three operands (a ± b ± c); × and ÷ keep two.
     bool threeOperands = false;
-    // Every operand lies in smallestOperand .. largestOperand.
+    // Every operand of + and − lies in smallestOperand .. largestOperand.
     int smallestOperand = 1;
     int largestOperand = 20;
-    // When set, every result, the intermediate one of three operands too, is at most this.
+    // When set, every result of + and −, the intermediate one of three operands too, is at most
+    // this.
     std::optional<int> largestResult = 20;
+    // Both factors of ×, and the divisor and the quotient of ÷, lie in this range.
+    int smallestFactor = 1;
+    int largestFactor = 9;
     int problemCount = 50;
+    Share share = Share::Equal;
+    // Leaves out × 0, × 1, ÷ 1, a ÷ a, 0 ÷ a, + 0 and − 0: every operand of + and − is at least
+    // 1, both factors and the divisor at least 2, the quotient at least 2 (1 with a remainder).
+    bool noTrivial = true;
+    // Whether an addition (or a subtraction) carries (borrows) in some column of some step.
+    DigitRule carry = DigitRule::Any;
+    DigitRule borrow = DigitRule::Any;
+    Form form = Form::Result;
+    // Divisions leave a remainder, never 0: the dividend is quotient × divisor + 1 .. divisor − 1.
+    bool remainder = false;
 };
 
 // What makes settings unusable, in the order they are checked.
@@ -59,6 +113,8 @@ enum class SettingsFault {
     OperandOutOfRange,
     SmallestAboveLargest,
     ResultLimitOutOfRange,
+    FactorOutOfRange,
+    SmallestFactorAboveLargest,
     CountOutOfRange,
 };
 
@@ -66,10 +122,11 @@ std::optional<SettingsFault> CheckSettings(const WorksheetSettings& settings);
 // The message the worksheet window shows for a fault (UTF-8).
 std::string_view SettingsFaultMessage(SettingsFault fault);
 
-// Every problem the settings allow, grouped by shape (the sequence of operators: +, −, ×, ÷, or
-// two of + and − with three operands), each shape counted exactly and numbered from 0, so that
-// a problem can be drawn by its number. Building it takes time and memory in proportion to the
-// operand range, never to the number of problems.
+// Every problem the settings allow, grouped by kind and within a kind by shape (the operators,
+// the range of the operands and the numbers that may be asked for), each shape counted exactly
+// and numbered from 0, so that a problem can be drawn by its number. Carrying and borrowing are
+// counted digit by digit. Building it takes time and memory in proportion to the operand range,
+// never to the number of problems.
 class ProblemSpace {
 public:
     // Throws std::invalid_argument when CheckSettings finds a fault.
@@ -77,47 +134,85 @@ public:
 
     std::size_t shapeCount() const { return shapes_.size(); }
     // How many problems a shape has; 0 when the settings leave it none.
-    std::uint64_t shapeSize(std::size_t shape) const { return shapes_[shape].prefix.back(); }
+    std::uint64_t shapeSize(std::size_t shape) const;
     // How many problems there are in all.
     std::uint64_t size() const;
     // The problem numbered `index` (below shapeSize(shape)) of a shape.
     Problem problem(std::size_t shape, std::uint64_t index) const;
 
+    // The chosen kinds, in the order of Kind.
+    std::size_t kindCount() const { return kinds_.size(); }
+    Kind kind(std::size_t k) const { return kinds_[k].kind; }
+    std::uint64_t kindSize(std::size_t k) const;
+    // The problem numbered `index` (below kindSize(k)) of a kind, its shapes one after another.
+    Problem kindProblem(std::size_t k, std::uint64_t index) const;
+
 private:
     struct Shape {
         std::array<Operator, 2> operators;
         int operandCount;
+        // The ranges of the operands; for × the two factors, for ÷ the divisor and the quotient.
+        int lo;
+        int hi;
+        int lo2;
+        int hi2;
+        // The numbers that may be asked for (-1: the result); each problem comes once for each.
+        std::vector<int> blanks;
         int outerFirst; // the value of the counted-over quantity at prefix[0]
-        // prefix[i]: the problems whose counted-over quantity is below outerFirst + i.
+        // prefix[i]: the problems, each counted once, whose counted-over quantity is below
+        // outerFirst + i.
         std::vector<std::uint64_t> prefix;
     };
+    struct KindShapes {
+        Kind kind;
+        std::vector<std::size_t> shapes;
+    };
 
-    void addShape(std::array<Operator, 2> operators, int operandCount);
+    void addShape(Kind kind, Shape shape);
+    std::uint64_t count(const Shape& shape, std::int64_t outer) const;
     Problem decode(const Shape& shape, int outer, std::uint64_t offset) const;
 
-    int smallest_;
-    int largest_;
-    std::int64_t limit_; // the largest result; beyond every result when none is set
+    std::int64_t limit_; // the largest result of + and −; beyond every result when none is set
+    DigitRule carry_;
+    DigitRule borrow_;
+    bool remainder_;
     std::vector<Shape> shapes_;
+    std::vector<KindShapes> kinds_;
+};
+
+// How one kind fared on a page shared equally.
+struct KindShare {
+    Kind kind;
+    std::uint64_t possible = 0; // its problems
+    std::uint64_t share = 0;    // what an equal share would have given it
+    std::uint64_t given = 0;    // how many are on the page
 };
 
 struct Worksheet {
     std::vector<Problem> problems;
     // How many different problems the settings allow.
     std::uint64_t possible = 0;
+    Share share = Share::Equal;
+    std::vector<KindShare> kinds; // with Share::Equal
 };
 
-// A page as the settings ask for it, every problem equally likely among all the problems the
-// settings allow, whatever its operation. No problem comes twice unless
-// the settings allow fewer problems than the page asks for: then every possible problem appears
-// once before any appears again. The page is in random order. Draws from `generator`; throws
-// std::invalid_argument when CheckSettings finds a fault.
+// A page as the settings ask for it, in random order, with no problem twice.
+// Share::Equal: the page is shared among the chosen kinds so that their counts differ by at most
+// one, which kinds get one more chosen at random; a kind with fewer problems than its share gives
+// all it has and the others share the rest, and when all kinds together have fewer problems than
+// the page asks for, the page is that much shorter. Within a kind every set of problems is
+// equally likely.
+// Share::Uniform: every problem equally likely among all the problems the settings allow,
+// whatever its kind; when they are fewer than the page asks for, every possible problem appears
+// once before any appears again.
+// Draws from `generator`; throws std::invalid_argument when CheckSettings finds a fault.
 Worksheet DrawWorksheet(const WorksheetSettings& settings, PressGenerator& generator);
 // The same from a press generator seeded afresh from the system's entropy, once per page.
 Worksheet DrawNewWorksheet(const WorksheetSettings& settings);
 
-// What the window says about a drawn page (UTF-8): that no problem fits the settings, or that
-// fewer do than were asked for; empty when the page is as asked.
+// What the window says about a drawn page (UTF-8): that no problem fits the settings, that
+// fewer do than were asked for, or which kinds gave fewer than their share; empty when the page
+// is as asked.
 std::string WorksheetNotice(const WorksheetSettings& settings, const Worksheet& sheet);
 
 } // namespace tavrin

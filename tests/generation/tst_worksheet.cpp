@@ -1,6 +1,8 @@
-// Worksheets: the counted problem space against a brute-force enumeration, the rules every drawn
-// problem keeps, distinct problems on a page, uniformity over all operations, and the pages that
-// cannot be filled as asked.
+// Worksheets: the counted problem space against a brute-force enumeration over a grid of
+// settings (carrying, borrowing, blanks, remainders, plain problems), the rules every drawn
+// problem keeps, distinct problems on a page, the equal share among kinds and uniformity within
+// them, the old rule of all problems equally likely, and the pages that cannot be filled as
+// asked.
 #include "chisquare.h"
 #include "fixedgenerator.h"
 #include "worksheet.h"
@@ -21,7 +23,9 @@ Q_DECLARE_METATYPE(tavrin::Problem)
 
 namespace {
 
-// Settings from a short description: the operations as "+-*/", "3" for three operands.
+// Settings from a short description: the operations as "+-*/", "3" for three operands. These
+// keep the rule of all problems equally likely, allow plain problems, and give × and ÷ the same
+// range as + and −, so that one range describes the whole page.
 WorksheetSettings Settings(const char* operations, int smallest, int largest,
                            std::optional<int> largestResult, int count = 50) {
     const std::string ops(operations);
@@ -34,7 +38,11 @@ WorksheetSettings Settings(const char* operations, int smallest, int largest,
     s.smallestOperand = smallest;
     s.largestOperand = largest;
     s.largestResult = largestResult;
+    s.smallestFactor = smallest;
+    s.largestFactor = largest;
     s.problemCount = count;
+    s.share = Share::Uniform;
+    s.noTrivial = false;
     return s;
 }
 
@@ -42,92 +50,265 @@ long long Limit(const WorksheetSettings& s) {
     return s.largestResult ? *s.largestResult : (1LL << 62);
 }
 
-// Every allowed problem, found by trying every choice of operands and operators.
+// Written addition x + y: does some column carry?
+bool Carries(long long x, long long y) {
+    for (; x > 0 || y > 0; x /= 10, y /= 10) {
+        if (x % 10 + y % 10 >= 10)
+            return true;
+    }
+    return false;
+}
+
+// Written subtraction x − y (x >= y): does some column borrow?
+bool Borrows(long long x, long long y) {
+    for (; y > 0; x /= 10, y /= 10) {
+        if (x % 10 < y % 10)
+            return true;
+    }
+    return false;
+}
+
+bool Keeps(DigitRule rule, bool happened) {
+    return rule == DigitRule::Any || (rule == DigitRule::Require) == happened;
+}
+
+bool Chosen(Operator op, const WorksheetSettings& s) {
+    return (op == Operator::Plus && s.addition) || (op == Operator::Minus && s.subtraction) ||
+           (op == Operator::Times && s.multiplication) || (op == Operator::Divide && s.division);
+}
+
+// Does the equation hold with these numbers? A division with a remainder holds only with a
+// remainder 1 .. divisor − 1.
+bool Holds(const Problem& p, const std::array<long long, 3>& x, long long answer) {
+    const Operator first = p.operators[0];
+    if (first == Operator::Divide) {
+        if (x[1] == 0)
+            return false;
+        if (p.withRemainder)
+            return p.remainder >= 1 && p.remainder < x[1] && x[0] == answer * x[1] + p.remainder;
+        return x[0] == answer * x[1];
+    }
+    if (first == Operator::Times)
+        return x[0] * x[1] == answer;
+    long long value = x[0];
+    for (int i = 1; i < p.operandCount; ++i)
+        value += p.operators[i - 1] == Operator::Plus ? x[i] : -x[i];
+    return value == answer;
+}
+
+// Why a problem breaks the settings, from the rules as a parent reads them; an empty text when
+// it keeps them.
+QString Broken(const Problem& p, const WorksheetSettings& s) {
+    const long long limit = Limit(s);
+    const Operator first = p.operators[0];
+    const bool plusMinus = first == Operator::Plus || first == Operator::Minus;
+    if (p.operandCount != (plusMinus && s.threeOperands ? 3 : 2))
+        return QStringLiteral("wrong number of operands");
+    for (int i = 1; i < p.operandCount; ++i) {
+        if (!Chosen(p.operators[i - 1], s))
+            return QStringLiteral("operation not chosen");
+    }
+    std::array<long long, 3> x{p.operands[0], p.operands[1], p.operands[2]};
+    if (plusMinus) {
+        bool carried = false;
+        bool borrowed = false;
+        long long value = x[0];
+        for (int i = 0; i < p.operandCount; ++i) {
+            if (x[i] < s.smallestOperand || x[i] > s.largestOperand)
+                return QStringLiteral("operand out of range");
+            if (s.noTrivial && x[i] == 0)
+                return QStringLiteral("+ 0 or − 0");
+        }
+        for (int i = 1; i < p.operandCount; ++i) {
+            const Operator op = p.operators[i - 1];
+            if (op == Operator::Plus) {
+                carried = carried || Carries(value, x[i]);
+                value += x[i];
+            } else {
+                if (value < x[i])
+                    return QStringLiteral("below zero");
+                borrowed = borrowed || Borrows(value, x[i]);
+                value -= x[i];
+            }
+            if (value > limit)
+                return QStringLiteral("above the largest result");
+        }
+        const bool adds = std::count(p.operators.begin(), p.operators.begin() + p.operandCount - 1,
+                                     Operator::Plus) > 0;
+        const bool subtracts =
+            std::count(p.operators.begin(), p.operators.begin() + p.operandCount - 1,
+                       Operator::Minus) > 0;
+        if (adds && !Keeps(s.carry, carried))
+            return QStringLiteral("carry rule");
+        if (subtracts && !Keeps(s.borrow, borrowed))
+            return QStringLiteral("borrow rule");
+        if (p.withRemainder)
+            return QStringLiteral("remainder outside division");
+    } else {
+        const auto factor = [&](long long v) {
+            return v >= s.smallestFactor && v <= s.largestFactor;
+        };
+        if (first == Operator::Times) {
+            if (!factor(x[0]) || !factor(x[1]))
+                return QStringLiteral("factor out of range");
+            if (s.noTrivial && (x[0] <= 1 || x[1] <= 1))
+                return QStringLiteral("× 0 or × 1");
+            if (p.withRemainder)
+                return QStringLiteral("remainder outside division");
+        } else {
+            if (!factor(x[1]) || !factor(p.answer))
+                return QStringLiteral("divisor or quotient out of range");
+            if (p.withRemainder != s.remainder)
+                return QStringLiteral("remainder not as set");
+            if (s.noTrivial) {
+                if (x[1] == 1 || x[0] == x[1] || x[0] == 0)
+                    return QStringLiteral("÷ 1, a ÷ a or 0 ÷ a");
+                if (p.withRemainder && p.answer == 0)
+                    return QStringLiteral("quotient 0");
+            }
+        }
+    }
+    if (!Holds(p, x, p.answer))
+        return QStringLiteral("wrong answer");
+    if (p.blank == -1) {
+        if (s.form == Form::Unknown)
+            return QStringLiteral("result asked for");
+    } else {
+        if (s.form == Form::Result || p.blank < 0 || p.blank >= p.operandCount)
+            return QStringLiteral("operand asked for");
+        // The blank must have one answer among all numbers, not only those in range. With +
+        // and − it always has; ____ × 0 = 0 fits every number and 3 ÷ ____ = 0……3 every one
+        // above 3, so a second fit shows up near the answer or near 0.
+        if (!plusMinus) {
+            std::set<long long> fits;
+            const long long answer = x[p.blank];
+            for (long long v = std::max(0LL, answer - 20); v <= answer + 20; ++v) {
+                std::array<long long, 3> y = x;
+                y[p.blank] = v;
+                if (Holds(p, y, p.answer))
+                    fits.insert(v);
+            }
+            for (long long v = 0; v <= 20; ++v) {
+                std::array<long long, 3> y = x;
+                y[p.blank] = v;
+                if (Holds(p, y, p.answer))
+                    fits.insert(v);
+            }
+            if (fits.size() != 1)
+                return QStringLiteral("blank without one answer");
+        }
+    }
+    return QString();
+}
+
+// Every allowed problem: every choice of operators, operands, remainder and asked-for number,
+// kept when Broken finds nothing wrong with it.
 std::vector<Problem> Enumerate(const WorksheetSettings& s) {
     std::vector<Problem> all;
-    const long long limit = Limit(s);
-    const auto keep = [&](Problem p) { all.push_back(p); };
-    std::vector<Operator> plusMinus;
-    if (s.addition)
-        plusMinus.push_back(Operator::Plus);
-    if (s.subtraction)
-        plusMinus.push_back(Operator::Minus);
-    const auto apply = [](Operator op, long long a, long long b) {
-        return op == Operator::Plus ? a + b : a - b;
+    const auto keep = [&](Problem p) {
+        for (int blank = -1; blank < p.operandCount; ++blank) {
+            p.blank = blank;
+            if (Broken(p, s).isEmpty())
+                all.push_back(p);
+        }
     };
-    for (int a = s.smallestOperand; a <= s.largestOperand; ++a) {
-        for (int b = s.smallestOperand; b <= s.largestOperand; ++b) {
-            if (s.threeOperands) {
-                for (int c = s.smallestOperand; c <= s.largestOperand; ++c) {
-                    for (Operator first : plusMinus) {
-                        for (Operator second : plusMinus) {
-                            const long long v = apply(first, a, b);
-                            const long long w = apply(second, v, c);
-                            if (v >= 0 && v <= limit && w >= 0 && w <= limit)
-                                keep({{a, b, c}, {first, second}, 3, int(w)});
-                        }
+    const std::vector<Operator> signs{Operator::Plus, Operator::Minus};
+    const int lo = s.smallestOperand;
+    const int hi = s.largestOperand;
+    for (int a = lo; a <= hi; ++a) {
+        for (int b = lo; b <= hi; ++b) {
+            if (!s.threeOperands) {
+                keep({{a, b, 0}, {Operator::Plus, Operator::Plus}, 2, a + b});
+                if (a >= b)
+                    keep({{a, b, 0}, {Operator::Minus, Operator::Plus}, 2, a - b});
+                continue;
+            }
+            for (int c = lo; c <= hi; ++c) {
+                for (Operator first : signs) {
+                    for (Operator second : signs) {
+                        const int v = first == Operator::Plus ? a + b : a - b;
+                        const int w = second == Operator::Plus ? v + c : v - c;
+                        if (v >= 0 && w >= 0)
+                            keep({{a, b, c}, {first, second}, 3, w});
                     }
                 }
-            } else {
-                if (s.addition && a + b <= limit)
-                    keep({{a, b, 0}, {Operator::Plus, Operator::Plus}, 2, a + b});
-                if (s.subtraction && a >= b && a - b <= limit)
-                    keep({{a, b, 0}, {Operator::Minus, Operator::Plus}, 2, a - b});
             }
-            if (s.multiplication && (long long)a * b <= limit)
-                keep({{a, b, 0}, {Operator::Times, Operator::Plus}, 2, a * b});
-            if (s.division && b != 0 && a % b == 0 && a / b <= limit)
-                keep({{a, b, 0}, {Operator::Divide, Operator::Plus}, 2, a / b});
+        }
+    }
+    for (int a = s.smallestFactor; a <= s.largestFactor; ++a) {
+        for (int b = s.smallestFactor; b <= s.largestFactor; ++b) {
+            keep({{a, b, 0}, {Operator::Times, Operator::Plus}, 2, a * b});
+            // b is the divisor, a the quotient.
+            for (int r = 0; r < std::max(b, 1); ++r) {
+                Problem p{{a * b + r, b, 0}, {Operator::Divide, Operator::Plus}, 2, a};
+                p.withRemainder = r > 0;
+                p.remainder = r;
+                keep(p);
+            }
         }
     }
     return all;
 }
 
-// Why a problem breaks the settings, or an empty text when it keeps them.
-QString Broken(const Problem& p, const WorksheetSettings& s) {
-    const long long limit = Limit(s);
-    const Operator first = p.operators[0];
-    for (int i = 0; i < p.operandCount; ++i) {
-        if (p.operands[i] < s.smallestOperand || p.operands[i] > s.largestOperand)
-            return QStringLiteral("operand out of range");
+Kind KindOf(const Problem& p) {
+    if (p.operandCount == 3) {
+        if (p.operators[0] != p.operators[1])
+            return Kind::ChainMixed;
+        return p.operators[0] == Operator::Plus ? Kind::ChainAdd : Kind::ChainSubtract;
     }
-    const bool threeWanted =
-        s.threeOperands && (first == Operator::Plus || first == Operator::Minus);
-    if (p.operandCount != (threeWanted ? 3 : 2))
-        return QStringLiteral("wrong number of operands");
-    long long value = p.operands[0];
-    for (int i = 1; i < p.operandCount; ++i) {
-        const Operator op = p.operators[i - 1];
-        const long long x = p.operands[i];
-        const bool chosen =
-            (op == Operator::Plus && s.addition) || (op == Operator::Minus && s.subtraction) ||
-            (op == Operator::Times && s.multiplication) || (op == Operator::Divide && s.division);
-        if (!chosen)
-            return QStringLiteral("operation not chosen");
-        switch (op) {
-        case Operator::Plus:
-            value += x;
-            break;
-        case Operator::Minus:
-            value -= x;
-            break;
-        case Operator::Times:
-            value *= x;
-            break;
-        case Operator::Divide:
-            if (x == 0 || value % x != 0)
-                return QStringLiteral("division not even");
-            value /= x;
-            break;
+    switch (p.operators[0]) {
+    case Operator::Plus:
+        return Kind::Add;
+    case Operator::Minus:
+        return Kind::Subtract;
+    case Operator::Times:
+        return Kind::Multiply;
+    case Operator::Divide:
+        return Kind::Divide;
+    }
+    return Kind::Add;
+}
+
+// What tells two problems apart: the problem as set and as answered.
+std::string Key(const Problem& p) {
+    return ProblemText(p) + " | " + AnswerText(p);
+}
+
+// The space, listed: every problem of every kind, each checked against the rules and its kind.
+std::map<Kind, std::set<std::string>> Listed(const WorksheetSettings& settings) {
+    const ProblemSpace space(settings);
+    std::map<Kind, std::set<std::string>> listed;
+    std::uint64_t total = 0;
+    for (std::size_t k = 0; k < space.kindCount(); ++k) {
+        std::set<std::string>& kind = listed[space.kind(k)];
+        for (std::uint64_t i = 0; i < space.kindSize(k); ++i) {
+            const Problem p = space.kindProblem(k, i);
+            const QString broken = Broken(p, settings);
+            if (!broken.isEmpty())
+                qFatal("%s: %s", qPrintable(broken), Key(p).c_str());
+            if (KindOf(p) != space.kind(k))
+                qFatal("of another kind: %s", Key(p).c_str());
+            if (!kind.insert(Key(p)).second)
+                qFatal("twice: %s", Key(p).c_str());
         }
-        if (value < 0)
-            return QStringLiteral("below zero");
-        if (value > limit)
-            return QStringLiteral("above the largest result");
+        total += space.kindSize(k);
     }
-    if (value != p.answer)
-        return QStringLiteral("wrong answer");
-    return QString();
+    if (total != space.size())
+        qFatal("kinds and the whole space differ in size");
+    return listed;
+}
+
+std::map<Kind, std::set<std::string>> Allowed(const WorksheetSettings& settings) {
+    std::map<Kind, std::set<std::string>> allowed;
+    for (const Problem& p : Enumerate(settings))
+        allowed[KindOf(p)].insert(Key(p));
+    return allowed;
+}
+
+// Drops the kinds without problems, which the space lists and the enumeration cannot.
+std::map<Kind, std::set<std::string>> NonEmpty(std::map<Kind, std::set<std::string>> kinds) {
+    std::erase_if(kinds, [](const auto& kind) { return kind.second.empty(); });
+    return kinds;
 }
 
 } // namespace
@@ -143,8 +324,13 @@ private slots:
         QTest::newRow("addition, no limit") << Settings("+", 0, 10, {});
         QTest::newRow("addition within 10") << Settings("+", 1, 10, 10);
         QTest::newRow("subtraction, results up to 5") << Settings("-", 0, 12, 5);
-        QTest::newRow("multiplication up to 30") << Settings("*", 0, 12, 30);
+        QTest::newRow("multiplication, 0 to 12") << Settings("*", 0, 12, 30);
         QTest::newRow("division with 0 in range") << Settings("/", 0, 24, 6);
+        QTest::newRow("everything, defaults otherwise") << [] {
+            WorksheetSettings s = WorksheetSettings{};
+            s.multiplication = s.division = true;
+            return s;
+        }();
         QTest::newRow("division, operands from 5") << Settings("/", 5, 40, {});
         QTest::newRow("all four within 9") << Settings("+-*/", 0, 9, 9);
         QTest::newRow("range 0 to 0") << Settings("+-*/", 0, 0, {});
@@ -158,20 +344,69 @@ private slots:
     }
     void spaceHoldsExactlyTheAllowedProblems() {
         QFETCH(WorksheetSettings, settings);
-        const ProblemSpace space(settings);
-        std::set<std::string> listed;
-        for (std::size_t s = 0; s < space.shapeCount(); ++s) {
-            for (std::uint64_t i = 0; i < space.shapeSize(s); ++i) {
-                const Problem p = space.problem(s, i);
-                QVERIFY2(Broken(p, settings).isEmpty(), qPrintable(Broken(p, settings)));
-                QVERIFY2(listed.insert(ProblemText(p)).second, ProblemText(p).c_str());
+        QCOMPARE(NonEmpty(Listed(settings)), Allowed(settings));
+    }
+
+    // The same over a grid of every rule on small ranges that still have carrying and
+    // borrowing: + and − in two ranges, × and ÷ in two, each rule in every setting where it
+    // applies, with the equal share, whose kinds must each be listed exactly.
+    void gridAgreesWithEnumeration() {
+        struct Range {
+            int lo, hi;
+            std::optional<int> limit;
+        };
+        const std::vector<Range> twoRanges{{0, 23, 30}, {6, 31, {}}, {88, 131, 205}};
+        const std::vector<Range> threeRanges{{0, 13, 17}, {6, 19, {}}};
+        const std::vector<std::pair<int, int>> factors{{0, 6}, {1, 9}};
+        const std::vector<DigitRule> rules{DigitRule::Any, DigitRule::Require, DigitRule::Forbid};
+        int settingsTried = 0;
+        for (const char* ops : {"+", "-", "+-", "+-3", "+3", "-3", "*/"}) {
+            const std::string o(ops);
+            const bool plusMinus = o.find_first_of("+-") != std::string::npos;
+            const bool chain = o.find('3') != std::string::npos;
+            for (const Range& r :
+                 plusMinus ? (chain ? threeRanges : twoRanges) : std::vector<Range>{{1, 1, {}}}) {
+                for (const auto& [flo, fhi] :
+                     plusMinus ? std::vector<std::pair<int, int>>{{1, 9}} : factors) {
+                    for (const bool plain : {false, true}) {
+                        for (const DigitRule carry : o.find('+') != std::string::npos
+                                                         ? rules
+                                                         : std::vector{DigitRule::Any}) {
+                            for (const DigitRule borrow : o.find('-') != std::string::npos
+                                                              ? rules
+                                                              : std::vector{DigitRule::Any}) {
+                                for (const Form form : {Form::Result, Form::Unknown, Form::Mixed}) {
+                                    for (const bool remainder : plusMinus
+                                                                    ? std::vector{false}
+                                                                    : std::vector{false, true}) {
+                                        WorksheetSettings s = Settings(ops, r.lo, r.hi, r.limit);
+                                        s.smallestFactor = flo;
+                                        s.largestFactor = fhi;
+                                        s.share = Share::Equal;
+                                        s.noTrivial = plain;
+                                        s.carry = carry;
+                                        s.borrow = borrow;
+                                        s.form = form;
+                                        s.remainder = remainder;
+                                        const auto listed = NonEmpty(Listed(s));
+                                        const auto allowed = Allowed(s);
+                                        if (listed != allowed) {
+                                            qWarning("%s %d..%d factors %d..%d plain %d carry %d "
+                                                     "borrow %d form %d remainder %d",
+                                                     ops, r.lo, r.hi, flo, fhi, plain, int(carry),
+                                                     int(borrow), int(form), remainder);
+                                        }
+                                        QCOMPARE(listed, allowed);
+                                        ++settingsTried;
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
             }
         }
-        std::set<std::string> allowed;
-        for (const Problem& p : Enumerate(settings))
-            allowed.insert(ProblemText(p));
-        QCOMPARE(listed, allowed);
-        QCOMPARE(space.size(), std::uint64_t(listed.size()));
+        qInfo("%d settings agree", settingsTried);
     }
 
     // Drawn pages, on large ranges too: every problem keeps the rules, and a page repeats no
@@ -191,27 +426,50 @@ private slots:
         QTest::newRow("range 0 to 0") << Settings("+-*/", 0, 0, {}, 7) << 20;
         QTest::newRow("space just above the page") << Settings("+", 0, 4, 4, 14) << 200;
         QTest::newRow("space just below the page") << Settings("+", 0, 4, 4, 16) << 200;
+        const auto everything = [](const char* ops, int largest, DigitRule carry, DigitRule borrow,
+                                   Form form, bool remainder) {
+            WorksheetSettings s = Settings(ops, 0, largest, {}, 500);
+            s.share = Share::Equal;
+            s.noTrivial = true;
+            s.smallestFactor = 0;
+            s.largestFactor = 10000;
+            s.carry = carry;
+            s.borrow = borrow;
+            s.form = form;
+            s.remainder = remainder;
+            return s;
+        };
+        using R = DigitRule;
+        QTest::newRow("equal share, every option, to 10000")
+            << everything("+-*/3", 10000, R::Require, R::Require, Form::Mixed, true) << 10;
+        QTest::newRow("equal share, no carrying or borrowing, to 10000")
+            << everything("+-*/", 10000, R::Forbid, R::Forbid, Form::Unknown, false) << 10;
+        QTest::newRow("equal share, chains without carrying, to 100")
+            << everything("+-3", 100, R::Forbid, R::Require, Form::Result, false) << 20;
+        QTest::newRow("equal share, the defaults") << WorksheetSettings{} << 100;
     }
     void pagesKeepTheRules() {
         QFETCH(WorksheetSettings, settings);
         QFETCH(int, pages);
         PressGenerator generator = FixedGenerator(20240601u);
         const std::uint64_t possible = ProblemSpace(settings).size();
+        const bool equal = settings.share == Share::Equal;
+        const auto asked = std::uint64_t(settings.problemCount);
         for (int page = 0; page < pages; ++page) {
-            PressGenerator generator = FixedGenerator(6u);
-        const Worksheet sheet = DrawWorksheet(settings, generator);
+            const Worksheet sheet = DrawWorksheet(settings, generator);
             QCOMPARE(sheet.possible, possible);
-            QCOMPARE(int(sheet.problems.size()), settings.problemCount);
-            QCOMPARE(WorksheetNotice(settings, sheet).empty(),
-                     possible >= std::uint64_t(settings.problemCount));
+            QCOMPARE(std::uint64_t(sheet.problems.size()),
+                     equal ? std::min(asked, possible) : asked);
+            if (!equal)
+                QCOMPARE(WorksheetNotice(settings, sheet).empty(), possible >= asked);
             std::map<std::string, int> seen;
             for (std::size_t i = 0; i < sheet.problems.size(); ++i) {
                 const Problem& p = sheet.problems[i];
                 QVERIFY2(Broken(p, settings).isEmpty(),
-                         qPrintable(Broken(p, settings) + u' ' + ProblemText(p).c_str()));
+                         qPrintable(Broken(p, settings) + u' ' + Key(p).c_str()));
                 // Each pass through the space finishes before the next begins.
-                const int times = ++seen[ProblemText(p)];
-                QVERIFY2(std::uint64_t(times) == i / possible + 1, ProblemText(p).c_str());
+                const int times = ++seen[Key(p)];
+                QVERIFY2(std::uint64_t(times) == i / possible + 1, Key(p).c_str());
             }
         }
     }
@@ -279,6 +537,158 @@ private slots:
                  QByteArray::number(ChiSquare(observed, expected)));
     }
 
+    // The equal share: kinds differ by at most one, a kind short of its share gives all it has
+    // and the others make up the page, and the window is told which kinds were short.
+    void equalShare_data() {
+        QTest::addColumn<WorksheetSettings>("settings");
+        QTest::addColumn<QList<int>>("given"); // in the order of the kinds; -1: share, ±1
+        QTest::addColumn<QString>("notice");
+        WorksheetSettings four;
+        four.multiplication = four.division = true;
+        QTest::newRow("+ − × ÷, 50 problems") << four << QList<int>{-1, -1, -1, -1} << QString();
+        WorksheetSettings chains = four;
+        chains.threeOperands = true;
+        chains.largestOperand = chains.largestResult.emplace(100);
+        QTest::newRow("chains beside × and ÷")
+            << chains << QList<int>{-1, -1, -1, -1, -1} << QString();
+        WorksheetSettings shortDivision;
+        shortDivision.subtraction = false;
+        shortDivision.division = true;
+        shortDivision.smallestFactor = 2;
+        shortDivision.largestFactor = 3;
+        QTest::newRow("÷ short of its share")
+            << shortDivision << QList<int>{46, 4}
+            << QString("除法题只有 4 道，少于平均分到的 25 道，其余由别的运算补上。");
+        WorksheetSettings allShort = shortDivision;
+        allShort.largestOperand = 2;
+        allShort.problemCount = 20;
+        QTest::newRow("every kind short")
+            << allShort << QList<int>{4, 4}
+            << QString("符合设置的题目只有 8 道，少于题数 20 道：每道题各出一次。\n"
+                       "加法题只有 4 道，少于平均分到的 10 道。\n"
+                       "除法题只有 4 道，少于平均分到的 10 道。");
+        WorksheetSettings emptyKind = four;
+        emptyKind.smallestFactor = emptyKind.largestFactor = 1; // only × 1 and ÷ 1, left out
+        emptyKind.problemCount = 9;
+        QTest::newRow("× and ÷ left without problems")
+            << emptyKind << QList<int>{-1, -1, 0, 0}
+            << QString("乘法题只有 0 道，少于平均分到的 2 道，其余由别的运算补上。\n"
+                       "除法题只有 0 道，少于平均分到的 2 道，其余由别的运算补上。");
+    }
+    void equalShare() {
+        QFETCH(WorksheetSettings, settings);
+        QFETCH(QList<int>, given);
+        QFETCH(QString, notice);
+        PressGenerator generator = FixedGenerator(99u);
+        const ProblemSpace space(settings);
+        QCOMPARE(int(space.kindCount()), int(given.size()));
+        for (int page = 0; page < 50; ++page) {
+            const Worksheet sheet = DrawWorksheet(settings, generator);
+            std::map<Kind, int> counts;
+            for (const Problem& p : sheet.problems)
+                ++counts[KindOf(p)];
+            int fixed = 0;
+            int open = 0;
+            for (qsizetype k = 0; k < given.size(); ++k) {
+                if (given[k] >= 0) {
+                    QCOMPARE(counts[space.kind(std::size_t(k))], given[k]);
+                    fixed += given[k];
+                    ++open;
+                }
+            }
+            const int others = int(given.size()) - open;
+            int least = settings.problemCount, most = 0;
+            for (qsizetype k = 0; k < given.size(); ++k) {
+                if (given[k] < 0) {
+                    least = std::min(least, counts[space.kind(std::size_t(k))]);
+                    most = std::max(most, counts[space.kind(std::size_t(k))]);
+                }
+            }
+            if (others > 0) {
+                QVERIFY2(most - least <= 1, qPrintable(QString("%1 .. %2").arg(least).arg(most)));
+                QCOMPARE(int(sheet.problems.size()), settings.problemCount);
+            } else {
+                QCOMPARE(int(sheet.problems.size()), std::min(fixed, settings.problemCount));
+            }
+            QCOMPARE(QString::fromStdString(WorksheetNotice(settings, sheet)), notice);
+        }
+    }
+
+    // Which kinds get the odd problems is left to chance, each kind alike: 3 kinds, 4 problems.
+    void oddProblemsGoToEveryKindAlike() {
+        WorksheetSettings settings;
+        settings.multiplication = true;
+        settings.problemCount = 4;
+        PressGenerator generator = FixedGenerator(31u);
+        std::map<Kind, int> doubled;
+        const int pages = 6000;
+        for (int page = 0; page < pages; ++page) {
+            std::map<Kind, int> counts;
+            for (const Problem& p : DrawWorksheet(settings, generator).problems)
+                ++counts[KindOf(p)];
+            for (const auto& [kind, count] : counts) {
+                if (count == 2)
+                    ++doubled[kind];
+            }
+        }
+        QCOMPARE(int(doubled.size()), 3);
+        std::vector<double> observed, expected;
+        for (const auto& [kind, count] : doubled) {
+            observed.push_back(count);
+            expected.push_back(pages / 3.0);
+        }
+        QVERIFY2(ChiSquare(observed, expected) < Critical(2),
+                 QByteArray::number(ChiSquare(observed, expected)));
+    }
+
+    // Pages of one problem of each kind: within a kind every problem is equally likely, with
+    // carry rules, blanks and remainders cutting the kinds unevenly.
+    void equallyLikelyWithinAKind_data() {
+        QTest::addColumn<WorksheetSettings>("settings");
+        WorksheetSettings carries = Settings("+*", 0, 14, 20, 2);
+        carries.share = Share::Equal;
+        carries.carry = DigitRule::Require;
+        carries.form = Form::Mixed;
+        carries.smallestFactor = 0;
+        carries.largestFactor = 3;
+        QTest::newRow("+ with a carry, × with 0, both forms") << carries;
+        WorksheetSettings chains = Settings("+-/3", 0, 9, 12, 4);
+        chains.share = Share::Equal;
+        chains.borrow = DigitRule::Forbid;
+        chains.carry = DigitRule::Require;
+        chains.form = Form::Unknown;
+        chains.remainder = true;
+        chains.smallestFactor = 2;
+        chains.largestFactor = 4;
+        QTest::newRow("chains, ÷ with a remainder, blanks") << chains;
+    }
+    void equallyLikelyWithinAKind() {
+        QFETCH(WorksheetSettings, settings);
+        const auto allowed = Allowed(settings);
+        QCOMPARE(int(allowed.size()), settings.problemCount);
+        std::size_t most = 0;
+        for (const auto& [kind, keys] : allowed)
+            most = std::max(most, keys.size());
+        const int pages = int(most) * 200;
+        std::map<std::string, int> seen;
+        PressGenerator generator = FixedGenerator(4243u);
+        for (int page = 0; page < pages; ++page) {
+            for (const Problem& p : DrawWorksheet(settings, generator).problems)
+                ++seen[Key(p)];
+        }
+        for (const auto& [kind, keys] : allowed) {
+            std::vector<double> observed, expected;
+            for (const std::string& key : keys) {
+                observed.push_back(seen[key]);
+                expected.push_back(double(pages) / double(keys.size()));
+            }
+            const double statistic = ChiSquare(observed, expected);
+            QVERIFY2(statistic < Critical(int(keys.size()) - 1),
+                     qPrintable(QString::fromUtf8(KindName(kind).data()) + u' ' +
+                                QString::number(statistic)));
+        }
+    }
+
     // Fewer problems than asked: every one of them is on the page, the page is full, and the
     // window is told why problems repeat.
     void fewerProblemsThanAsked_data() {
@@ -317,7 +727,16 @@ private slots:
     void nonePossible_data() {
         QTest::addColumn<WorksheetSettings>("settings");
         QTest::newRow("sums above the largest result") << Settings("+", 5, 10, 9);
-        QTest::newRow("products above the largest result") << Settings("*", 2, 5, 3);
+        QTest::newRow("only × 0 and × 1, left out") << [] {
+            WorksheetSettings s = Settings("*", 0, 1, {});
+            s.noTrivial = true;
+            return s;
+        }();
+        QTest::newRow("no carry where every sum carries") << [] {
+            WorksheetSettings s = Settings("+", 5, 9, {});
+            s.carry = DigitRule::Forbid;
+            return s;
+        }();
         QTest::newRow("division with only 0") << Settings("/", 0, 0, {});
         QTest::newRow("three operands going below zero") << Settings("-3", 1, 1, {});
     }
@@ -349,6 +768,16 @@ private slots:
             << Settings("+", 1, 5, -1) << f(SettingsFault::ResultLimitOutOfRange);
         QTest::newRow("largest result above 10000 × 10000")
             << Settings("+", 1, 5, 100'000'001) << f(SettingsFault::ResultLimitOutOfRange);
+        QTest::newRow("factor above 10000") << [] {
+            WorksheetSettings s = Settings("*", 0, 5, {});
+            s.largestFactor = 10001;
+            return s;
+        }() << f(SettingsFault::FactorOutOfRange);
+        QTest::newRow("smallest factor above the largest") << [] {
+            WorksheetSettings s = Settings("/", 0, 5, {});
+            s.smallestFactor = 6;
+            return s;
+        }() << f(SettingsFault::SmallestFactorAboveLargest);
         QTest::newRow("no problems")
             << Settings("+", 1, 5, {}, 0) << f(SettingsFault::CountOutOfRange);
         QTest::newRow("501 problems")
@@ -374,23 +803,46 @@ private slots:
         QTest::addColumn<Problem>("problem");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("missing");
         using O = Operator;
-        QTest::newRow("+") << Problem{{7, 5, 0}, {O::Plus, O::Plus}, 2, 12} << "7 + 5 ="
-                           << "7 + 5 = 12";
-        QTest::newRow("×") << Problem{{6, 7, 0}, {O::Times, O::Plus}, 2, 42} << "6 × 7 ="
-                           << "6 × 7 = 42";
-        QTest::newRow("÷") << Problem{{8, 2, 0}, {O::Divide, O::Plus}, 2, 4} << "8 ÷ 2 ="
-                           << "8 ÷ 2 = 4";
+        QTest::newRow("+") << Problem{{7, 5, 0}, {O::Plus, O::Plus}, 2, 12} << "7 + 5 = ____"
+                           << "7 + 5 = 12"
+                           << "12";
+        QTest::newRow("×") << Problem{{6, 7, 0}, {O::Times, O::Plus}, 2, 42} << "6 × 7 = ____"
+                           << "6 × 7 = 42"
+                           << "42";
+        QTest::newRow("÷") << Problem{{56, 7, 0}, {O::Divide, O::Plus}, 2, 8} << "56 ÷ 7 = ____"
+                           << "56 ÷ 7 = 8"
+                           << "8";
         QTest::newRow("three operands")
-            << Problem{{12, 4, 3}, {O::Minus, O::Plus}, 3, 11} << "12 − 4 + 3 ="
-            << "12 − 4 + 3 = 11";
+            << Problem{{12, 4, 3}, {O::Minus, O::Plus}, 3, 11} << "12 − 4 + 3 = ____"
+            << "12 − 4 + 3 = 11"
+            << "11";
+        QTest::newRow("unknown second operand")
+            << Problem{{7, 5, 0}, {O::Plus, O::Plus}, 2, 12, false, 0, 1} << "7 + ____ = 12"
+            << "7 + 5 = 12"
+            << "5";
+        QTest::newRow("unknown first operand")
+            << Problem{{12, 5, 0}, {O::Minus, O::Plus}, 2, 7, false, 0, 0} << "____ − 5 = 7"
+            << "12 − 5 = 7"
+            << "12";
+        QTest::newRow("remainder")
+            << Problem{{17, 5, 0}, {O::Divide, O::Plus}, 2, 3, true, 2, -1} << "17 ÷ 5 = ____……____"
+            << "17 ÷ 5 = 3……2"
+            << "3……2";
+        QTest::newRow("remainder, unknown divisor")
+            << Problem{{17, 5, 0}, {O::Divide, O::Plus}, 2, 3, true, 2, 1} << "17 ÷ ____ = 3……2"
+            << "17 ÷ 5 = 3……2"
+            << "5";
     }
     void texts() {
         QFETCH(Problem, problem);
         QFETCH(QString, text);
         QFETCH(QString, answer);
+        QFETCH(QString, missing);
         QCOMPARE(QString::fromStdString(ProblemText(problem)), text);
         QCOMPARE(QString::fromStdString(AnswerText(problem)), answer);
+        QCOMPARE(QString::fromStdString(MissingText(problem)), missing);
     }
 };
 

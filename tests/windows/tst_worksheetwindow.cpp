@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "fakedialogs.h"
 #include "pdfreader.h"
+#include "settings.h"
 #include "startup.h"
 #include "worksheetview.h"
 #include "worksheetwindow.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <map>
 #include <memory>
@@ -31,9 +34,8 @@
 
 using tavrin::Problem;
 using tavrin::Trandomform;
-using tavrin::WorksheetWindow;
 using tavrin::WorksheetView;
-
+using tavrin::WorksheetWindow;
 
 namespace {
 
@@ -64,6 +66,10 @@ void Apply(WorksheetWindow& window, const QStringList& changes) {
                 QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
             continue;
         }
+        if (auto* list = window.findChild<QComboBox*>(name)) {
+            list->setCurrentIndex(value.toInt());
+            continue;
+        }
         auto* spin = Child<QSpinBox>(&window, name);
         spin->setFocus();
         spin->selectAll();
@@ -77,6 +83,15 @@ QString Text(const Problem& problem) {
 }
 QString Answer(const Problem& problem) {
     return QString::fromStdString(tavrin::AnswerText(problem));
+}
+// A problem as pdftotext reads it from the page: its blanks are lines, not text.
+QString PdfText(const Problem& problem) {
+    return Text(problem).remove(QStringLiteral("____")).simplified();
+}
+
+void ClearStoredChoice() {
+    const auto stored = tavrin::records::OpenSettings();
+    stored->remove(QStringLiteral("worksheet"));
 }
 
 // The text of each page of a PDF in the order it was drawn, as pdftotext reads it, blanks run
@@ -119,6 +134,59 @@ QList<std::set<int>> EqualsEdges(const QString& path, const QString& scratch) {
     return pages;
 }
 
+// A word pdftotext -bbox finds, in PDF points from the page's top left.
+struct Word {
+    QString text;
+    double left, top, right, bottom;
+};
+
+// The words of each page.
+QList<QList<Word>> PdfWords(const QString& path, const QString& scratch) {
+    const QString html = scratch + QStringLiteral("/words.html");
+    if (QProcess::execute(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, html}) != 0)
+        return {};
+    QFile file(html);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QList<Word>> pages;
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">"
+        "([^<]*)</word>"));
+    for (const QString& page :
+         QString::fromUtf8(file.readAll()).split(QStringLiteral("<page")).mid(1)) {
+        QList<Word> words;
+        for (auto it = word.globalMatch(page); it.hasNext();) {
+            const auto m = it.next();
+            words.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                             m.captured(3).toDouble(), m.captured(4).toDouble()});
+        }
+        pages << words;
+    }
+    return pages;
+}
+
+// The lines of each page as pdftotext reads them in its reading order, blanks run together.
+QList<QStringList> PdfLines(const QString& path) {
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
+        return {};
+    QList<QStringList> pages;
+    for (const QString& page : QString::fromUtf8(pdftotext.readAllStandardOutput()).split(u'\f')) {
+        QStringList lines;
+        for (const QString& line : page.split(u'\n')) {
+            if (!line.trimmed().isEmpty())
+                lines << line.simplified();
+        }
+        pages << lines;
+    }
+    return pages;
+}
+
+constexpr double kPointsPerMm = 72 / 25.4;
+constexpr double kA4Width = 210 * kPointsPerMm;
+constexpr double kRightMargin = 15 * kPointsPerMm;
+
 // Where the answers start: the first page headed "答案".
 int FirstAnswerPage(const QStringList& pages) {
     for (int i = 0; i < pages.size(); ++i) {
@@ -137,6 +205,9 @@ private slots:
     void initTestCase() {
         QVERIFY(tavrin::InstallToolkitTranslations(*QCoreApplication::instance()));
     }
+
+    // Every check starts from the defaults: the window remembers what the last one chose.
+    void init() { ClearStoredChoice(); }
 
     // Nothing of the window exists until F8; then one modeless window, however often asked.
     void opensFromTheMenuOnce() {
@@ -194,13 +265,19 @@ private slots:
         QTest::newRow("none possible")
             << QStringList{"minusbox=0", "smallest=15"} << 0
             << QString("没有符合设置的题目，请放宽数的范围或得数的上限。");
-        QTest::newRow("fewer than asked")
-            << QStringList{"smallest=0", "largest=1", "limit=1"} << 50
+        QTest::newRow("fewer than asked, all problems alike")
+            << QStringList{"plainbox=0", "sharebox=1", "smallest=0", "largest=1", "limit=1"} << 50
             << QString("符合设置的题目只有 6 道，少于题数 50 道：每道题都出过一次后才会重复。");
         QTest::newRow("no largest result")
-            << QStringList{"limitbox=0", "largest=200", "smallest=100"} << 50 << QString();
+            << QStringList{"limitbox=0", "largest=200", "smallest=100"} << 50
+            << QString("每行最多 3 列");
         QTest::newRow("500 with three operands")
-            << QStringList{"countbox=500", "threebox=1", "timesbox=1"} << 500 << QString();
+            << QStringList{"countbox=500", "threebox=1", "timesbox=1"} << 500
+            << QString("乘法题只有 64 道，少于平均分到的 125 道，其余由别的运算补上。\n"
+                       "每行最多 3 列");
+        QTest::newRow("÷ short of its share")
+            << QStringList{"dividebox=1", "minusbox=0", "factorsmallest=2", "factorlargest=3"} << 50
+            << QString("除法题只有 4 道，少于平均分到的 25 道，其余由别的运算补上。");
     }
     void settingsReachThePage() {
         QFETCH(QStringList, changes);
@@ -223,6 +300,12 @@ private slots:
                 settings.threeOperands && (p.operators[0] == tavrin::Operator::Plus ||
                                            p.operators[0] == tavrin::Operator::Minus);
             QCOMPARE(p.operandCount, threeOperands ? 3 : 2);
+            if (p.operators[0] == tavrin::Operator::Times ||
+                p.operators[0] == tavrin::Operator::Divide) {
+                QVERIFY(p.operands[1] >= std::max(2, settings.smallestFactor));
+                QVERIFY(p.operands[1] <= settings.largestFactor);
+                continue;
+            }
             for (int i = 0; i < p.operandCount; ++i) {
                 QVERIFY(p.operands[i] >= settings.smallestOperand);
                 QVERIFY(p.operands[i] <= settings.largestOperand);
@@ -231,7 +314,9 @@ private slots:
                 QVERIFY(p.answer <= *settings.largestResult);
         }
         const auto* view = Child<WorksheetView>(&window, "page");
-        QCOMPARE(view->grid().rows(), (problems + 3) / 4);
+        QCOMPARE(view->grid().columns(), window.shownColumns());
+        QCOMPARE(view->grid().rows(),
+                 (problems + window.shownColumns() - 1) / window.shownColumns());
     }
 
     // A number typed into a spin box takes effect on Enter, not with every digit.
@@ -292,10 +377,10 @@ private slots:
             << QStringList{"timesbox=1", "dividebox=1", "largest=100",
                            "limit=100",  "countbox=90", "columnsbox=3"}
             << 3;
-        QTest::newRow("500 three-operand problems, 5 columns")
+        QTest::newRow("500 three-operand problems, 5 columns asked, 2 fit")
             << QStringList{"threebox=1", "largest=10000", "limitbox=0", "countbox=500",
                            "columnsbox=5"}
-            << 5;
+            << 2;
         QTest::newRow("one column") << QStringList{"columnsbox=1", "countbox=30"} << 1;
     }
     void exportedPdfHoldsProblemsThenAnswers() {
@@ -326,14 +411,20 @@ private slots:
             QVERIFY(pages[i].startsWith(QStringLiteral(" 答案 ")));
         const QString date =
             QStringLiteral("日期：") + QDate::currentDate().toString(u"yyyy年M月d日");
-        for (const QString& title :
-             {QStringLiteral(" 口算题 "), date, QStringLiteral("姓名："), QStringLiteral("用时：")})
+        const QString score = QStringLiteral("得分：____ / %1").arg(window.sheet().problems.size());
+        for (const QString& title : {QStringLiteral(" 口算题 "), date, QStringLiteral("姓名："),
+                                     QStringLiteral("用时："), score})
             QVERIFY2(pages[0].contains(title), qPrintable(title));
         for (const Problem& p : window.sheet().problems) {
-            QVERIFY2(problemText.contains(u' ' + Text(p) + u' '), qPrintable(Text(p)));
+            QVERIFY2(problemText.contains(u' ' + PdfText(p) + u' '), qPrintable(Text(p)));
             QVERIFY2(answerText.contains(u' ' + Answer(p) + u' '), qPrintable(Answer(p)));
         }
-        QVERIFY(pages.constLast().contains(QStringLiteral("第 %1 页，共 %1 页").arg(pages.size())));
+        // The problem pages and the answer pages are numbered each by themselves.
+        QVERIFY(
+            pages[answersFrom - 1].contains(QStringLiteral("第 %1 页，共 %1 页").arg(answersFrom)));
+        QVERIFY(pages.constLast().contains(
+            QStringLiteral("答案 第 %1 页，共 %1 页").arg(pages.size() - answersFrom)));
+        QCOMPARE(window.shownColumns(), columns);
 
         // With two operands everywhere, each column's "=" stands at one place.
         bool twoOperands = true;
@@ -358,6 +449,299 @@ private slots:
         QCOMPARE(dialogs.log, (QStringList{"pdf", "print"}));
         QCOMPARE(askedPages, pages.size());
         QCOMPARE(PdfPages(printedPath), pages);
+    }
+
+    // The hard pages: the room after every "=" on the problem pages, to the next word on its
+    // line or to the margin, is at least 20 mm, and pdftotext reads every problem, and every
+    // answer, as a line of its own.
+    void everyProblemHasRoomToWrite_data() {
+        QTest::addColumn<QStringList>("changes");
+        QTest::newRow("chains of all four operations in 0..100, 5 columns")
+            << QStringList{"timesbox=1",  "dividebox=1", "threebox=1",   "smallest=0",
+                           "largest=100", "limit=100",   "countbox=100", "columnsbox=5"};
+        QTest::newRow("× ÷ in 0..10000, 5 columns") << QStringList{
+            "plusbox=0",        "minusbox=0",          "timesbox=1",   "dividebox=1",
+            "factorsmallest=0", "factorlargest=10000", "countbox=100", "columnsbox=5"};
+        QTest::newRow("remainders, 5 columns") << QStringList{
+            "plusbox=0", "minusbox=0", "dividebox=1", "remainderbox=1", "columnsbox=5"};
+        QTest::newRow("+ − within 20, 5 columns") << QStringList{"columnsbox=5"};
+    }
+    void everyProblemHasRoomToWrite() {
+        QFETCH(QStringList, changes);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        FakeDialogs dialogs;
+        WorksheetWindow window(dialogs);
+        Apply(window, changes);
+        dialogs.pdfAnswer = dir.filePath(QStringLiteral("hard.pdf"));
+        QTest::mouseClick(Child<QPushButton>(&window, "exporting"), Qt::LeftButton);
+        SKIP_WITHOUT_PDF_READER();
+        const QStringList pages = PdfPages(dialogs.pdfAnswer);
+        const int answersFrom = FirstAnswerPage(pages);
+        QVERIFY(answersFrom > 0);
+        const QList<QList<Word>> words = PdfWords(dialogs.pdfAnswer, dir.path());
+        QCOMPARE(words.size(), pages.size());
+        double least = 1e9;
+        int equals = 0;
+        for (int page = 0; page < answersFrom; ++page) {
+            for (const Word& eq : words[page]) {
+                if (eq.text != u"=")
+                    continue;
+                double next = kA4Width - kRightMargin;
+                for (const Word& other : words[page]) {
+                    if (std::abs(other.top - eq.top) < 2 && other.left > eq.right)
+                        next = std::min(next, other.left);
+                }
+                least = std::min(least, next - eq.right);
+                ++equals;
+            }
+        }
+        QCOMPARE(equals, int(window.sheet().problems.size()));
+        qInfo("least room after \"=\": %.1f mm in %d columns", least / kPointsPerMm,
+              window.shownColumns());
+        QVERIFY2(least >= 20 * kPointsPerMm, qPrintable(QString::number(least / kPointsPerMm)));
+
+        const QList<QStringList> lines = PdfLines(dialogs.pdfAnswer);
+        QVERIFY(lines.size() >= pages.size());
+        QStringList problemLines, answerLines;
+        for (int page = 0; page < pages.size(); ++page)
+            (page < answersFrom ? problemLines : answerLines) << lines[page];
+        // pdftotext sets the blanks between the words of a short problem as it sees fit, and a
+        // blank to write on ends what it reads as the problem.
+        const auto squeezed = [](QStringList lines) {
+            for (QString& line : lines)
+                line.remove(u' ');
+            return lines;
+        };
+        problemLines = squeezed(problemLines);
+        answerLines = squeezed(answerLines);
+        for (const Problem& p : window.sheet().problems) {
+            const QString asked = Text(p).section(QStringLiteral("____"), 0, 0).remove(u' ');
+            QVERIFY2(problemLines.contains(asked),
+                     qPrintable(asked + u'|' + problemLines.mid(0, 14).join(u'|')));
+            QVERIFY2(answerLines.contains(Answer(p).remove(u' ')), qPrintable(Answer(p)));
+        }
+    }
+
+    // Blanks and remainders reach the page and the answers: the answers give the missing number
+    // in its place.
+    void blanksAndRemaindersReachThePdf() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        FakeDialogs dialogs;
+        WorksheetWindow window(dialogs);
+        Apply(window, {"dividebox=1", "remainderbox=1", "formbox=2", "countbox=60"});
+        bool unknown = false, remainder = false;
+        for (const Problem& p : window.sheet().problems) {
+            unknown = unknown || p.blank >= 0;
+            remainder = remainder || p.withRemainder;
+            if (p.withRemainder)
+                QVERIFY(p.remainder > 0);
+        }
+        QVERIFY(unknown && remainder);
+        dialogs.pdfAnswer = dir.filePath(QStringLiteral("blanks.pdf"));
+        QTest::mouseClick(Child<QPushButton>(&window, "exporting"), Qt::LeftButton);
+        SKIP_WITHOUT_PDF_READER();
+        const QStringList pages = PdfPages(dialogs.pdfAnswer);
+        const int answersFrom = FirstAnswerPage(pages);
+        const QString problemText = pages.mid(0, answersFrom).join(u' ');
+        const QString answerText = pages.mid(answersFrom).join(u' ');
+        for (const Problem& p : window.sheet().problems) {
+            QVERIFY2(problemText.contains(u' ' + PdfText(p) + u' '), qPrintable(PdfText(p)));
+            QVERIFY2(answerText.contains(u' ' + Answer(p) + u' '), qPrintable(Answer(p)));
+        }
+    }
+
+    // 份数: one document of different sheets, each numbered with its own problem pages and
+    // score, then the answers of all of them.
+    void copiesMakeOneDocument() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        FakeDialogs dialogs;
+        WorksheetWindow window(dialogs);
+        Apply(window, {"copiesbox=3", "countbox=20"});
+        dialogs.pdfAnswer = dir.filePath(QStringLiteral("copies.pdf"));
+        QTest::mouseClick(Child<QPushButton>(&window, "exporting"), Qt::LeftButton);
+        SKIP_WITHOUT_PDF_READER();
+        const QStringList pages = PdfPages(dialogs.pdfAnswer);
+        QCOMPARE(pages.size(), 6);
+        QSet<QString> sheets;
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY2(pages[i].startsWith(QStringLiteral(" 口算题 第 %1 份 ").arg(i + 1)),
+                     qPrintable(pages[i]));
+            QVERIFY(pages[i].contains(QStringLiteral("得分：____ / 20")));
+            QVERIFY(pages[i].contains(QStringLiteral("第 1 页，共 1 页")));
+            QVERIFY2(pages[i + 3].startsWith(QStringLiteral(" 答案 第 %1 份 ").arg(i + 1)),
+                     qPrintable(pages[i + 3]));
+            QVERIFY(pages[i + 3].contains(QStringLiteral("答案 第 %1 页，共 3 页").arg(i + 1)));
+            sheets.insert(pages[i].section(QStringLiteral("得分"), 1));
+        }
+        QCOMPARE(sheets.size(), 3); // three different sheets
+        for (const Problem& p : window.sheet().problems)
+            QVERIFY(pages[0].contains(u' ' + PdfText(p) + u' '));
+    }
+
+    // A number out of range shows the range beside its field and is not taken.
+    void numbersOutOfRangeAreNotTaken_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("range");
+        QTest::newRow("600 problems") << "countbox=600"
+                                      << "countboxrange"
+                                      << "须在 1 到 500 之间";
+        QTest::newRow("0 problems") << "countbox=0"
+                                    << "countboxrange"
+                                    << "须在 1 到 500 之间";
+        QTest::newRow("6 columns") << "columnsbox=6"
+                                   << "columnsboxrange"
+                                   << "须在 1 到 5 之间";
+        QTest::newRow("51 copies") << "copiesbox=51"
+                                   << "copiesboxrange"
+                                   << "须在 1 到 50 之间";
+        QTest::newRow("operand 20000") << "largest=20000"
+                                       << "operandsrange"
+                                       << "须在 0 到 10000 之间";
+        QTest::newRow("factor 10001") << "factorlargest=10001"
+                                      << "factorrange"
+                                      << "须在 0 到 10000 之间";
+        QTest::newRow("result above 10000 × 10000") << "limit=100000001"
+                                                    << "limitrange"
+                                                    << "须在 0 到 100000000 之间";
+    }
+    void numbersOutOfRangeAreNotTaken() {
+        QFETCH(QString, change);
+        QFETCH(QString, hint);
+        QFETCH(QString, range);
+        FakeDialogs dialogs;
+        WorksheetWindow window(dialogs);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const std::vector<Problem> before = window.sheet().problems;
+        const int columns = window.shownColumns();
+        Apply(window, {change});
+        const QString name = change.section(u'=', 0, 0);
+        QCOMPARE(Child<QSpinBox>(&window, name)->value(), change.section(u'=', 1).toInt());
+        QVERIFY(Child<QLabel>(&window, hint)->isVisible());
+        QCOMPARE(Child<QLabel>(&window, hint)->text(), range);
+        QVERIFY(window.sheet().problems == before);
+        QCOMPARE(window.shownColumns(), columns);
+        QCOMPARE(tavrin::ReadWorksheetChoice().settings.problemCount, 50);
+        // Back in range, it is taken and the hint goes.
+        Apply(window, {name + QStringLiteral("=3")});
+        QVERIFY(!Child<QLabel>(&window, hint)->isVisible());
+    }
+
+    // The choice comes back at the next start, written under the documented keys; a value that
+    // does not read is its default.
+    void choiceIsRemembered() {
+        {
+            FakeDialogs dialogs;
+            WorksheetWindow window(dialogs);
+            Apply(window, {"timesbox=1", "plusbox=0", "threebox=0", "smallest=3", "largest=70",
+                           "limitbox=0", "factorsmallest=2", "factorlargest=12", "countbox=80",
+                           "columnsbox=3", "sharebox=1", "plainbox=0", "carrybox=1", "borrowbox=2",
+                           "formbox=1", "remainderbox=1", "dividebox=1", "copiesbox=4"});
+        }
+        const auto stored = tavrin::records::OpenSettings();
+        stored->beginGroup(QStringLiteral("worksheet"));
+        const std::map<QString, QString> expected{{"operations", "sub,mul,div"},
+                                                  {"chain", "false"},
+                                                  {"min", "3"},
+                                                  {"max", "70"},
+                                                  {"limit", "none"},
+                                                  {"factorMin", "2"},
+                                                  {"factorMax", "12"},
+                                                  {"count", "80"},
+                                                  {"columns", "3"},
+                                                  {"share", "uniform"},
+                                                  {"noTrivial", "false"},
+                                                  {"carry", "require"},
+                                                  {"borrow", "forbid"},
+                                                  {"form", "unknown"},
+                                                  {"remainder", "true"},
+                                                  {"copies", "4"}};
+        QCOMPARE(stored->childKeys().size(), int(expected.size()));
+        for (const auto& [key, value] : expected)
+            QCOMPARE(stored->value(key).toString(), value);
+
+        FakeDialogs dialogs;
+        WorksheetWindow window(dialogs);
+        const tavrin::WorksheetSettings s = window.settings();
+        QVERIFY(!s.addition && s.subtraction && s.multiplication && s.division);
+        QCOMPARE(s.smallestOperand, 3);
+        QCOMPARE(s.largestOperand, 70);
+        QVERIFY(!s.largestResult);
+        QCOMPARE(s.largestFactor, 12);
+        QCOMPARE(s.problemCount, 80);
+        QVERIFY(s.share == tavrin::Share::Uniform && !s.noTrivial && s.remainder);
+        QVERIFY(s.carry == tavrin::DigitRule::Require && s.borrow == tavrin::DigitRule::Forbid);
+        QVERIFY(s.form == tavrin::Form::Unknown);
+        QCOMPARE(Child<QSpinBox>(&window, "columnsbox")->value(), 3);
+        QCOMPARE(Child<QSpinBox>(&window, "copiesbox")->value(), 4);
+        QCOMPARE(int(window.sheet().problems.size()), 80);
+
+        // Typed into the file by hand, unquoted: still the operations.
+        stored->sync();
+        {
+            QFile file(stored->fileName());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QByteArray text = file.readAll();
+            file.close();
+            text.replace("operations=\"sub,mul,div\"", "operations=add,mul");
+            QVERIFY(text.contains("operations=add,mul"));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(text);
+        }
+        {
+            const tavrin::WorksheetSettings typed = [] {
+                return tavrin::ReadWorksheetChoice().settings;
+            }();
+            QVERIFY(typed.addition && !typed.subtraction && typed.multiplication &&
+                    !typed.division);
+        }
+        stored->sync();
+        for (const char* key : {"operations", "min", "count", "columns", "share", "carry", "form",
+                                "remainder", "copies", "limit"})
+            stored->setValue(QString::fromLatin1(key), QStringLiteral("nonsense"));
+        stored->setValue(QStringLiteral("max"), 10001);
+        stored->sync();
+        const tavrin::WorksheetChoice fallback = tavrin::ReadWorksheetChoice();
+        const tavrin::WorksheetSettings defaults;
+        QVERIFY(fallback.settings.addition && fallback.settings.subtraction &&
+                !fallback.settings.multiplication && !fallback.settings.division);
+        QCOMPARE(fallback.settings.smallestOperand, defaults.smallestOperand);
+        QCOMPARE(fallback.settings.largestOperand, defaults.largestOperand);
+        QCOMPARE(fallback.settings.largestResult, defaults.largestResult);
+        QCOMPARE(fallback.settings.problemCount, defaults.problemCount);
+        QVERIFY(fallback.settings.share == defaults.share);
+        QVERIFY(fallback.settings.carry == defaults.carry);
+        QVERIFY(fallback.settings.form == defaults.form);
+        QCOMPARE(fallback.settings.remainder, defaults.remainder);
+        QCOMPARE(fallback.columns, 4);
+        QCOMPARE(fallback.copies, 1);
+        // Kept where they read: the factor range.
+        QCOMPARE(fallback.settings.largestFactor, 12);
+    }
+
+    // The keys of the window's commands.
+    void shortcutsRunTheCommands() {
+        FakeDialogs dialogs;
+        WorksheetWindow window(dialogs);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const std::vector<Problem> first = window.sheet().problems;
+        QWindow* handle = window.windowHandle();
+        QTest::keyClick(handle, Qt::Key_R, Qt::ControlModifier);
+        // A button's key presses it as a click would, a moment later.
+        QTRY_VERIFY(window.sheet().problems != first);
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(handle, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(
+            QGuiApplication::clipboard()->text().startsWith(Text(window.sheet().problems[0])));
+        QTest::keyClick(handle, Qt::Key_P, Qt::ControlModifier);
+        QTRY_COMPARE(dialogs.log, QStringList{"print"});
+        QTest::keyClick(handle, Qt::Key_E, Qt::ControlModifier);
+        QTRY_COMPARE(dialogs.log, (QStringList{"print", "pdf"}));
     }
 
     // A range chosen in the print dialog prints those pages only.

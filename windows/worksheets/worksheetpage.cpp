@@ -1,15 +1,18 @@
-// Laying out worksheet problems in aligned columns, and paginating and painting the printed
-// worksheet on any paged device, so that the printout and the PDF are the same pages.
+// Laying out worksheet problems in aligned columns with room to write the answers, and
+// paginating and painting the printed worksheet, one or many sheets, on any paged device, so
+// that the printout and the PDF are the same pages.
 #include "worksheetpage.h"
 
 #include "failures.h"
 #include "printing.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QStringList>
 
 #include <algorithm>
@@ -23,9 +26,16 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The result as a grid shows it: "12", or "3……2" with a remainder.
+QString ResultText(const Problem& p) {
+    QString text = QString::number(p.answer);
+    if (p.withRemainder)
+        text += FromUtf8(kRemainderMark) + QString::number(p.remainder);
+    return text;
+}
+
 // Sizes on paper, in points.
-constexpr qreal kProblemPoints = 14;
-constexpr qreal kAnswerPoints = 11;
+constexpr qreal kAnswerPoints = 12;
 constexpr qreal kTitlePoints = 18;
 constexpr qreal kInfoPoints = 12;
 constexpr qreal kHeadingPoints = 16;
@@ -33,31 +43,63 @@ constexpr qreal kFooterPoints = 9;
 // Row pitch in lines: room to write an answer in, and a compact answer list.
 constexpr qreal kProblemPitch = 1.9;
 constexpr qreal kAnswerPitch = 1.45;
-// The widest a problem may be in its column before its font is made smaller.
-constexpr qreal kColumnFill = 0.92;
+// Between two columns, beyond the room to write, so that a reader of the page (and pdftotext)
+// keeps the columns apart.
+constexpr qreal kColumnGapMm = 6;
 constexpr qreal kMarginMm = 15;
+// The fonts tried, largest first, until the chosen columns fit.
+constexpr std::array<qreal, 5> kProblemSizes{14, 13.5, 13, 12.5, 12};
 
 qreal Mm(const QPaintDevice& device, qreal mm) {
-    return mm * device.logicalDpiY() / 25.4;
+    return mm * device.logicalDpiX() / 25.4;
 }
 
-// A grid whose problems fit their columns on a page `width` wide, smaller than `points` when
-// the widest problem would not.
-ProblemGrid FittedGrid(const PrintedWorksheet& sheet, bool answers, qreal points,
-                       const QPaintDevice& device, qreal width) {
-    ProblemGrid grid(sheet.problems, sheet.columns, answers, SheetFont(points), &device);
-    const qreal room = width / grid.columns() * kColumnFill;
-    if (grid.cellWidth() <= room || grid.cellWidth() <= 0)
-        return grid;
-    return ProblemGrid(sheet.problems, sheet.columns, answers,
-                       SheetFont(points * room / grid.cellWidth()), &device);
+// How many cells `cell` wide, `gap` apart, fit in `width`; at least 1.
+int ColumnsFitting(qreal width, qreal cell, qreal gap) {
+    if (cell <= 0)
+        return 1000;
+    return std::max(1, static_cast<int>(std::floor((width + gap) / (cell + gap))));
 }
 
-// One printed page: problem rows or answer rows.
+std::vector<Problem> AllProblems(const std::vector<std::vector<Problem>>& sheets) {
+    std::vector<Problem> all;
+    for (const auto& sheet : sheets)
+        all.insert(all.end(), sheet.begin(), sheet.end());
+    return all;
+}
+
+// The font and the columns of the problem pages: the largest font down to 12 pt at which the
+// wanted columns fit with their room to write, else 12 pt and as many columns as fit.
+struct Fit {
+    qreal points;
+    int columns;
+};
+
+Fit FitColumns(const std::vector<Problem>& all, int wanted, bool answers, qreal points,
+               const QPaintDevice& device, qreal width) {
+    const qreal gap = Mm(device, kColumnGapMm);
+    const qreal blank = answers ? 0 : Mm(device, kWritingRoomMm);
+    const auto sizes = answers ? std::vector<qreal>{points}
+                               : std::vector<qreal>(kProblemSizes.begin(), kProblemSizes.end());
+    int fitting = 1;
+    for (const qreal size : sizes) {
+        const ProblemGrid grid(all, 1, answers, SheetFont(size), &device, blank);
+        fitting = ColumnsFitting(width, grid.cellWidth(), gap);
+        if (fitting >= wanted)
+            return {size, std::max(1, wanted)};
+    }
+    return {sizes.back(), fitting};
+}
+
+// One printed page: problem rows or answer rows of one sheet, and its number among the
+// problem pages of its sheet or among all answer pages.
 struct PageSpan {
+    std::size_t sheet;
     bool answers;
     int firstRow;
     int rows;
+    int number;
+    int of;
 };
 
 // The printed worksheet on one device: its fonts, measures and pages.
@@ -65,11 +107,18 @@ class PrintLayout {
 public:
     PrintLayout(const QPaintDevice& device, const PrintedWorksheet& sheet)
         : sheet_(sheet), width_(device.width()), height_(device.height()),
-          problems_(FittedGrid(sheet, false, kProblemPoints, device, width_)),
-          answers_(FittedGrid(sheet, true, kAnswerPoints, device, width_)),
           title_(SheetFont(kTitlePoints, true)), info_(SheetFont(kInfoPoints)),
           heading_(SheetFont(kHeadingPoints, true)), footer_(SheetFont(kFooterPoints)),
           space_(Mm(device, 3)), blank_(Mm(device, 35)) {
+        const std::vector<Problem> all = AllProblems(sheet.sheets);
+        const Fit problems = FitColumns(all, sheet.columns, false, kProblemPoints, device, width_);
+        const Fit answers = FitColumns(all, problems.columns, true, kAnswerPoints, device, width_);
+        for (const auto& problemsOfSheet : sheet.sheets) {
+            problems_.emplace_back(problemsOfSheet, problems.columns, false,
+                                   SheetFont(problems.points), &device, Mm(device, kWritingRoomMm));
+            answers_.emplace_back(problemsOfSheet, std::min(answers.columns, problems.columns),
+                                  true, SheetFont(kAnswerPoints), &device);
+        }
         const QFontMetricsF title(title_, &device);
         const QFontMetricsF info(info_, &device);
         const QFontMetricsF heading(heading_, &device);
@@ -81,8 +130,10 @@ public:
         titleBlock_ = titleLine_ + space_ + infoLine_ + space_ + 2 * space_;
         headingBlock_ = headingLine_ + 2 * space_;
         footerBlock_ = footerLine_ + space_;
-        problemPitch_ = problems_.lineHeight() * kProblemPitch;
-        answerPitch_ = answers_.lineHeight() * kAnswerPitch;
+        if (!problems_.empty()) {
+            problemPitch_ = problems_.front().lineHeight() * kProblemPitch;
+            answerPitch_ = answers_.front().lineHeight() * kAnswerPitch;
+        }
         paginate();
     }
 
@@ -92,25 +143,33 @@ public:
         const PageSpan& span = pages_[static_cast<std::size_t>(page - 1)];
         qreal top = 0;
         if (!span.answers && span.firstRow == 0) {
-            paintTitle(painter);
+            paintTitle(painter, span.sheet);
             top = titleBlock_;
         } else if (span.answers) {
             painter.setFont(heading_);
             painter.drawText(QRectF(0, 0, width_, headingLine_), Qt::AlignHCenter | Qt::AlignTop,
-                             QStringLiteral("答案"));
+                             QStringLiteral("答案") + sheetNumber(span.sheet));
             top = headingBlock_;
         }
-        const ProblemGrid& grid = span.answers ? answers_ : problems_;
+        const ProblemGrid& grid = span.answers ? answers_[span.sheet] : problems_[span.sheet];
         const qreal pitch = span.answers ? answerPitch_ : problemPitch_;
         grid.paint(painter, QRectF(0, top, width_, height_ - footerBlock_ - top), span.firstRow,
                    span.rows, pitch);
         painter.setFont(footer_);
+        const QString count = QStringLiteral("第 %1 页，共 %2 页").arg(span.number).arg(span.of);
         painter.drawText(QRectF(0, height_ - footerLine_, width_, footerLine_),
                          Qt::AlignHCenter | Qt::AlignBottom,
-                         QStringLiteral("第 %1 页，共 %2 页").arg(page).arg(pageCount()));
+                         span.answers ? QStringLiteral("答案 ") + count : count);
     }
 
 private:
+    // "　第 2 份" when the document holds several sheets.
+    QString sheetNumber(std::size_t sheet) const {
+        if (sheet_.sheets.size() < 2)
+            return QString();
+        return QStringLiteral(" 第 %1 份").arg(sheet + 1);
+    }
+
     void paginate() {
         const auto fit = [](qreal room, qreal pitch) {
             return std::max(1, static_cast<int>(std::floor(room / pitch)));
@@ -118,37 +177,57 @@ private:
         const int firstRows = fit(height_ - footerBlock_ - titleBlock_, problemPitch_);
         const int nextRows = fit(height_ - footerBlock_, problemPitch_);
         const int answerRows = fit(height_ - footerBlock_ - headingBlock_, answerPitch_);
-        for (int row = 0; row < problems_.rows();) {
-            const int rows = std::min(row == 0 ? firstRows : nextRows, problems_.rows() - row);
-            pages_.push_back({false, row, rows});
-            row += rows;
+        for (std::size_t s = 0; s < problems_.size(); ++s) {
+            const std::size_t from = pages_.size();
+            for (int row = 0; row == 0 || row < problems_[s].rows();) {
+                const int rows =
+                    std::min(row == 0 ? firstRows : nextRows, problems_[s].rows() - row);
+                pages_.push_back({s, false, row, rows, 0, 0});
+                row += std::max(rows, 1);
+            }
+            number(from);
         }
-        for (int row = 0; row < answers_.rows();) {
-            const int rows = std::min(answerRows, answers_.rows() - row);
-            pages_.push_back({true, row, rows});
-            row += rows;
+        const std::size_t from = pages_.size();
+        for (std::size_t s = 0; s < answers_.size(); ++s) {
+            for (int row = 0; row < answers_[s].rows();) {
+                const int rows = std::min(answerRows, answers_[s].rows() - row);
+                pages_.push_back({s, true, row, rows, 0, 0});
+                row += rows;
+            }
+        }
+        number(from);
+    }
+
+    // Numbers the pages from `from` to the last one made 1 .. n of n.
+    void number(std::size_t from) {
+        const auto of = static_cast<int>(pages_.size() - from);
+        for (std::size_t i = from; i < pages_.size(); ++i) {
+            pages_[i].number = static_cast<int>(i - from) + 1;
+            pages_[i].of = of;
         }
     }
 
-    // "口算题" over the date and the blanks for the name and the time taken, then a rule.
-    void paintTitle(QPainter& painter) const {
+    // "口算题" over the blanks for the name, the date, the time taken and the score, then a rule.
+    void paintTitle(QPainter& painter, std::size_t sheet) const {
         painter.setFont(title_);
         painter.drawText(QRectF(0, 0, width_, titleLine_), Qt::AlignHCenter | Qt::AlignTop,
-                         QStringLiteral("口算题"));
+                         QStringLiteral("口算题") + sheetNumber(sheet));
         painter.setFont(info_);
         const QFontMetricsF info(info_, painter.device());
         const qreal baseline = titleLine_ + space_ + info.ascent();
-        const QString date = QStringLiteral("日期：") + sheet_.date.toString(u"yyyy年M月d日");
-        painter.drawText(QPointF(0, baseline), date);
         // Each blank is a line to write on, after its caption.
-        const auto blank = [&](qreal right, const QString& caption) {
-            const qreal start = right - blank_;
-            painter.drawText(QPointF(start - info.horizontalAdvance(caption), baseline), caption);
+        const auto blank = [&](qreal left, const QString& caption, qreal length) {
+            painter.drawText(QPointF(left, baseline), caption);
+            const qreal start = left + info.horizontalAdvance(caption);
             painter.drawLine(QPointF(start, baseline + info.descent()),
-                             QPointF(right, baseline + info.descent()));
+                             QPointF(start + length, baseline + info.descent()));
         };
-        blank(width_ * 0.68, QStringLiteral("姓名："));
-        blank(width_, QStringLiteral("用时："));
+        blank(0, QStringLiteral("姓名："), blank_);
+        const QString date = QStringLiteral("日期：") + sheet_.date.toString(u"yyyy年M月d日");
+        painter.drawText(QPointF(width_ * 0.30, baseline), date);
+        blank(width_ * 0.58, QStringLiteral("用时："), blank_ * 0.6);
+        const QString score = QStringLiteral("得分：____ / %1").arg(sheet_.sheets[sheet].size());
+        painter.drawText(QPointF(width_ - info.horizontalAdvance(score), baseline), score);
         const qreal rule = titleLine_ + space_ + infoLine_ + space_;
         painter.drawLine(QPointF(0, rule), QPointF(width_, rule));
     }
@@ -156,8 +235,8 @@ private:
     const PrintedWorksheet& sheet_;
     qreal width_;
     qreal height_;
-    ProblemGrid problems_;
-    ProblemGrid answers_;
+    std::vector<ProblemGrid> problems_;
+    std::vector<ProblemGrid> answers_;
     QFont title_;
     QFont info_;
     QFont heading_;
@@ -171,8 +250,8 @@ private:
     qreal titleBlock_ = 0;
     qreal headingBlock_ = 0;
     qreal footerBlock_ = 0;
-    qreal problemPitch_ = 0;
-    qreal answerPitch_ = 0;
+    qreal problemPitch_ = 1;
+    qreal answerPitch_ = 1;
     std::vector<PageSpan> pages_;
 };
 
@@ -190,26 +269,55 @@ QFont SheetFont(qreal points, bool bold) {
     return font;
 }
 
+// The problem before "=" as runs of text and blanks: "7 + 5", or "7 + ", a blank, "" for
+// 7 + ____. Each run of text is painted whole, so that a reader of the page finds the words of
+// a problem together.
+struct Runs {
+    QStringList texts; // one more than the blanks
+    int blanks = 0;
+};
+
+Runs Expression(const Problem& p, bool answers) {
+    Runs runs;
+    QString text;
+    for (int i = 0; i < p.operandCount; ++i) {
+        if (i > 0)
+            text += u' ' + FromUtf8(OperatorSymbol(p.operators[static_cast<std::size_t>(i - 1)])) +
+                    u' ';
+        if (!answers && p.blank == i) {
+            runs.texts << text;
+            text.clear();
+            ++runs.blanks;
+        } else {
+            text += QString::number(p.operands[static_cast<std::size_t>(i)]);
+        }
+    }
+    runs.texts << text;
+    return runs;
+}
+
 ProblemGrid::ProblemGrid(std::vector<Problem> problems, int columns, bool answers,
-                         const QFont& font, const QPaintDevice* device)
+                         const QFont& font, const QPaintDevice* device, qreal blank)
     : problems_(std::move(problems)), columns_(std::max(1, columns)), answers_(answers),
-      font_(font) {
+      font_(font), blank_(answers ? 0 : blank) {
     const QFontMetricsF metrics(font_, device);
     gap_ = metrics.horizontalAdvance(u' ');
-    equals_ = metrics.horizontalAdvance(u'=');
+    equals_ = metrics.horizontalAdvance(QStringLiteral(" = "));
+    mark_ = metrics.horizontalAdvance(FromUtf8(kRemainderMark));
     ascent_ = metrics.ascent();
+    descent_ = metrics.descent();
     lineHeight_ = metrics.height();
     for (const Problem& p : problems_) {
-        mostOperands_ = std::max(mostOperands_, p.operandCount);
-        for (int i = 0; i < p.operandCount; ++i) {
-            const auto at = static_cast<std::size_t>(i);
-            number_ = std::max(number_, metrics.horizontalAdvance(QString::number(p.operands[at])));
-            if (i > 0)
-                sign_ = std::max(sign_, metrics.horizontalAdvance(
-                                            FromUtf8(OperatorSymbol(p.operators[at - 1]))));
-        }
-        if (answers_)
-            answer_ = std::max(answer_, metrics.horizontalAdvance(QString::number(p.answer)));
+        const Runs runs = Expression(p, answers_);
+        qreal width = runs.blanks * blank_;
+        for (const QString& text : runs.texts)
+            width += metrics.horizontalAdvance(text);
+        expression_ = std::max(expression_, width);
+        if (answers_ || p.blank != -1)
+            result_ = std::max(result_, metrics.horizontalAdvance(ResultText(p)));
+        else
+            result_ =
+                std::max(result_, p.withRemainder ? 2 * blank_ + gap_ + mark_ + gap_ : blank_);
     }
 }
 
@@ -221,10 +329,7 @@ int ProblemGrid::rows() const {
 qreal ProblemGrid::cellWidth() const {
     if (problems_.empty())
         return 0;
-    qreal width = number_ + (mostOperands_ - 1) * (gap_ + sign_ + gap_ + number_) + gap_ + equals_;
-    if (answers_)
-        width += gap_ + answer_;
-    return width;
+    return expression_ + equals_ + result_;
 }
 
 void ProblemGrid::paint(QPainter& painter, const QRectF& area, int firstRow, int rowCount,
@@ -233,37 +338,48 @@ void ProblemGrid::paint(QPainter& painter, const QRectF& area, int firstRow, int
     const QFontMetricsF metrics(font_, painter.device());
     const qreal columnWidth = area.width() / columns_;
     const int lastRow = std::min(rows(), firstRow + rowCount);
+    const qreal lineWidth = std::max<qreal>(1, lineHeight_ / 24);
     for (int row = std::max(0, firstRow); row < lastRow; ++row) {
         const qreal baseline =
             area.top() + (row - firstRow) * pitch + (pitch - lineHeight_) / 2 + ascent_;
+        // A blank to write on: a line under where the number would stand.
+        const auto line = [&](qreal left, qreal width) {
+            const qreal y = baseline + descent_ / 2;
+            painter.fillRect(QRectF(left, y, width, lineWidth), painter.pen().color());
+        };
         for (int column = 0; column < columns_; ++column) {
             const auto index = static_cast<std::size_t>(row * columns_ + column);
             if (index >= problems_.size())
                 return;
             const Problem& p = problems_[index];
-            qreal x = area.left() + column * columnWidth;
-            const auto number = [&](int value) {
-                const QString text = QString::number(value);
-                painter.drawText(QPointF(x + number_ - metrics.horizontalAdvance(text), baseline),
-                                 text);
-                x += number_;
-            };
-            // A sign is set with its blanks on both sides, so that the text read back from a
-            // printout has its words apart however the numbers beside it are aligned.
-            const auto centred = [&](const QString& text, qreal width) {
-                const qreal left = x + gap_ + (width - metrics.horizontalAdvance(text)) / 2;
-                painter.drawText(QPointF(left - gap_, baseline), u' ' + text + u' ');
-                x += gap_ + width + gap_;
-            };
-            number(p.operands[0]);
-            for (int i = 1; i < p.operandCount; ++i) {
-                const auto at = static_cast<std::size_t>(i);
-                centred(FromUtf8(OperatorSymbol(p.operators[at - 1])), sign_);
-                number(p.operands[at]);
+            // The problem is set to the right of its field, so that "=" lines up down the
+            // column.
+            const Runs runs = Expression(p, answers_);
+            qreal width = runs.blanks * blank_;
+            for (const QString& text : runs.texts)
+                width += metrics.horizontalAdvance(text);
+            const qreal equals = area.left() + column * columnWidth + expression_;
+            qreal x = equals - width;
+            for (qsizetype i = 0; i < runs.texts.size(); ++i) {
+                if (i > 0) {
+                    line(x, blank_);
+                    x += blank_;
+                }
+                painter.drawText(QPointF(x, baseline), runs.texts[i]);
+                x += metrics.horizontalAdvance(runs.texts[i]);
             }
-            centred(QStringLiteral("="), equals_);
-            if (answers_)
-                painter.drawText(QPointF(x, baseline), QString::number(p.answer));
+            if (answers_ || p.blank != -1) {
+                painter.drawText(QPointF(equals, baseline), QStringLiteral(" = ") + ResultText(p));
+                continue;
+            }
+            painter.drawText(QPointF(equals, baseline), QStringLiteral(" ="));
+            x = equals + equals_;
+            line(x, blank_);
+            if (p.withRemainder) {
+                x += blank_ + gap_;
+                painter.drawText(QPointF(x, baseline), FromUtf8(kRemainderMark));
+                line(x + mark_ + gap_, blank_);
+            }
         }
     }
 }
@@ -272,6 +388,15 @@ void SetUpWorksheetPage(QPagedPaintDevice& device) {
     device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
                                      QPageLayout::Millimeter));
+}
+
+int PrintedColumns(const std::vector<std::vector<Problem>>& sheets, int wanted) {
+    QBuffer nowhere;
+    nowhere.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&nowhere);
+    SetUpWorksheetPage(writer);
+    return FitColumns(AllProblems(sheets), wanted, false, kProblemPoints, writer, writer.width())
+        .columns;
 }
 
 int WorksheetPageCount(const QPagedPaintDevice& device, const PrintedWorksheet& sheet) {

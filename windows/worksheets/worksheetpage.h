@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QString>
 
+#include <array>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -22,19 +23,21 @@ namespace tavrin {
 // Chinese from a CJK sans.
 QFont SheetFont(qreal points, bool bold = false);
 
-// Problems row by row in `columns` columns. Each problem is cut into fields (operands, signs,
-// "=", and the answer when asked for), each as wide as the widest of its kind on the page and
-// the numbers set to the right, so that signs and "=" line up down every column.
+// Problems row by row in `columns` columns, each set to the right of a field as wide as the
+// widest problem on the page, so that "=" lines up down every column, then the result. A
+// number asked for is a blank line `blank` wide to write on; on an answers grid every number is
+// shown.
 class ProblemGrid {
 public:
     // Measures with `font` as it is set on `device`.
     ProblemGrid(std::vector<Problem> problems, int columns, bool answers, const QFont& font,
-                const QPaintDevice* device);
+                const QPaintDevice* device, qreal blank = 0);
 
     int columns() const { return columns_; }
     int rows() const;
     const QFont& font() const { return font_; }
-    // The width of the widest problem and the height of a line, in the device's pixels.
+    // The width of the widest problem with its blanks and the height of a line, in the
+    // device's pixels.
     qreal cellWidth() const;
     qreal lineHeight() const { return lineHeight_; }
 
@@ -48,19 +51,27 @@ private:
     int columns_;
     bool answers_;
     QFont font_;
-    int mostOperands_ = 2;
-    qreal gap_ = 0;    // between two fields: a blank
-    qreal number_ = 0; // the widest operand
-    qreal sign_ = 0;   // the widest operator sign
-    qreal equals_ = 0;
-    qreal answer_ = 0; // the widest answer
+    qreal blank_;
+    qreal gap_ = 0;        // a blank
+    qreal equals_ = 0;     // " = "
+    qreal mark_ = 0;       // "……"
+    qreal expression_ = 0; // the widest problem before "="
+    qreal result_ = 0;     // the widest result field
     qreal ascent_ = 0;
+    qreal descent_ = 0;
     qreal lineHeight_ = 0;
 };
 
-// What a printed worksheet shows.
+// The room to write in after "=" and in every blank, in millimetres, at the problem font, which
+// is 14 pt and at least 12 pt when the chosen columns would not fit otherwise.
+inline constexpr qreal kWritingRoomMm = 20;
+inline constexpr qreal kProblemPoints = 14;
+inline constexpr qreal kSmallestProblemPoints = 12;
+
+// What a printed worksheet shows: one sheet, or several different sheets (份) in one document,
+// each with its problem pages, then the answers of every sheet.
 struct PrintedWorksheet {
-    std::vector<Problem> problems;
+    std::vector<std::vector<Problem>> sheets;
     int columns = 4;
     QDate date; // in the title line
 };
@@ -68,13 +79,18 @@ struct PrintedWorksheet {
 // A4 portrait with margins of 15 mm, as the printout and the PDF are laid out.
 void SetUpWorksheetPage(QPagedPaintDevice& device);
 
+// How many columns the printed page gives these problems when `wanted` are asked for: fewer
+// when a problem and its room to write would not fit at the smallest font.
+int PrintedColumns(const std::vector<std::vector<Problem>>& sheets, int wanted);
+
 // How many pages the worksheet takes on the device with its page layout as it stands.
 int WorksheetPageCount(const QPagedPaintDevice& device, const PrintedWorksheet& sheet);
 
 // Paints pages firstPage .. lastPage (counted from 1; 0 for the first or the last) of the
-// worksheet on the device: the problems, the first page under the title line with the date and
-// blanks for 姓名 and 用时, then the answers under "答案", each page numbered at its foot.
-// Throws Failure when the device cannot be painted on.
+// worksheet on the device: for each sheet its problems, its first page under the title line
+// with blanks for 姓名, 日期, 用时 and the score, its pages numbered by themselves; then the
+// answers under "答案", numbered by themselves. Throws Failure when the device cannot be
+// painted on.
 void PaintWorksheet(QPagedPaintDevice& device, const PrintedWorksheet& sheet, int firstPage = 0,
                     int lastPage = 0);
 

@@ -4,6 +4,7 @@
 #include "guard.h"
 
 #include <QEvent>
+#include <QFontInfo>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -15,9 +16,13 @@ namespace {
 
 constexpr int kMargin = 16;
 constexpr int kProblemPixels = 20;
-// Rows one and a half lines apart, and some room beside the widest problem in its column.
+// Rows one and a half lines apart.
 constexpr qreal kPitch = 1.5;
-constexpr qreal kColumnRoom = 1.4;
+// The room to write and the gap between columns as on paper, for the font's size there: 14 pt
+// is 4.94 mm.
+constexpr qreal kPointMm = 25.4 / 72;
+constexpr qreal kBlankPerPixel = kWritingRoomMm / (kProblemPoints * kPointMm);
+constexpr qreal kColumnGapPerPixel = 6 / (kProblemPoints * kPointMm);
 
 } // namespace
 
@@ -42,11 +47,12 @@ void WorksheetView::setColumns(int columns) {
 }
 
 void WorksheetView::layOut() {
-    grid_.emplace(problems_, columns_, false, font(), this);
+    const qreal pixels = QFontInfo(font()).pixelSize();
+    grid_.emplace(problems_, columns_, false, font(), this, pixels * kBlankPerPixel);
     pitch_ = grid_->lineHeight() * kPitch;
-    const int width =
-        static_cast<int>(std::ceil(grid_->columns() * grid_->cellWidth() * kColumnRoom)) +
-        2 * kMargin;
+    const int width = static_cast<int>(std::ceil(
+                          grid_->columns() * (grid_->cellWidth() + pixels * kColumnGapPerPixel))) +
+                      2 * kMargin;
     const int height = static_cast<int>(std::ceil(grid_->rows() * pitch_)) + 2 * kMargin;
     setMinimumSize(width, height);
     update();

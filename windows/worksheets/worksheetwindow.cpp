@@ -1,14 +1,17 @@
 // The worksheet window: reads its settings, has the generation library draw the page, shows it,
-// and routes copying, printing and exporting to the clipboard and the shared page layout.
+// routes copying, printing and exporting to the clipboard and the shared page layout, and keeps
+// its choice in the settings file between runs.
 #include "worksheetwindow.h"
 #include "ui_worksheetwindow.h"
 
 #include "dialogs.h"
 #include "fonts.h"
 #include "guard.h"
+#include "settings.h"
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPrinter>
@@ -28,7 +31,131 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+const QString kGroup = QStringLiteral("worksheet");
+
+// The words the settings file keeps for the choices, in the order of their enumerations and of
+// the window's lists.
+const QStringList kShares{QStringLiteral("equal"), QStringLiteral("uniform")};
+const QStringList kRules{QStringLiteral("any"), QStringLiteral("require"),
+                         QStringLiteral("forbid")};
+const QStringList kForms{QStringLiteral("result"), QStringLiteral("unknown"),
+                         QStringLiteral("mixed")};
+const QStringList kOperations{QStringLiteral("add"), QStringLiteral("sub"), QStringLiteral("mul"),
+                              QStringLiteral("div")};
+
+// A whole number in lo .. hi stored under `key`, else `fallback`.
+int ReadNumber(const QSettings& stored, const QString& key, int lo, int hi, int fallback) {
+    bool ok = false;
+    const QVariant value = stored.value(key);
+    const int number = value.toString().trimmed().toInt(&ok);
+    return ok && number >= lo && number <= hi ? number : fallback;
+}
+
+bool ReadFlag(const QSettings& stored, const QString& key, bool fallback) {
+    const QString value = stored.value(key).toString().trimmed().toLower();
+    if (value == u"true")
+        return true;
+    if (value == u"false")
+        return false;
+    return fallback;
+}
+
+// The index of the stored word among `words`, else `fallback`.
+int ReadWord(const QSettings& stored, const QString& key, const QStringList& words, int fallback) {
+    const qsizetype at = words.indexOf(stored.value(key).toString().trimmed());
+    return at >= 0 ? static_cast<int>(at) : fallback;
+}
+
 } // namespace
+
+WorksheetChoice ReadWorksheetChoice() {
+    const auto stored = records::OpenSettings();
+    stored->beginGroup(kGroup);
+    WorksheetChoice choice;
+    WorksheetSettings& s = choice.settings;
+    if (stored->contains(QStringLiteral("operations"))) {
+        // Written by hand without quotes, the file gives the words as a list.
+        const QStringList named = stored->value(QStringLiteral("operations"))
+                                      .toStringList()
+                                      .join(u',')
+                                      .split(u',', Qt::SkipEmptyParts);
+        bool known = true;
+        std::array<bool, 4> chosen{};
+        for (const QString& name : named) {
+            const qsizetype at = kOperations.indexOf(name.trimmed());
+            known = known && at >= 0;
+            if (at >= 0)
+                chosen[static_cast<std::size_t>(at)] = true;
+        }
+        if (known) {
+            s.addition = chosen[0];
+            s.subtraction = chosen[1];
+            s.multiplication = chosen[2];
+            s.division = chosen[3];
+        }
+    }
+    s.threeOperands = ReadFlag(*stored, QStringLiteral("chain"), s.threeOperands);
+    s.smallestOperand =
+        ReadNumber(*stored, QStringLiteral("min"), 0, kLargestOperandLimit, s.smallestOperand);
+    s.largestOperand =
+        ReadNumber(*stored, QStringLiteral("max"), 0, kLargestOperandLimit, s.largestOperand);
+    if (stored->value(QStringLiteral("limit")).toString().trimmed() == u"none")
+        s.largestResult.reset();
+    else
+        s.largestResult =
+            ReadNumber(*stored, QStringLiteral("limit"), 0, kLargestResultLimit, *s.largestResult);
+    s.smallestFactor =
+        ReadNumber(*stored, QStringLiteral("factorMin"), 0, kLargestOperandLimit, s.smallestFactor);
+    s.largestFactor =
+        ReadNumber(*stored, QStringLiteral("factorMax"), 0, kLargestOperandLimit, s.largestFactor);
+    s.problemCount = ReadNumber(*stored, QStringLiteral("count"), 1, kMostProblems, s.problemCount);
+    choice.columns =
+        ReadNumber(*stored, QStringLiteral("columns"), 1, kMostColumns, choice.columns);
+    s.share = static_cast<Share>(
+        ReadWord(*stored, QStringLiteral("share"), kShares, static_cast<int>(s.share)));
+    s.noTrivial = ReadFlag(*stored, QStringLiteral("noTrivial"), s.noTrivial);
+    s.carry = static_cast<DigitRule>(
+        ReadWord(*stored, QStringLiteral("carry"), kRules, static_cast<int>(s.carry)));
+    s.borrow = static_cast<DigitRule>(
+        ReadWord(*stored, QStringLiteral("borrow"), kRules, static_cast<int>(s.borrow)));
+    s.form = static_cast<Form>(
+        ReadWord(*stored, QStringLiteral("form"), kForms, static_cast<int>(s.form)));
+    s.remainder = ReadFlag(*stored, QStringLiteral("remainder"), s.remainder);
+    choice.copies = ReadNumber(*stored, QStringLiteral("copies"), 1, kMostCopies, choice.copies);
+    return choice;
+}
+
+void WriteWorksheetChoice(const WorksheetChoice& choice) {
+    const auto stored = records::OpenSettings();
+    stored->beginGroup(kGroup);
+    const WorksheetSettings& s = choice.settings;
+    QStringList operations;
+    const std::array<bool, 4> chosen{s.addition, s.subtraction, s.multiplication, s.division};
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        if (chosen[i])
+            operations << kOperations[static_cast<qsizetype>(i)];
+    }
+    const auto flag = [](bool value) {
+        return value ? QStringLiteral("true") : QStringLiteral("false");
+    };
+    stored->setValue(QStringLiteral("operations"), operations.join(u','));
+    stored->setValue(QStringLiteral("chain"), flag(s.threeOperands));
+    stored->setValue(QStringLiteral("min"), s.smallestOperand);
+    stored->setValue(QStringLiteral("max"), s.largestOperand);
+    stored->setValue(QStringLiteral("limit"),
+                     s.largestResult ? QString::number(*s.largestResult) : QStringLiteral("none"));
+    stored->setValue(QStringLiteral("factorMin"), s.smallestFactor);
+    stored->setValue(QStringLiteral("factorMax"), s.largestFactor);
+    stored->setValue(QStringLiteral("count"), s.problemCount);
+    stored->setValue(QStringLiteral("columns"), choice.columns);
+    stored->setValue(QStringLiteral("share"), kShares[static_cast<qsizetype>(s.share)]);
+    stored->setValue(QStringLiteral("noTrivial"), flag(s.noTrivial));
+    stored->setValue(QStringLiteral("carry"), kRules[static_cast<qsizetype>(s.carry)]);
+    stored->setValue(QStringLiteral("borrow"), kRules[static_cast<qsizetype>(s.borrow)]);
+    stored->setValue(QStringLiteral("form"), kForms[static_cast<qsizetype>(s.form)]);
+    stored->setValue(QStringLiteral("remainder"), flag(s.remainder));
+    stored->setValue(QStringLiteral("copies"), choice.copies);
+}
 
 WorksheetWindow::WorksheetWindow(DialogSeam& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::WorksheetWindow>()), dialogs_(dialogs) {
@@ -45,21 +172,30 @@ WorksheetWindow::WorksheetWindow(DialogSeam& dialogs, QWidget* parent)
     QPalette notice = ui->notice->palette();
     notice.setColor(QPalette::WindowText, kNoticeColour);
     ui->notice->setPalette(notice);
-    ui->page->setColumns(ui->columnsbox->value());
+    for (QLabel* hint : {ui->operandsrange, ui->limitrange, ui->factorrange, ui->countboxrange,
+                         ui->columnsboxrange, ui->copiesboxrange})
+        hint->setPalette(notice);
 
-    for (QCheckBox* box :
-         {ui->plusbox, ui->minusbox, ui->timesbox, ui->dividebox, ui->threebox, ui->limitbox})
+    showChoice(ReadWorksheetChoice());
+
+    for (QCheckBox* box : {ui->plusbox, ui->minusbox, ui->timesbox, ui->dividebox, ui->threebox,
+                           ui->limitbox, ui->plainbox, ui->remainderbox})
         connect(box, &QCheckBox::toggled, this, &WorksheetWindow::settingsChange);
-    for (QSpinBox* box : {ui->smallest, ui->largest, ui->limit, ui->countbox})
+    for (QSpinBox* box : {ui->smallest, ui->largest, ui->limit, ui->countbox, ui->factorsmallest,
+                          ui->factorlargest, ui->copiesbox})
         connect(box, &QSpinBox::valueChanged, this, &WorksheetWindow::settingsChange);
+    for (QComboBox* box : {ui->carrybox, ui->borrowbox, ui->formbox, ui->sharebox})
+        connect(box, &QComboBox::currentIndexChanged, this, &WorksheetWindow::settingsChange);
     connect(ui->columnsbox, &QSpinBox::valueChanged, this, &WorksheetWindow::columnsChange);
     connect(ui->redraw, &QPushButton::clicked, this, &WorksheetWindow::redrawClick);
     connect(ui->copying, &QPushButton::clicked, this, &WorksheetWindow::copyingClick);
     connect(ui->printing, &QPushButton::clicked, this, &WorksheetWindow::printingClick);
     connect(ui->exporting, &QPushButton::clicked, this, &WorksheetWindow::exportingClick);
 
+    takeNumbers();
     drawPage();
-    // Tall enough to show a page of the default settings whole, where the screen allows.
+    // Wide enough for the page's columns and tall enough to show a page of the default
+    // settings whole, where the screen allows.
     const int frame = 2 * ui->pagearea->frameWidth();
     const QMargins margins = layout()->contentsMargins();
     const QSize hint = sizeHint();
@@ -72,7 +208,12 @@ WorksheetWindow::WorksheetWindow(DialogSeam& dialogs, QWidget* parent)
     resize(size.expandedTo(hint));
 }
 
-WorksheetWindow::~WorksheetWindow() = default;
+WorksheetWindow::~WorksheetWindow() {
+    // The controls outlive this object's members: a spin box that still has the keyboard takes
+    // its typed number as it loses it, and that must not reach the window any more.
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
+}
 
 void WorksheetWindow::showBeside(const QWidget& anchor) {
     if (!placed_) {
@@ -94,6 +235,43 @@ void WorksheetWindow::showBeside(const QWidget& anchor) {
     activateWindow();
 }
 
+// The controls set to a choice, without a page drawn for each.
+void WorksheetWindow::showChoice(const WorksheetChoice& choice) {
+    const WorksheetSettings& s = choice.settings;
+    const QSignalBlocker blockers[] = {
+        QSignalBlocker(ui->plusbox),       QSignalBlocker(ui->minusbox),
+        QSignalBlocker(ui->timesbox),      QSignalBlocker(ui->dividebox),
+        QSignalBlocker(ui->threebox),      QSignalBlocker(ui->limitbox),
+        QSignalBlocker(ui->plainbox),      QSignalBlocker(ui->remainderbox),
+        QSignalBlocker(ui->smallest),      QSignalBlocker(ui->largest),
+        QSignalBlocker(ui->limit),         QSignalBlocker(ui->countbox),
+        QSignalBlocker(ui->columnsbox),    QSignalBlocker(ui->factorsmallest),
+        QSignalBlocker(ui->factorlargest), QSignalBlocker(ui->copiesbox),
+        QSignalBlocker(ui->carrybox),      QSignalBlocker(ui->borrowbox),
+        QSignalBlocker(ui->formbox),       QSignalBlocker(ui->sharebox)};
+    ui->plusbox->setChecked(s.addition);
+    ui->minusbox->setChecked(s.subtraction);
+    ui->timesbox->setChecked(s.multiplication);
+    ui->dividebox->setChecked(s.division);
+    ui->threebox->setChecked(s.threeOperands);
+    ui->limitbox->setChecked(s.largestResult.has_value());
+    if (s.largestResult)
+        ui->limit->setValue(*s.largestResult);
+    ui->plainbox->setChecked(s.noTrivial);
+    ui->remainderbox->setChecked(s.remainder);
+    ui->smallest->setValue(s.smallestOperand);
+    ui->largest->setValue(s.largestOperand);
+    ui->factorsmallest->setValue(s.smallestFactor);
+    ui->factorlargest->setValue(s.largestFactor);
+    ui->countbox->setValue(s.problemCount);
+    ui->columnsbox->setValue(choice.columns);
+    ui->copiesbox->setValue(choice.copies);
+    ui->carrybox->setCurrentIndex(static_cast<int>(s.carry));
+    ui->borrowbox->setCurrentIndex(static_cast<int>(s.borrow));
+    ui->formbox->setCurrentIndex(static_cast<int>(s.form));
+    ui->sharebox->setCurrentIndex(static_cast<int>(s.share));
+}
+
 WorksheetSettings WorksheetWindow::settings() const {
     WorksheetSettings s;
     s.addition = ui->plusbox->isChecked();
@@ -105,16 +283,71 @@ WorksheetSettings WorksheetWindow::settings() const {
     s.largestOperand = ui->largest->value();
     s.largestResult =
         ui->limitbox->isChecked() ? std::optional<int>(ui->limit->value()) : std::nullopt;
+    s.smallestFactor = ui->factorsmallest->value();
+    s.largestFactor = ui->factorlargest->value();
     s.problemCount = ui->countbox->value();
+    s.share = static_cast<Share>(std::max(0, ui->sharebox->currentIndex()));
+    s.noTrivial = ui->plainbox->isChecked();
+    s.carry = static_cast<DigitRule>(std::max(0, ui->carrybox->currentIndex()));
+    s.borrow = static_cast<DigitRule>(std::max(0, ui->borrowbox->currentIndex()));
+    s.form = static_cast<Form>(std::max(0, ui->formbox->currentIndex()));
+    s.remainder = ui->remainderbox->isChecked();
     return s;
 }
 
+// Shows the range beside each number that lies outside it; true when every number is in range,
+// and then takes the columns and the copies.
+bool WorksheetWindow::takeNumbers() {
+    struct Field {
+        std::initializer_list<const QSpinBox*> boxes;
+        QLabel* hint;
+        int lo;
+        int hi;
+    };
+    const Field fields[] = {
+        {{ui->smallest, ui->largest}, ui->operandsrange, 0, kLargestOperandLimit},
+        {{ui->limit}, ui->limitrange, 0, kLargestResultLimit},
+        {{ui->factorsmallest, ui->factorlargest}, ui->factorrange, 0, kLargestOperandLimit},
+        {{ui->countbox}, ui->countboxrange, 1, kMostProblems},
+        {{ui->columnsbox}, ui->columnsboxrange, 1, kMostColumns},
+        {{ui->copiesbox}, ui->copiesboxrange, 1, kMostCopies},
+    };
+    bool all = true;
+    for (const Field& field : fields) {
+        bool inRange = true;
+        for (const QSpinBox* box : field.boxes)
+            inRange = inRange && box->value() >= field.lo && box->value() <= field.hi;
+        if (field.hint == ui->limitrange && !ui->limitbox->isChecked())
+            inRange = true;
+        field.hint->setText(QStringLiteral("须在 %1 到 %2 之间").arg(field.lo).arg(field.hi));
+        field.hint->setVisible(!inRange);
+        all = all && inRange;
+    }
+    if (all) {
+        columns_ = ui->columnsbox->value();
+        copies_ = ui->copiesbox->value();
+    }
+    return all;
+}
+
 void WorksheetWindow::settingsChange() {
-    Guarded(dialogs_, this, [this] { drawPage(); });
+    Guarded(dialogs_, this, [this] {
+        ui->limit->setEnabled(ui->limitbox->isChecked());
+        if (!takeNumbers())
+            return;
+        WriteWorksheetChoice({settings(), columns_, copies_});
+        drawPage();
+    });
 }
 
 void WorksheetWindow::columnsChange() {
-    Guarded(dialogs_, this, [this] { ui->page->setColumns(ui->columnsbox->value()); });
+    Guarded(dialogs_, this, [this] {
+        if (!takeNumbers())
+            return;
+        WriteWorksheetChoice({settings(), columns_, copies_});
+        layOutColumns();
+        showNotice(QString());
+    });
 }
 
 void WorksheetWindow::redrawClick() {
@@ -159,6 +392,7 @@ void WorksheetWindow::exportingClick() {
 // page are there only while it has problems.
 void WorksheetWindow::drawPage() {
     const WorksheetSettings s = settings();
+    drawn_ = s;
     ui->limit->setEnabled(ui->limitbox->isChecked());
     if (const std::optional<SettingsFault> fault = CheckSettings(s)) {
         sheet_ = Worksheet{};
@@ -168,21 +402,40 @@ void WorksheetWindow::drawPage() {
         pageNotice_ = QString::fromStdString(WorksheetNotice(s, sheet_));
     }
     ui->page->setProblems(sheet_.problems);
+    layOutColumns();
     const bool any = !sheet_.problems.empty();
     for (QWidget* command : {ui->redraw, ui->copying, ui->printing, ui->exporting})
         command->setEnabled(any);
     showNotice(QString());
 }
 
-void WorksheetWindow::showNotice(const QString& text) {
-    QString shown = pageNotice_;
-    if (!shown.isEmpty() && !text.isEmpty())
-        shown += u'\n';
-    ui->notice->setText(shown + text);
+// The page in the columns chosen, or in as many as the printed page has room for.
+void WorksheetWindow::layOutColumns() {
+    shownColumns_ =
+        sheet_.problems.empty() ? columns_ : PrintedColumns({sheet_.problems}, columns_);
+    ui->page->setColumns(shownColumns_);
+    columnsNotice_ =
+        shownColumns_ < columns_ ? QStringLiteral("每行最多 %1 列").arg(shownColumns_) : QString();
 }
 
+void WorksheetWindow::showNotice(const QString& text) {
+    QStringList shown;
+    for (const QString& part : {pageNotice_, columnsNotice_, text}) {
+        if (!part.isEmpty())
+            shown << part;
+    }
+    ui->notice->setText(shown.join(u'\n'));
+}
+
+// The page shown, and for more copies further pages drawn afresh, each from a generator of its
+// own.
 PrintedWorksheet WorksheetWindow::printed() const {
-    return {sheet_.problems, ui->columnsbox->value(), QDate::currentDate()};
+    PrintedWorksheet page{{sheet_.problems}, shownColumns_, QDate::currentDate()};
+    if (!CheckSettings(drawn_)) {
+        for (int copy = 1; copy < copies_; ++copy)
+            page.sheets.push_back(DrawNewWorksheet(drawn_).problems);
+    }
+    return page;
 }
 
 } // namespace tavrin

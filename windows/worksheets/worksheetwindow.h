@@ -17,13 +17,29 @@ namespace tavrin {
 
 class DialogSeam;
 
+// What the window keeps between runs: the settings of a page, its columns and its copies.
+struct WorksheetChoice {
+    WorksheetSettings settings;
+    int columns = 4;
+    int copies = 1;
+};
+
+inline constexpr int kMostColumns = 5;
+inline constexpr int kMostCopies = 50;
+
+// Reads the choice from group `worksheet` of the settings file; a missing or invalid value is
+// its default. Writes it back whole.
+WorksheetChoice ReadWorksheetChoice();
+void WriteWorksheetChoice(const WorksheetChoice& choice);
+
 class WorksheetWindow : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(WorksheetWindow)
 
 public:
     // `dialogs` answers the print and export dialogs and shows the failure report; it must
-    // outlive the window. The window opens with a page drawn from the default settings.
+    // outlive the window. The window opens with a page drawn from the settings of the last
+    // run.
     explicit WorksheetWindow(DialogSeam& dialogs, QWidget* parent = nullptr);
     ~WorksheetWindow() override;
 
@@ -33,6 +49,9 @@ public:
 
     // The settings as the window's controls hold them.
     WorksheetSettings settings() const;
+    // The columns the page is shown and printed in: those chosen, or fewer when its problems
+    // and their room to write would not fit.
+    int shownColumns() const { return shownColumns_; }
     // The page the window shows.
     const Worksheet& sheet() const { return sheet_; }
 
@@ -45,14 +64,23 @@ private:
     void exportingClick();
 
     void drawPage();
+    void layOutColumns();
+    bool takeNumbers();
+    void showChoice(const WorksheetChoice& choice);
     void showNotice(const QString& text);
     PrintedWorksheet printed() const;
 
     std::unique_ptr<Ui::WorksheetWindow> ui;
     DialogSeam& dialogs_;
     Worksheet sheet_;
+    WorksheetSettings drawn_; // the settings the page was drawn from
     // What the window says about the page drawn, kept while other notices come and go.
     QString pageNotice_;
+    QString columnsNotice_;
+    // The numbers last taken from the spin boxes that are not part of the settings.
+    int columns_ = 4;
+    int copies_ = 1;
+    int shownColumns_ = 4;
     bool placed_ = false;
 };
 
