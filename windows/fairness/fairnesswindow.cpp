@@ -6,6 +6,7 @@
 #include "dialogs.h"
 #include "fonts.h"
 #include "guard.h"
+#include "placement.h"
 #include "recordwords.h"
 
 #include <QClipboard>
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
-#include <QScreen>
 
 #include <string_view>
 
@@ -126,23 +126,7 @@ void FairnessWindow::showWarning(const QString& entries, const QString& warning)
 }
 
 void FairnessWindow::showBeside(const QWidget& anchor) {
-    if (!placed_) {
-        placed_ = true;
-        const QRect beside = anchor.frameGeometry();
-        const QScreen* screen = anchor.screen();
-        const QRect room = screen ? screen->availableGeometry() : QRect();
-        const QSize size = frameGeometry().size();
-        const int gap = 8;
-        // To the right of the main window, else to its left; otherwise the window manager
-        // places it.
-        if (beside.right() + gap + size.width() <= room.right())
-            move(beside.right() + gap, std::max(room.top(), beside.top()));
-        else if (beside.left() - gap - size.width() >= room.left())
-            move(beside.left() - gap - size.width(), std::max(room.top(), beside.top()));
-    }
-    show();
-    raise();
-    activateWindow();
+    ShowBeside(*this, anchor, placed_);
 }
 
 QString FairnessWindow::reportText() const {

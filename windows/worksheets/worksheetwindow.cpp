@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "fonts.h"
 #include "guard.h"
+#include "placement.h"
 #include "settings.h"
 
 #include <QCheckBox>
@@ -216,23 +217,7 @@ WorksheetWindow::~WorksheetWindow() {
 }
 
 void WorksheetWindow::showBeside(const QWidget& anchor) {
-    if (!placed_) {
-        placed_ = true;
-        const QRect beside = anchor.frameGeometry();
-        const QScreen* screen = anchor.screen();
-        const QRect room = screen ? screen->availableGeometry() : QRect();
-        const QSize size = frameGeometry().size();
-        const int gap = 8;
-        // To the right of the main window, else to its left; otherwise the window manager
-        // places it.
-        if (beside.right() + gap + size.width() <= room.right())
-            move(beside.right() + gap, std::max(room.top(), beside.top()));
-        else if (beside.left() - gap - size.width() >= room.left())
-            move(beside.left() - gap - size.width(), std::max(room.top(), beside.top()));
-    }
-    show();
-    raise();
-    activateWindow();
+    ShowBeside(*this, anchor, placed_);
 }
 
 // The controls set to a choice, without a page drawn for each.

@@ -1,0 +1,13 @@
+// Where a tool window opens: beside the main window, once.
+#pragma once
+
+class QWidget;
+
+namespace tavrin {
+
+// Shows `window`, raised and active. The first time (`placed` false, then set) it goes to the
+// right of `anchor`, else to its left, where the screen has room; otherwise the window manager
+// places it. Later it opens where the user left it.
+void ShowBeside(QWidget& window, const QWidget& anchor, bool& placed);
+
+} // namespace tavrin
