@@ -655,9 +655,7 @@ private slots:
         row("missing folder", text(u"missing/r.txt"), 2, "File not found");
         row("file as folder", text(u"plain.txt/r.txt"), 2, "File not found");
         row("folder", text(u"folder"), 5, "File access denied");
-#if !defined(Q_OS_WIN) // Windows has no FIFOs in its folders
         row("FIFO", text(u"fifo"), 5, "File access denied");
-#endif
         row("name too long", QString(300, u'a'), 3, "Invalid filename");
         row("empty name", QString(), 3, "Invalid filename");
         row("NUL in the name", text(u"plain.txt\0x"), 3, "Invalid filename");
@@ -666,6 +664,9 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, code);
         QFETCH(QString, message);
+        if (name == u"fifo") {
+            SKIP_ON_WINDOWS("no FIFOs in its folders");
+        }
         const QString path = name.isEmpty() ? QString() : at(name);
         try {
             const QString read = ReadRecordFile(path).text;
