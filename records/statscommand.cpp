@@ -1,13 +1,14 @@
 // Reads the command line and the record file, runs the check of the generation library and
-// writes its lines in UTF-8. A Windows build is a GUI program: the lines go to a redirected
-// standard output as bytes, or to the console it was started from.
+// writes its lines (commandoutput.h).
 #include "statscommand.h"
 
+#include "commandoutput.h"
 #include "engine.h"
 #include "fairness.h"
 #include "numbertext.h"
 #include "record.h"
 #include "recordwords.h"
+#include "textcodec.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,14 +16,9 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
-
-#if defined(Q_OS_WIN)
-#include <windows.h>
-#endif
 
 namespace tavrin::records {
 
@@ -30,52 +26,8 @@ namespace {
 
 constexpr char kStatsOption[] = "--stats";
 
-#if defined(Q_OS_WIN)
-// The handle of standard output or error; for a program started from a console without
-// redirection, the console it was started from.
-HANDLE StreamHandle(bool error) {
-    HANDLE handle = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
-    if (handle != nullptr && handle != INVALID_HANDLE_VALUE)
-        return handle;
-    static bool attached = AttachConsole(ATTACH_PARENT_PROCESS) != 0;
-    if (!attached)
-        return nullptr;
-    static HANDLE console =
-        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
-    return console == INVALID_HANDLE_VALUE ? nullptr : console;
-}
-
-void Write(bool error, const QString& text) {
-    HANDLE handle = StreamHandle(error);
-    if (handle == nullptr)
-        return;
-    DWORD mode = 0;
-    DWORD written = 0;
-    if (GetConsoleMode(handle, &mode)) {
-        // A console shows UTF-16 whatever its code page.
-        const std::wstring wide = text.toStdWString();
-        WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-    } else {
-        const QByteArray bytes = text.toUtf8();
-        WriteFile(handle, bytes.constData(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    }
-}
-#else
-void Write(bool error, const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::FILE* stream = error ? stderr : stdout;
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
-    std::fflush(stream);
-}
-#endif
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 int Refuse(const QString& message) {
-    Write(true, message + u'\n');
+    WriteText(Stream::Error, message + u'\n');
     return 1;
 }
 
@@ -143,7 +95,7 @@ int RunStats(const QStringList& arguments) {
     QString out;
     for (const std::string& line : FairnessLines(stats))
         out += QString::fromStdString(line) + u'\n';
-    Write(false, out);
+    WriteText(Stream::Output, out);
     return 0;
 }
 

@@ -1,58 +1,23 @@
-// The certificate check of a file and the command-line mode. The program is a GUI-subsystem
-// executable on Windows: its standard output has no handle unless it was redirected, and then
-// the verdict goes to the console of the command prompt that started it.
+// The certificate check of a file and the command-line mode, which writes its verdict through
+// commandoutput.h.
 #include "verifycommand.h"
 
+#include "commandoutput.h"
 #include "notary.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 
-#include <cstdio>
 #include <cstring>
 #include <string_view>
-
-#if defined(Q_OS_WIN)
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#endif
 
 namespace tavrin::records {
 
 namespace {
 
-// Writes one line of output. On Windows, a standard output without a handle borrows the parent
-// console, whose text goes in UTF-16; a redirected one takes the UTF-8 bytes as they are.
 void WriteLine(const QString& line) {
-#if defined(Q_OS_WIN)
-    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (out == nullptr || out == INVALID_HANDLE_VALUE) {
-        if (!AttachConsole(ATTACH_PARENT_PROCESS))
-            return; // started without a console and without redirection: nowhere to write
-        out = GetStdHandle(STD_OUTPUT_HANDLE);
-        if (out == nullptr || out == INVALID_HANDLE_VALUE)
-            out = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-        if (out == INVALID_HANDLE_VALUE)
-            return;
-    }
-    DWORD mode = 0;
-    if (GetConsoleMode(out, &mode)) {
-        const QString text = line + QStringLiteral("\r\n");
-        DWORD written = 0;
-        WriteConsoleW(out, reinterpret_cast<const wchar_t*>(text.utf16()),
-                      static_cast<DWORD>(text.size()), &written, nullptr);
-        return;
-    }
-    const QByteArray bytes = (line + u'\n').toUtf8();
-    DWORD written = 0;
-    WriteFile(out, bytes.constData(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-#else
-    const QByteArray bytes = (line + u'\n').toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
-#endif
+    WriteText(Stream::Output, line + u'\n');
 }
 
 } // namespace
