@@ -472,17 +472,21 @@ void Trandomform::randombottonClick() {
         // A press keeps off the record's last word, so that the record's words stay the numbers
         // drawn; its numbers are in the memory already.
         const records::NumberList numbers(ui->randrecord->lastRecordCharacter(), press.numbers);
-        appendToRecord(numbers.text());
-        presses_.push_back({numbers, EntriesText(ui->smallvalue->text(), ui->bigvalue->text(),
-                                                 ui->precisiont->currentText())});
-        if (presses_.size() > kPressesKept)
-            presses_.pop_front();
+        keepPress(numbers, EntriesText(ui->smallvalue->text(), ui->bigvalue->text(),
+                                       ui->precisiont->currentText()));
         if (press.remaining)
             showRemaining(press.remaining);
         showPress(numbers, presses_.back().entries);
         if (numbers.size() >= kLargeWork)
             giveBackMemorySoon();
     });
+}
+
+void Trandomform::keepPress(const records::NumberList& numbers, QString entries) {
+    appendToRecord(numbers.text());
+    presses_.push_back({numbers, std::move(entries)});
+    if (presses_.size() > kPressesKept)
+        presses_.pop_front();
 }
 
 void Trandomform::showPress(const records::NumberList& numbers, const QString& entries) {
@@ -1043,11 +1047,8 @@ void Trandomform::notarydrawClick() {
                         // The numbers go onto the record as a press's do, and count as drawn.
                         const records::NumberList numbers(ui->randrecord->lastRecordCharacter(),
                                                           drawn);
-                        appendToRecord(numbers.text());
+                        keepPress(numbers, entries);
                         memory_.appended(numbers.text().toStdString());
-                        presses_.push_back({numbers, entries});
-                        if (presses_.size() > kPressesKept)
-                            presses_.pop_front();
                         refreshCount();
                         showPress(numbers, entries);
                     });
