@@ -130,9 +130,9 @@ private:
     void refreshCount();
     void refreshCountSoon();
     void showRemaining(std::optional<std::uint64_t> remaining);
-    // Shows a press (or nothing) in the latest-number field and on the big display.
     // Puts a press's numbers on the record and keeps them for 撤销上一次抽取.
     void keepPress(const records::NumberList& numbers, QString entries);
+    // Shows a press (or nothing) in the latest-number field and on the big display.
     void showPress(const records::NumberList& numbers, const QString& entries);
     // Reads a record file, with a progress dialog when it is large, into the record (replacing
     // it, or appended to it); false when the user stopped it.
