@@ -3,6 +3,7 @@
 #include "notary.h"
 
 #include "numbertext.h"
+#include "random.h"
 
 #include <sodium.h>
 
@@ -15,12 +16,6 @@
 namespace tavrin::notary {
 
 namespace {
-
-void StartSodium() {
-    static const bool started = sodium_init() >= 0;
-    if (!started)
-        throw std::runtime_error("The random number library could not start");
-}
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
     const std::int64_t q = a / b;
@@ -134,13 +129,8 @@ Digest Sha256(std::string_view bytes) {
 }
 
 std::string Hex(const Digest& digest) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(2 * digest.size());
-    for (const std::uint8_t byte : digest) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 15];
-    }
+    char text[2 * std::tuple_size_v<Digest> + 1];
+    sodium_bin2hex(text, sizeof text, digest.data(), digest.size());
     return text;
 }
 

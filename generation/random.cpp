@@ -27,13 +27,13 @@ std::uint32_t Next32() {
     return x;
 }
 
+} // namespace
+
 void StartSodium() {
     static const bool started = sodium_init() >= 0;
     if (!started)
         throw std::runtime_error("The random number library could not start");
 }
-
-} // namespace
 
 void Reseed() {
     timespec now{};

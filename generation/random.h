@@ -10,6 +10,9 @@
 
 namespace tavrin {
 
+// Starts libsodium once, for its generators and hashes; throws std::runtime_error when it cannot.
+void StartSodium();
+
 // Sets the seed to the low 32 bits of the monotonic high-resolution clock in nanoseconds.
 void Reseed();
 // Sets the seed directly (tests, benchmarks).
