@@ -8,6 +8,7 @@
 #include "guard.h"
 #include "placement.h"
 #include "recordwords.h"
+#include "textcodec.h"
 
 #include <QClipboard>
 #include <QDate>
@@ -21,9 +22,7 @@ namespace tavrin {
 
 namespace {
 
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using records::FromUtf8;
 
 QColor VerdictColour(FairnessVerdict verdict) {
     switch (verdict) {

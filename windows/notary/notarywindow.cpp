@@ -5,6 +5,7 @@
 #include "guard.h"
 #include "printing.h"
 #include "savefile.h"
+#include "textcodec.h"
 #include "ui_notarywindow.h"
 #include "verifycommand.h"
 #include "worksheetpage.h"
@@ -28,9 +29,7 @@ namespace tavrin {
 
 namespace {
 
-QString FromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
+using records::FromUtf8;
 
 QString Hex(const notary::Digest& digest) {
     return QString::fromLatin1(notary::Hex(digest));

@@ -5,6 +5,7 @@
 
 #include "failures.h"
 #include "printing.h"
+#include "textcodec.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -22,9 +23,7 @@ namespace tavrin {
 
 namespace {
 
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using records::FromUtf8;
 
 // The result as a grid shows it: "12", or "3……2" with a remainder.
 QString ResultText(const Problem& p) {

@@ -9,6 +9,7 @@
 #include "guard.h"
 #include "placement.h"
 #include "settings.h"
+#include "textcodec.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -28,9 +29,7 @@ namespace {
 
 const QColor kNoticeColour(128, 0, 0);
 
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using records::FromUtf8;
 
 const QString kGroup = QStringLiteral("worksheet");
 
