@@ -625,7 +625,7 @@ private slots:
         QCOMPARE(Child<QLabel>(&window, hint)->text(), range);
         QVERIFY(window.sheet().problems == before);
         QCOMPARE(window.shownColumns(), columns);
-        QCOMPARE(tavrin::ReadWorksheetChoice().settings.problemCount, 50);
+        QCOMPARE(tavrin::records::ReadWorksheetChoice().settings.problemCount, 50);
         // Back in range, it is taken and the hint goes.
         Apply(window, {name + QStringLiteral("=3")});
         QVERIFY(!Child<QLabel>(&window, hint)->isVisible());
@@ -694,7 +694,7 @@ private slots:
         }
         {
             const tavrin::WorksheetSettings typed = [] {
-                return tavrin::ReadWorksheetChoice().settings;
+                return tavrin::records::ReadWorksheetChoice().settings;
             }();
             QVERIFY(typed.addition && !typed.subtraction && typed.multiplication &&
                     !typed.division);
@@ -705,7 +705,7 @@ private slots:
             stored->setValue(QString::fromLatin1(key), QStringLiteral("nonsense"));
         stored->setValue(QStringLiteral("max"), 10001);
         stored->sync();
-        const tavrin::WorksheetChoice fallback = tavrin::ReadWorksheetChoice();
+        const tavrin::records::WorksheetChoice fallback = tavrin::records::ReadWorksheetChoice();
         const tavrin::WorksheetSettings defaults;
         QVERIFY(fallback.settings.addition && fallback.settings.subtraction &&
                 !fallback.settings.multiplication && !fallback.settings.division);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "worksheet.h"
+#include "worksheetchoice.h"
 #include "worksheetpage.h"
 
 #include <QWidget>
@@ -17,20 +18,9 @@ namespace tavrin {
 
 class DialogSeam;
 
-// What the window keeps between runs: the settings of a page, its columns and its copies.
-struct WorksheetChoice {
-    WorksheetSettings settings;
-    int columns = 4;
-    int copies = 1;
-};
-
-inline constexpr int kMostColumns = 5;
-inline constexpr int kMostCopies = 50;
-
-// Reads the choice from group `worksheet` of the settings file; a missing or invalid value is
-// its default. Writes it back whole.
-WorksheetChoice ReadWorksheetChoice();
-void WriteWorksheetChoice(const WorksheetChoice& choice);
+using records::kMostColumns;
+using records::kMostCopies;
+using records::WorksheetChoice;
 
 class WorksheetWindow : public QWidget {
     Q_OBJECT
