@@ -4,6 +4,7 @@
 #include "Unit1.h"
 #include "classrecord.h"
 #include "fakedialogs.h"
+#include "mainwindowdriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,13 +29,6 @@ using tavrin::DialogSeam;
 using tavrin::Trandomform;
 
 namespace {
-
-template <class T> T* Child(QObject* root, const char* name) {
-    T* child = root->findChild<T*>(QString::fromLatin1(name));
-    if (child == nullptr)
-        qFatal("no %s named %s", T::staticMetaObject.className(), name);
-    return child;
-}
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);

@@ -6,6 +6,7 @@
 #include "fairnesschart.h"
 #include "fairnesswindow.h"
 #include "fakedialogs.h"
+#include "mainwindowdriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,16 +30,8 @@
 
 using tavrin::FairnessChart;
 using tavrin::FairnessWindow;
-using tavrin::Trandomform;
 
 namespace {
-
-template <class T> T* Child(QObject* root, const char* name) {
-    T* child = root->findChild<T*>(QString::fromLatin1(name));
-    if (child == nullptr)
-        qFatal("no %s named %s", T::staticMetaObject.className(), name);
-    return child;
-}
 
 // `word` `times` times, each followed by a blank.
 QString Repeated(const QString& word, int times) {
@@ -54,13 +47,8 @@ QString FairRecord() {
            Repeated("5", 8) + Repeated("6", 10) + QStringLiteral("周一");
 }
 
-// The main window with its dialogs answered by a fake, shown, the entries typed in.
-struct Program {
-    FakeDialogs* dialogs;
-    Trandomform randomform;
-
-    Program() : Program(std::make_unique<FakeDialogs>()) {}
-
+// The main window driven as a user does; the entries are typed over what the fields hold.
+struct Program : MainWindowDriver {
     bool start(const QString& minimum, const QString& maximum, const QString& precision) {
         randomform.show();
         if (!QTest::qWaitForWindowActive(&randomform))
@@ -92,10 +80,6 @@ struct Program {
         return nullptr;
     }
     QString label(const char* name) { return Child<QLabel>(window(), name)->text(); }
-
-private:
-    explicit Program(std::unique_ptr<FakeDialogs> fake)
-        : dialogs(fake.get()), randomform(std::move(fake)) {}
 };
 
 } // namespace

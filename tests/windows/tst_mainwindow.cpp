@@ -3,6 +3,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "fakedialogs.h"
+#include "mainwindowdriver.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -32,13 +33,6 @@ const QString kMaximumHint = QStringLiteral("在这里输入最大值");
 const QString kPrecisionHint = QStringLiteral("请输入精确度");
 const QColor kGrey(128, 128, 128);
 const QColor kBlack(0, 0, 0);
-
-template <class T> T* Child(QObject* root, const char* name) {
-    T* child = root->findChild<T*>(QString::fromLatin1(name));
-    if (child == nullptr)
-        qFatal("no %s named %s", T::staticMetaObject.className(), name);
-    return child;
-}
 
 QColor TextColour(QWidget* widget) {
     return widget->palette().color(QPalette::Text);

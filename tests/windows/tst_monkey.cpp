@@ -8,6 +8,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "fakedialogs.h"
+#include "mainwindowdriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,13 +52,6 @@ std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
     bool ok = false;
     const std::uint64_t value = qEnvironmentVariable(name).trimmed().toULongLong(&ok);
     return ok ? value : fallback;
-}
-
-template <class T> T* Child(QObject* root, const char* name) {
-    T* child = root->findChild<T*>(QString::fromLatin1(name));
-    if (child == nullptr)
-        qFatal("no %s named %s", T::staticMetaObject.className(), name);
-    return child;
 }
 
 // Shows a text in one line: line breaks and other control characters as escapes, long texts cut.

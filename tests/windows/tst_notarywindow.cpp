@@ -5,6 +5,7 @@
 #include "Unit1.h"
 #include "bigdisplay.h"
 #include "fakedialogs.h"
+#include "mainwindowdriver.h"
 #include "notary.h"
 #include "notarywindow.h"
 #include "pdfreader.h"
@@ -27,38 +28,11 @@
 #include <memory>
 
 using tavrin::NotaryWindow;
-using tavrin::Trandomform;
 
 namespace {
 
-template <class T> T* Child(QObject* root, const char* name) {
-    T* child = root->findChild<T*>(QString::fromLatin1(name));
-    if (child == nullptr)
-        qFatal("no %s named %s", T::staticMetaObject.className(), name);
-    return child;
-}
-
-// The main window with its dialogs answered by a fake, shown, the entries typed in.
-struct Program {
-    FakeDialogs* dialogs;
-    Trandomform randomform;
-
-    Program() : Program(std::make_unique<FakeDialogs>()) {}
-
-    bool start(const QString& minimum, const QString& maximum, const QString& precision) {
-        randomform.show();
-        if (!QTest::qWaitForWindowActive(&randomform))
-            return false;
-        for (const auto& [name, text] : {std::pair{"smallvalue", minimum}, {"bigvalue", maximum}}) {
-            auto* field = Child<QLineEdit>(&randomform, name);
-            field->setFocus(Qt::TabFocusReason);
-            QTest::keyClicks(field, text);
-        }
-        auto* precisiont = Child<QComboBox>(&randomform, "precisiont");
-        precisiont->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(precisiont, precision);
-        return true;
-    }
+// The main window driven as a user does.
+struct Program : MainWindowDriver {
     void setCount(int count) {
         dialogs->countAnswer = QString::number(count);
         QTest::keyClick(&randomform, Qt::Key_F7);
@@ -75,10 +49,6 @@ struct Program {
         QTest::mouseClick(Child<QPushButton>(window, "drawbutton"), Qt::LeftButton);
     }
     QStringList recorded() { return randomform.record().split(u' ', Qt::SkipEmptyParts); }
-
-private:
-    explicit Program(std::unique_ptr<FakeDialogs> fake)
-        : dialogs(fake.get()), randomform(std::move(fake)) {}
 };
 
 QStringList Results(const tavrin::notary::Certificate& certificate) {

@@ -3,6 +3,7 @@
 #include "Unit1.h"
 #include "bigdisplay.h"
 #include "fakedialogs.h"
+#include "mainwindowdriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,41 +25,15 @@
 #include <optional>
 
 using tavrin::BigDisplay;
-using tavrin::Trandomform;
 
 namespace {
 
-template <class T> T* Child(QObject* root, const char* name) {
-    T* child = root->findChild<T*>(QString::fromLatin1(name));
-    if (child == nullptr)
-        qFatal("no %s named %s", T::staticMetaObject.className(), name);
-    return child;
-}
+// The main window driven as a user does, with its fields at hand.
+struct Program : MainWindowDriver {
+    QLineEdit* randomvalue = Child<QLineEdit>(&randomform, "randomvalue");
+    QPlainTextEdit* randrecord = Child<QPlainTextEdit>(&randomform, "randrecord");
+    QGroupBox* rand = Child<QGroupBox>(&randomform, "rand");
 
-// The main window with its dialogs answered by a fake, shown, the entries typed in.
-struct Program {
-    FakeDialogs* dialogs;
-    Trandomform randomform;
-    QLineEdit* randomvalue;
-    QPlainTextEdit* randrecord;
-    QGroupBox* rand;
-
-    Program() : Program(std::make_unique<FakeDialogs>()) {}
-
-    bool start(const QString& minimum, const QString& maximum, const QString& precision) {
-        randomform.show();
-        if (!QTest::qWaitForWindowActive(&randomform))
-            return false;
-        for (const auto& [name, text] : {std::pair{"smallvalue", minimum}, {"bigvalue", maximum}}) {
-            auto* field = Child<QLineEdit>(&randomform, name);
-            field->setFocus(Qt::TabFocusReason);
-            QTest::keyClicks(field, text);
-        }
-        auto* precisiont = Child<QComboBox>(&randomform, "precisiont");
-        precisiont->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(precisiont, precision);
-        return true;
-    }
     // Answers the count dialog with `count`, or cancels it for 0.
     void setCount(int count) {
         setCount(count == 0 ? std::nullopt : std::optional(QString::number(count)));
@@ -71,13 +46,6 @@ struct Program {
     QAction* action(const char* name) { return Child<QAction>(&randomform, name); }
     QStringList recorded() { return randomform.record().split(u' ', Qt::SkipEmptyParts); }
     BigDisplay* bigdisplay() { return randomform.findChild<BigDisplay*>(); }
-
-private:
-    explicit Program(std::unique_ptr<FakeDialogs> fake)
-        : dialogs(fake.get()), randomform(std::move(fake)),
-          randomvalue(Child<QLineEdit>(&randomform, "randomvalue")),
-          randrecord(Child<QPlainTextEdit>(&randomform, "randrecord")),
-          rand(Child<QGroupBox>(&randomform, "rand")) {}
 };
 
 QByteArray ReadBytes(const QString& path) {
