@@ -1,12 +1,15 @@
-// The main window as the widget suites drive it: children found by name, and the window with
-// its dialogs answered by a fake, shown, the entries typed in.
+// The main window as the widget suites drive it: children found by name, settings of the suite's
+// own, and the window with its dialogs answered by a fake, shown, the entries typed in.
 #pragma once
 
 #include "Unit1.h"
 #include "fakedialogs.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -18,6 +21,18 @@ template <class T> T* Child(QObject* root, const char* name) {
     if (child == nullptr)
         qFatal("no %s named %s", T::staticMetaObject.className(), name);
     return child;
+}
+
+// Settings and the class records in `folder` + "/config" and "/data", not the user's.
+inline void KeepSettingsIn(const QString& folder) {
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder + QStringLiteral("/data")));
+#if defined(Q_OS_WIN)
+    // Windows takes neither from the environment.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       folder + QStringLiteral("/config"));
+    QStandardPaths::setTestModeEnabled(true);
+#endif
 }
 
 struct MainWindowDriver {

@@ -91,15 +91,7 @@ private slots:
     void initTestCase() {
         std::setlocale(LC_NUMERIC, "C");
         QVERIFY(home_.isValid());
-        // Settings and the class records in folders of the test's own.
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.path() + QStringLiteral("/config")));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home_.path() + QStringLiteral("/data")));
-#if defined(Q_OS_WIN)
-        // Windows takes neither from the environment.
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                           home_.path() + QStringLiteral("/config"));
-        QStandardPaths::setTestModeEnabled(true);
-#endif
+        KeepSettingsIn(home_.path());
     }
     void cleanup() {
         // No list is open at the next test's start.
