@@ -25,6 +25,15 @@ low=(nice -n 19)
 
 log() { printf '== %s\n' "$*"; }
 
+# One run at a time builds in the cache: a second run (a test beside a build, say) waits here
+# for the first instead of removing the Qt build it is making.
+mkdir -p "$cache"
+exec 9> "$cache/lock"
+if ! flock -n 9; then
+    log "another run is building in $cache; waiting for it"
+    flock 9
+fi
+
 # --- 1. What the build needs on the host -----------------------------------------------------
 bash "$root/tools/install-missing.sh" \
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev mingw-w64-tools \
@@ -41,6 +50,37 @@ apt_opts=(
     -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache="
     -o "APT::Sandbox::User=root"
 )
+# machine_sources: the machine's own Debian entries (deb822 .sources files and one-line
+# sources.list entries) written again as deb-src entries in deb822 form.
+machine_sources() {
+    local f
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] || continue
+        awk 'BEGIN { RS = ""; ORS = "\n\n" }
+             /(^|\n)Types:[^\n]*deb/ && /(^|\n)Enabled: *no/ == 0 {
+                 out = ""; n = split($0, lines, "\n")
+                 for (i = 1; i <= n; i++) {
+                     if (lines[i] ~ /^#/) continue
+                     if (lines[i] ~ /^Types:/) lines[i] = "Types: deb-src"
+                     out = out lines[i] "\n"
+                 }
+                 printf "%s", out; print ""
+             }' "$f"
+    done
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$f" ] || continue
+        awk '$1 == "deb" {
+                 i = 2; signed = ""
+                 if ($2 ~ /^\[/) { signed = $2; while ($i !~ /\]$/) i++; i++ }
+                 uri = $i; suite = $(i + 1); comps = ""
+                 for (j = i + 2; j <= NF; j++) comps = comps (comps ? " " : "") $j
+                 printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\n", uri, suite, comps
+                 if (match(signed, /signed-by=[^] ]+/))
+                     printf "Signed-By: %s\n", substr(signed, RSTART + 10, RLENGTH - 10)
+                 print ""
+             }' "$f"
+    done
+}
 fetch_source() {  # fetch_source PACKAGE VERSION-GLOB: unpacks Debian's source into $srcdir
     local package=$1
     if compgen -G "$srcdir/$package-$2/debian" > /dev/null; then
@@ -49,15 +89,10 @@ fetch_source() {  # fetch_source PACKAGE VERSION-GLOB: unpacks Debian's source i
     mkdir -p "$apt_dir/lists/partial" "$apt_dir/sources.list.d" "$srcdir"
     : > "$apt_dir/sources.list"
     if [ ! -f "$apt_dir/updated" ]; then
-        # The same archive and suites as the machine's own entries, for sources.
-        {
-            printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\n'
-            printf 'Suites: bookworm bookworm-updates\nComponents: main\n'
-            printf 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\n'
-            printf 'Types: deb-src\nURIs: http://deb.debian.org/debian-security\n'
-            printf 'Suites: bookworm-security\nComponents: main\n'
-            printf 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg\n'
-        } > "$apt_dir/sources.list.d/debian-src.sources"
+        # The same archives and suites as the machine's own entries, for sources.
+        machine_sources > "$apt_dir/sources.list.d/debian-src.sources"
+        [ -s "$apt_dir/sources.list.d/debian-src.sources" ] \
+            || { echo "build-windows: no Debian archive in this machine's apt sources" >&2; exit 1; }
         apt-get "${apt_opts[@]}" update -q
         touch "$apt_dir/updated"
     fi
