@@ -41,13 +41,9 @@ public:
         qFatal("bench_press: %s: %s", qUtf8Printable(title), qUtf8Printable(text));
     }
     bool ask(QWidget*, const QString&, const QString&) override { return true; }
-    Choice askOrCancel(QWidget*, const QString&, const QString&) override {
-        return Choice::Cancel;
-    }
+    Choice askOrCancel(QWidget*, const QString&, const QString&) override { return Choice::Cancel; }
     QString getListFileName(QWidget*) override { return {}; }
-    std::optional<QString> getDrawCount(QWidget*, int) override {
-        return QString::number(count_);
-    }
+    std::optional<QString> getDrawCount(QWidget*, int) override { return QString::number(count_); }
     std::unique_ptr<Progress> startProgress(QWidget*, const QString&, const QString&) override {
         return nullptr;
     }
@@ -113,8 +109,8 @@ double ResidentMegabytes() {
     return -1;
 }
 
-// First, while the process is fresh: what the program holds at start, after a press of a million numbers without repeats, and
-// within 2 s of 清除 once the events of those seconds have run.
+// First, while the process is fresh: what the program holds at start, after a press of a million
+// numbers without repeats, and within 2 s of 清除 once the events of those seconds have run.
 void MemoryAfterAMillionAndClear(benchmark::State& state) {
     for (auto _ : state) {
         Window window("1", "1000000", 1'000'000, true);
@@ -199,6 +195,5 @@ BENCHMARK(PressNoRepeatsOnARecord)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
-
 
 } // namespace

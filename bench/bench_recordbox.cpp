@@ -7,12 +7,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextCursor>
-#include <QElapsedTimer>
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 

@@ -100,9 +100,9 @@ bool LargeValuesShow(std::int64_t low, std::int64_t high, std::int64_t stride) {
         const std::int64_t top = kPowersOfTen[static_cast<std::size_t>(d) + 1] - 1;
         if (high < bottom || low > top)
             continue;
-        const std::int64_t first = low >= bottom ? low : low + CeilDiv(bottom - low, stride) * stride;
-        const std::int64_t last =
-            high <= top ? high : low + FloorDiv(top - low, stride) * stride;
+        const std::int64_t first =
+            low >= bottom ? low : low + CeilDiv(bottom - low, stride) * stride;
+        const std::int64_t last = high <= top ? high : low + FloorDiv(top - low, stride) * stride;
         if (first > last)
             continue;
         const std::int64_t unit = kPowersOfTen[static_cast<std::size_t>(d - kShownDigits + 1)];
@@ -280,8 +280,8 @@ GridPoint OnGrid(const DecimalValue& value) {
     for (std::uint64_t rest = magnitude; rest != 0; rest /= 10)
         ++digits;
     const auto place = static_cast<std::int64_t>(
-        magnitude * static_cast<std::uint64_t>(kPowersOfTen[static_cast<std::size_t>(
-                        kShownDigits - digits)]));
+        magnitude *
+        static_cast<std::uint64_t>(kPowersOfTen[static_cast<std::size_t>(kShownDigits - digits)]));
     return {digits + value.exponent, value.significand < 0 ? -place : place};
 }
 

@@ -132,9 +132,9 @@ struct PrepareOutcome {
 };
 
 // Runs the checks on the three texts (UTF-8, exactly as the fields hold them) in their order,
-// reseeds the clock-seeded generator once they pass, and fixes the admissible set. Conversion and arithmetic
-// failures are thrown as the Failure kinds of failures.h. `separator` is the locale's decimal
-// separator; "." is always accepted as well, and the number texts use `separator`.
+// reseeds the clock-seeded generator once they pass, and fixes the admissible set. Conversion and
+// arithmetic failures are thrown as the Failure kinds of failures.h. `separator` is the locale's
+// decimal separator; "." is always accepted as well, and the number texts use `separator`.
 PrepareOutcome PrepareDraw(std::string_view minimumText, std::string_view maximumText,
                            std::string_view precisionText, std::string_view separator = ".");
 

@@ -54,7 +54,8 @@ class EWriteError : public Failure {
 public:
     EWriteError() : Failure("Stream write error") {}
     // "Stream write error" followed by what became of the file.
-    explicit EWriteError(const std::string& aftermath) : Failure("Stream write error" + aftermath) {}
+    explicit EWriteError(const std::string& aftermath)
+        : Failure("Stream write error" + aftermath) {}
 };
 
 } // namespace tavrin

@@ -18,7 +18,9 @@ std::optional<FieldUpdate> PlaceholderExit(std::string_view text, std::string_vi
 }
 
 namespace {
-bool Contains(std::string_view text, char c) { return text.find(c) != std::string_view::npos; }
+bool Contains(std::string_view text, char c) {
+    return text.find(c) != std::string_view::npos;
+}
 } // namespace
 
 char32_t NumberKeyFilter(std::string_view text, char32_t key) {

@@ -30,7 +30,7 @@ char32_t PrecisionKeyFilter(std::string_view text, char32_t key);
 
 // The fixed choices of the precision list, in order.
 inline constexpr std::string_view kPrecisionChoices[] = {
-    "1",   "10",   "100",   "1000",   "10000",   "100000",   "1000000",   "10000000",
+    "1",         "10",  "100",  "1000",  "10000",  "100000",  "1000000",  "10000000",
     "100000000", "0.1", "0.01", "0.001", "0.0001", "0.00001", "0.000001", "0.0000001"};
 
 } // namespace tavrin

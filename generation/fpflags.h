@@ -31,8 +31,12 @@ inline constexpr int kInvalid = FE_INVALID;
 inline constexpr int kZeroDivide = FE_DIVBYZERO;
 inline constexpr int kOverflow = FE_OVERFLOW;
 
-inline void Clear() { std::feclearexcept(FE_ALL_EXCEPT); }
-inline int Raised() { return std::fetestexcept(FE_ALL_EXCEPT); }
+inline void Clear() {
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+inline int Raised() {
+    return std::fetestexcept(FE_ALL_EXCEPT);
+}
 #endif
 
 } // namespace tavrin::fpflags

@@ -111,8 +111,7 @@ PressOutcome ListPress(const PressRequest& request, const DrawSet& set, RecordMe
 
 namespace {
 
-PressOutcome DrawPress(const PressRequest& request, RecordMemory& memory,
-                       PressGenerator* given) {
+PressOutcome DrawPress(const PressRequest& request, RecordMemory& memory, PressGenerator* given) {
     const PrepareOutcome prepared =
         PrepareDraw(request.minimum, request.maximum, request.precision, request.separator);
     if (!prepared.isSet())
@@ -148,8 +147,8 @@ PressOutcome Press(const PressRequest& request, RecordMemory& memory, PressGener
 
 std::optional<std::uint64_t> RemainingCount(const PressRequest& request, RecordMemory& memory) {
     try {
-        const PrepareOutcome prepared = AdmissibleSet(request.minimum, request.maximum,
-                                                      request.precision, request.separator);
+        const PrepareOutcome prepared =
+            AdmissibleSet(request.minimum, request.maximum, request.precision, request.separator);
         if (!prepared.isSet())
             return std::nullopt;
         if (request.roster.empty())

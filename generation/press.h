@@ -83,9 +83,9 @@ private:
 };
 
 // One press. The one-number press with repeats allowed and no list draws from the clock-seeded
-// generator; every other press from a press generator seeded afresh from the system's entropy. Without
-// repeats the numbers drawn count as appended to the record (the caller appends them). Throws
-// the engine's failures.
+// generator; every other press from a press generator seeded afresh from the system's entropy.
+// Without repeats the numbers drawn count as appended to the record (the caller appends them).
+// Throws the engine's failures.
 PressOutcome Press(const PressRequest& request, RecordMemory& memory);
 // The same drawing from `generator` where a fresh press generator would be used (tests).
 PressOutcome Press(const PressRequest& request, RecordMemory& memory, PressGenerator& generator);

@@ -43,9 +43,13 @@ void Reseed() {
     gSeed = static_cast<std::uint32_t>(nanoseconds);
 }
 
-void SetSeed(std::uint32_t seed) { gSeed = seed; }
+void SetSeed(std::uint32_t seed) {
+    gSeed = seed;
+}
 
-std::uint32_t Seed() { return gSeed; }
+std::uint32_t Seed() {
+    return gSeed;
+}
 
 std::uint32_t DrawBelow(std::uint32_t n) {
     if (n == 0)

@@ -12,11 +12,10 @@ namespace tavrin::records {
 
 QString ClassRecordPath(const QString& listPath) {
     const QFileInfo list(listPath);
-    const QByteArray digest = QCryptographicHash::hash(list.absoluteFilePath().toUtf8(),
-                                                       QCryptographicHash::Sha256);
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-        QStringLiteral("/records");
+    const QByteArray digest =
+        QCryptographicHash::hash(list.absoluteFilePath().toUtf8(), QCryptographicHash::Sha256);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                           QStringLiteral("/records");
     return folder + u'/' + list.completeBaseName() + u'-' +
            QString::fromLatin1(digest.toHex().left(8)) + QStringLiteral(".rand");
 }

@@ -70,8 +70,8 @@ NumberList NumberList::FromTexts(const QStringList& numbers) {
 
 QStringView NumberList::at(qsizetype i) const {
     const qsizetype start = (*starts_)[static_cast<std::size_t>(i)];
-    const qsizetype end = i + 1 < size() ? (*starts_)[static_cast<std::size_t>(i) + 1] - 1
-                                         : text_.size() - 1;
+    const qsizetype end =
+        i + 1 < size() ? (*starts_)[static_cast<std::size_t>(i) + 1] - 1 : text_.size() - 1;
     return QStringView(text_).sliced(start, end - start);
 }
 

@@ -50,7 +50,6 @@ QString AddText(const QString& record, const QString& fileText);
 // == record + AddedText(last character of record, fileText).
 QString AddedText(QChar last, const QString& fileText);
 
-
 // Writes the record to `path` through SaveFile (savefile.h), in UTF-8 or, for a file that was read
 // as GB18030, in GB18030: line breaks become CR LF and nothing is added. In UTF-8 leading U+FEFF
 // characters are left out, so that the file never starts with a byte-order mark.

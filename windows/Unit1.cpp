@@ -448,7 +448,7 @@ void Trandomform::precisiontKeyPress(char32_t& key) {
 PressRequest Trandomform::currentRequest(std::array<std::string, 4>& texts) const {
     texts = {ui->smallvalue->text().toStdString(), ui->bigvalue->text().toStdString(),
              ui->precisiont->currentText().toStdString(), LocaleDecimalSeparator()};
-    return {texts[0], texts[1], texts[2], texts[3], drawCount_, ui->norepeat->isChecked(),
+    return {texts[0],        texts[1], texts[2], texts[3], drawCount_, ui->norepeat->isChecked(),
             class_->roster()};
 }
 
@@ -552,8 +552,9 @@ void Trandomform::showRemaining(std::optional<std::uint64_t> remaining) {
     if (class_->isOpen()) {
         const QString list =
             QStringLiteral("%1 %2 人").arg(class_->list().name()).arg(class_->list().size());
-        ui->rand->setTitle(remaining ? QStringLiteral("随机数（%1，还剩 %2 个）").arg(list).arg(*remaining)
-                                     : QStringLiteral("随机数（%1）").arg(list));
+        ui->rand->setTitle(
+            remaining ? QStringLiteral("随机数（%1，还剩 %2 个）").arg(list).arg(*remaining)
+                      : QStringLiteral("随机数（%1）").arg(list));
     } else {
         ui->rand->setTitle(remaining ? QStringLiteral("随机数（还剩 %1 个）").arg(*remaining)
                                      : QStringLiteral("随机数"));
@@ -723,29 +724,28 @@ void Trandomform::countperClick() {
 }
 
 BigDisplay& Trandomform::bigDisplay() {
-        if (!bigdisplay_) {
-            bigdisplay_ = std::make_unique<BigDisplay>(*dialogs_, this);
-            connect(bigdisplay_.get(), &BigDisplay::drawRequested, this,
-                    &Trandomform::randombottonClick);
-            connect(bigdisplay_.get(), &BigDisplay::undoRequested, this,
-                    &Trandomform::undoingClick);
-            connect(bigdisplay_.get(), &BigDisplay::closed, this,
-                    [this] { Guarded(*dialogs_, this, [this] { activateWindow(); }); });
-            // The commands of a roll call work while the display has the keyboard, with their
-            // dialogs over it.
-            for (QAction* command : {ui->norepeat, ui->countper, ui->clearing, ui->undoing}) {
-                auto* key = new QAction(bigdisplay_.get());
-                key->setShortcut(command->shortcut());
-                key->setShortcutContext(Qt::WindowShortcut);
-                connect(key, &QAction::triggered, this, [this, command] {
-                    fromDisplay_ = true;
-                    command->trigger();
-                    fromDisplay_ = false;
-                });
-                bigdisplay_->addAction(key);
-            }
+    if (!bigdisplay_) {
+        bigdisplay_ = std::make_unique<BigDisplay>(*dialogs_, this);
+        connect(bigdisplay_.get(), &BigDisplay::drawRequested, this,
+                &Trandomform::randombottonClick);
+        connect(bigdisplay_.get(), &BigDisplay::undoRequested, this, &Trandomform::undoingClick);
+        connect(bigdisplay_.get(), &BigDisplay::closed, this,
+                [this] { Guarded(*dialogs_, this, [this] { activateWindow(); }); });
+        // The commands of a roll call work while the display has the keyboard, with their
+        // dialogs over it.
+        for (QAction* command : {ui->norepeat, ui->countper, ui->clearing, ui->undoing}) {
+            auto* key = new QAction(bigdisplay_.get());
+            key->setShortcut(command->shortcut());
+            key->setShortcutContext(Qt::WindowShortcut);
+            connect(key, &QAction::triggered, this, [this, command] {
+                fromDisplay_ = true;
+                command->trigger();
+                fromDisplay_ = false;
+            });
+            bigdisplay_->addAction(key);
         }
-        return *bigdisplay_;
+    }
+    return *bigdisplay_;
 }
 
 void Trandomform::bigscreenClick() {
@@ -860,8 +860,7 @@ void Trandomform::closelistClick() {
 
 void Trandomform::showListState() {
     const bool open = class_->isOpen();
-    setWindowTitle(open ? baseTitle_ + QStringLiteral(" — ") + class_->list().name()
-                        : baseTitle_);
+    setWindowTitle(open ? baseTitle_ + QStringLiteral(" — ") + class_->list().name() : baseTitle_);
     ui->closelist->setEnabled(open);
     showRemaining(remaining_);
 }

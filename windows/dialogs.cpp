@@ -201,9 +201,9 @@ std::unique_ptr<QMessageBox> MakeQuestionOrCancelBox(QWidget* parent, const QStr
 }
 
 std::unique_ptr<QFileDialog> MakeListFileDialog(QWidget* parent, const QString& folder) {
-    auto dialog = MakeOwnFileDialog(parent, QFileDialog::AcceptOpen,
-                                    {QStringLiteral("名单 (*.xlsx *.xls *.csv *.txt)")}, QString(),
-                                    folder);
+    auto dialog =
+        MakeOwnFileDialog(parent, QFileDialog::AcceptOpen,
+                          {QStringLiteral("名单 (*.xlsx *.xls *.csv *.txt)")}, QString(), folder);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setWindowTitle(QStringLiteral("打开名单"));
     return dialog;

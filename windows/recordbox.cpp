@@ -7,9 +7,9 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QPlainTextDocumentLayout>
 #include <QTextDocument>
 
 #include <memory>

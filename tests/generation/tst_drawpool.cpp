@@ -3,8 +3,8 @@
 // order, and huge sets with small records.
 #include "chisquare.h"
 #include "drawpool.h"
-#include "fixedgenerator.h"
 #include "engine.h"
+#include "fixedgenerator.h"
 #include "random.h"
 
 #include <QHash>
@@ -143,8 +143,7 @@ private slots:
         // 8 of the 9 texts are left.
         row("binary, shared text", "100000000", "100000000.00000762939453125",
             "0.000000059604644775390625",
-            {"100000000.000001", "100000000.0000010", "100000000.000001"}, {"100000000.000001"},
-            8);
+            {"100000000.000001", "100000000.0000010", "100000000.000001"}, {"100000000.000001"}, 8);
     }
     void recordIsTheMemory() {
         QFETCH(QByteArray, minimum);
@@ -181,7 +180,8 @@ private slots:
         QHash<QString, int> counts;
         const int total = free * 1000;
         for (int i = 0; i < total; ++i)
-            ++counts[QString::fromStdString(NoRepeatPool(set, record.views).draw(1, generator).front())];
+            ++counts[QString::fromStdString(
+                NoRepeatPool(set, record.views).draw(1, generator).front())];
         QCOMPARE(counts.size(), free);
         for (const char* word : {"1", "2", "3", "4", "5", "10"})
             QVERIFY(!counts.contains(QString(word)));

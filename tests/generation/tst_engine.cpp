@@ -3,9 +3,9 @@
 // texts read back to their indices, several draws per press, and the generator's uniformity
 // and seeding.
 #include "chisquare.h"
-#include "fixedgenerator.h"
 #include "engine.h"
 #include "failurekind.h"
+#include "fixedgenerator.h"
 #include "random.h"
 
 #include <QRegularExpression>
@@ -272,8 +272,8 @@ private slots:
             {0, 4, 5}, {"0.999999999999995", "0.999999999999999", "1"});
         row("up to 10^13", "9999999999999.98", "10000000000000", "0.01", K::ExactDecimal, 3,
             {0, 1, 2}, {"9999999999999.98", "9999999999999.99", "10000000000000"});
-        row("down to minus one", "-1", "-0.999999999999998", "0.000000000000001",
-            K::ExactDecimal, 3, {0, 2}, {"-1", "-0.999999999999998"});
+        row("down to minus one", "-1", "-0.999999999999998", "0.000000000000001", K::ExactDecimal,
+            3, {0, 2}, {"-1", "-0.999999999999998"});
         // Past it, the numbers need 16 digits: the binary draw, whose texts coincide. 1 - 2^-46
         // .. 1 + 2^-46 by 2^-50.
         row("past one", "0.9999999999999857891452847979962825775146484375",

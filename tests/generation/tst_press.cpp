@@ -63,8 +63,8 @@ private slots:
         QTest::addColumn<bool>("noRepeat");
         QTest::addColumn<int>("warning"); // -1: numbers
         QTest::addColumn<int>("drawn");
-        QTest::newRow("one, the clock's draw") << QByteArray("1") << QByteArray("6") << 1 << false
-                                                << -1 << 1;
+        QTest::newRow("one, the clock's draw")
+            << QByteArray("1") << QByteArray("6") << 1 << false << -1 << 1;
         QTest::newRow("several") << QByteArray("1") << QByteArray("6") << 50 << false << -1 << 50;
         QTest::newRow("no repeats, fewer left than asked")
             << QByteArray("1") << QByteArray("6") << 50 << true << -1 << 6;
@@ -79,9 +79,9 @@ private slots:
         QFETCH(int, warning);
         QFETCH(int, drawn);
         Record record;
-        const PressOutcome outcome = Press(
-            Request(minimum.constData(), maximum.constData(), std::size_t(count), noRepeat),
-            record.memory);
+        const PressOutcome outcome =
+            Press(Request(minimum.constData(), maximum.constData(), std::size_t(count), noRepeat),
+                  record.memory);
         if (warning >= 0) {
             QCOMPARE(int(std::get<WarningKind>(outcome.value)), warning);
             return;
@@ -138,12 +138,10 @@ private slots:
         QCOMPARE(quint64(*RemainingCount(request, record.memory)), quint64(10));
         QCOMPARE(record.reads, 2);
 
-        QCOMPARE(quint64(*RemainingCount(Request("1", "20", 1, true), record.memory)),
-                 quint64(20));
+        QCOMPARE(quint64(*RemainingCount(Request("1", "20", 1, true), record.memory)), quint64(20));
         QCOMPARE(record.reads, 3);
         record.memory.release();
-        QCOMPARE(quint64(*RemainingCount(Request("1", "20", 1, true), record.memory)),
-                 quint64(20));
+        QCOMPARE(quint64(*RemainingCount(Request("1", "20", 1, true), record.memory)), quint64(20));
         QCOMPARE(record.reads, 4);
     }
 
@@ -215,7 +213,8 @@ private slots:
         QVERIFY(std::holds_alternative<AllDrawn>(Press(request, record.memory, generator).value));
         QSet<std::string> words = Distinct(record.text);
         words.remove("99");
-        QCOMPARE(words, (QSet<std::string>{"3", "5", "8", "13", "21", "34", "55", "89", "144", "233"}));
+        QCOMPARE(words,
+                 (QSet<std::string>{"3", "5", "8", "13", "21", "34", "55", "89", "144", "233"}));
         QCOMPARE(record.reads, 1);
 
         // Narrowed by the entries: 20..100 holds 21, 34, 55, 89.

@@ -7,7 +7,7 @@
 
 #if defined(Q_OS_WIN)
 #define SKIP_WITHOUT_PDF_READER()                                                                  \
-    QSKIP("pdftotext is a Linux program that the Windows suite cannot start; the Linux suite "    \
+    QSKIP("pdftotext is a Linux program that the Windows suite cannot start; the Linux suite "     \
           "reads this PDF back")
 #else
 #define SKIP_WITHOUT_PDF_READER() static_cast<void>(0)

@@ -176,8 +176,7 @@ private slots:
                      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                      QStringLiteral("/records/小组-")),
                  qPrintable(classRecord));
-        QCOMPARE(QString::fromUtf8(ReadBytes(classRecord)).split(u' ', Qt::SkipEmptyParts),
-                 first);
+        QCOMPARE(QString::fromUtf8(ReadBytes(classRecord)).split(u' ', Qt::SkipEmptyParts), first);
 
         Program again;
         QVERIFY(again.randomform->windowTitle().endsWith(QStringLiteral(" — 小组")));

@@ -3,10 +3,10 @@
 // and the printout read back with pdftotext; and the layout of the groups' lines.
 #include "dialogs.h"
 #include "fakedialogs.h"
-#include "pdfreader.h"
 #include "groupspage.h"
 #include "groupsview.h"
 #include "groupswindow.h"
+#include "pdfreader.h"
 #include "startup.h"
 #include "worksheetpage.h"
 
@@ -35,7 +35,6 @@ using tavrin::GroupingMode;
 using tavrin::GroupsWindow;
 
 Q_DECLARE_METATYPE(GroupingMode)
-
 
 namespace {
 

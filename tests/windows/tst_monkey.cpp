@@ -94,8 +94,8 @@ QString ModelAdd(const QString& record, const QString& fileText) {
 // The widgets that can hold the main window's focus, in their Tab order.
 enum class Place { Minimum, Maximum, Precision, Button, Latest, Record, Elsewhere };
 constexpr int kPlaces = 6;
-constexpr std::array<const char*, 7> kPlaceNames{"smallvalue", "bigvalue", "precisiont", "Button1",
-                                                 "randomvalue", "randrecord", "elsewhere"};
+constexpr std::array<const char*, 7> kPlaceNames{
+    "smallvalue", "bigvalue", "precisiont", "Button1", "randomvalue", "randrecord", "elsewhere"};
 
 bool IsField(Place place) {
     return place == Place::Minimum || place == Place::Maximum || place == Place::Precision;
@@ -154,8 +154,9 @@ QList<SeedFile> SeedFiles() {
         {"tail.txt", "12 -3.5", QStringLiteral("12 -3.5")},
         {"lines.rand", "1\r\n2\r\n\r\n3", QStringLiteral("1\n2\n\n3")},
         {"bare line ends.txt", "4\n5\r6\r", QStringLiteral("4\n56")},
-        {"ctrl-z.rand", "5 6 \x1a"
-                        "7 8",
+        {"ctrl-z.rand",
+         "5 6 \x1a"
+         "7 8",
          QStringLiteral("5 6 ")},
         {"empty.rand", QByteArray(), QString()},
         {"blank first.txt", " 8 ", QStringLiteral(" 8 ")},
@@ -230,7 +231,8 @@ public:
     QString run() {
         QElapsedTimer clock;
         clock.start();
-        if (const QString wrong = checkFields(snapshotFields(), placeOf(randomform_->focusWidget()));
+        if (const QString wrong =
+                checkFields(snapshotFields(), placeOf(randomform_->focusWidget()));
             !wrong.isEmpty())
             return report(0, QStringLiteral("at the start: ") + wrong);
         for (step_ = 1; step_ <= steps_; ++step_) {
@@ -239,9 +241,8 @@ public:
         }
         qInfo("tavrin monkey: %llu steps in %lld ms: %d numbers drawn, %d warnings, %d failures "
               "on drawing, %d reads, %d adds, %d saves, %d dialog failures, longest record %lld",
-              static_cast<unsigned long long>(step_ - 1), clock.elapsed(),
-              drawn_, warned_, failedDraws_, reads_, adds_, saves_, fileFailures_,
-              static_cast<long long>(longest_));
+              static_cast<unsigned long long>(step_ - 1), clock.elapsed(), drawn_, warned_,
+              failedDraws_, reads_, adds_, saves_, fileFailures_, static_cast<long long>(longest_));
         return {};
     }
 
@@ -281,14 +282,14 @@ private:
             QTest::keyClick(window(), Qt::Key_Backspace);
             break;
         case Action::Enter:
-            note(QStringLiteral("%1 in %2").arg(action.key == Qt::Key_Return ? "Return" : "Enter",
-                                                name(focus)));
+            note(QStringLiteral("%1 in %2")
+                     .arg(action.key == Qt::Key_Return ? "Return" : "Enter", name(focus)));
             draw = focus == Place::Button; // Enter on the button clicks it, as Space does
             QTest::keyClick(window(), action.key);
             break;
         case Action::Tab:
-            note(QStringLiteral("%1 from %2").arg(action.backwards ? "Shift+Tab" : "Tab",
-                                                  name(focus)));
+            note(QStringLiteral("%1 from %2")
+                     .arg(action.backwards ? "Shift+Tab" : "Tab", name(focus)));
             expectedFocus = Following(focus, action.backwards);
             if (action.backwards)
                 QTest::keyClick(window(), Qt::Key_Backtab, Qt::ShiftModifier);
@@ -357,7 +358,8 @@ private:
         if (expectedFocus != focus) {
             if (IsField(focus) && expected[index(focus)].text.isEmpty())
                 expected[index(focus)].text = hint(focus);
-            if (IsField(expectedFocus) && expected[index(expectedFocus)].text == hint(expectedFocus))
+            if (IsField(expectedFocus) &&
+                expected[index(expectedFocus)].text == hint(expectedFocus))
                 expected[index(expectedFocus)].text.clear();
         }
 
@@ -468,7 +470,7 @@ private:
         planned_.push_back({Action::Tab, u' ', Qt::Key_Tab, backwards});
         QString entry;
         if (field == Place::Precision) {
-            static const std::array<const char*, 9> steps{"1", "1", "2", "5", "10",
+            static const std::array<const char*, 9> steps{"1",   "1",   "2",    "5",   "10",
                                                           "0.1", "0.5", "0.25", "0.01"};
             entry = QString::fromLatin1(steps[static_cast<std::size_t>(pick(9))]);
         } else {
@@ -653,8 +655,8 @@ private:
                                        : QStringLiteral("File not found.");
         }
         if (message.icon != icon || message.text != want)
-            return QStringLiteral("the message %1 says %2").arg(Shown(message.title),
-                                                                Shown(message.text));
+            return QStringLiteral("the message %1 says %2")
+                .arg(Shown(message.title), Shown(message.text));
         return {};
     }
 
@@ -768,9 +770,7 @@ private:
         return u' ';
     }
 
-    int pick(int below) {
-        return std::uniform_int_distribution<int>(0, below - 1)(random_);
-    }
+    int pick(int below) { return std::uniform_int_distribution<int>(0, below - 1)(random_); }
 
     QWindow* window() const { return randomform_->windowHandle(); }
 

@@ -251,7 +251,8 @@ private slots:
         QTest::keyClick(bigvalue, Qt::Key_Backspace);
         QTest::keyClick(bigvalue, Qt::Key_Backspace);
         QTest::keyClicks(bigvalue, "20");
-        QTRY_COMPARE_WITH_TIMEOUT(p.rand->title(), QStringLiteral("随机数（还剩 15 个）"), kSettled);
+        QTRY_COMPARE_WITH_TIMEOUT(p.rand->title(), QStringLiteral("随机数（还剩 15 个）"),
+                                  kSettled);
         QTest::keyClicks(Child<QLineEdit>(&p.randomform, "smallvalue"), "00"); // 100 > 20
         QTRY_COMPARE_WITH_TIMEOUT(p.rand->title(), QStringLiteral("随机数"), kSettled);
 
@@ -260,7 +261,8 @@ private slots:
         QCOMPARE(p.rand->title(), QStringLiteral("随机数"));
         auto* smallvalue = Child<QLineEdit>(&p.randomform, "smallvalue");
         smallvalue->setText(QStringLiteral("1"));
-        QTRY_COMPARE_WITH_TIMEOUT(p.rand->title(), QStringLiteral("随机数（还剩 20 个）"), kSettled);
+        QTRY_COMPARE_WITH_TIMEOUT(p.rand->title(), QStringLiteral("随机数（还剩 20 个）"),
+                                  kSettled);
         QVERIFY(p.dialogs->messages.isEmpty());
     }
 
@@ -509,7 +511,8 @@ private slots:
     void fileEncodingsAreKept() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QByteArray broken = "3 5 \xE5\xA4\x87\xE6\xB3\xA8\xEF\xBC\x9A\xE4\xBD\xA0\xE5\xA5\xBD 7 \xE9";
+        const QByteArray broken =
+            "3 5 \xE5\xA4\x87\xE6\xB3\xA8\xEF\xBC\x9A\xE4\xBD\xA0\xE5\xA5\xBD 7 \xE9";
         const QByteArray gbk = "3 \xD6\xD0\xCE\xC4 7 \r\n9 ";
         QVERIFY(WriteFile(dir.filePath("broken.txt"), broken));
         QVERIFY(WriteFile(dir.filePath("gbk.txt"), gbk));
@@ -542,7 +545,8 @@ private slots:
         QCOMPARE(ReadBytes(dir.filePath("gbk.txt")), gbk);
         p.dialogs->saveAnswer = dir.filePath("new.txt");
         QTest::keyClick(&p.randomform, Qt::Key_F2);
-        QCOMPARE(ReadBytes(dir.filePath("new.txt")), QByteArray("3 \xE4\xB8\xAD\xE6\x96\x87 7 \r\n9 "));
+        QCOMPARE(ReadBytes(dir.filePath("new.txt")),
+                 QByteArray("3 \xE4\xB8\xAD\xE6\x96\x87 7 \r\n9 "));
         QCOMPARE(p.dialogs->questions.size(), 2);
     }
 };

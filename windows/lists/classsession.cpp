@@ -80,10 +80,10 @@ bool ClassSession::write() {
     pending_ = false;
     try {
         if (!QDir().mkpath(QFileInfo(recordPath_).absolutePath()))
-            throw EFCreateError("Cannot create folder \"" +
-                                QDir::toNativeSeparators(QFileInfo(recordPath_).absolutePath())
-                                    .toStdString() +
-                                "\"");
+            throw EFCreateError(
+                "Cannot create folder \"" +
+                QDir::toNativeSeparators(QFileInfo(recordPath_).absolutePath()).toStdString() +
+                "\"");
         records::WriteRecordFile(recordPath_, recordText_());
         failureShown_ = false;
         return true;

@@ -177,8 +177,8 @@ BigDisplay::BigDisplay(DialogSeam& dialogs, QWidget* parent)
 BigDisplay::~BigDisplay() = default;
 
 void BigDisplay::showNumbers(const records::NumberList& numbers, const QString& entries,
-                            std::optional<std::uint64_t> remaining,
-                            const records::NumberList& labels) {
+                             std::optional<std::uint64_t> remaining,
+                             const records::NumberList& labels) {
     entries_->setText(entries);
     showRemaining(remaining);
     numbers_->setNumbers(numbers, labels);

@@ -286,8 +286,9 @@ Fit ScreenFit(const QSize& area, const records::NumberList& numbers, const QFont
     }
     const QSize cell = CellFor(1, box);
     const QSize most = Capacity(area, cell, pixels);
-    Fit fit{pixels, qsizetype{most.width()} * most.height(), most.width(), most.height(), cell,
-            static_cast<int>(-box.top)};
+    Fit fit{pixels,       qsizetype{most.width()} * most.height(),
+            most.width(), most.height(),
+            cell,         static_cast<int>(-box.top)};
     return fit;
 }
 
