@@ -12,6 +12,7 @@
 # BUILD_DIR (default build/default) is built with the default preset's settings when needed.
 # Installs what is missing first, through sudo unless run as root.
 set -euo pipefail
+export LC_ALL=C.UTF-8
 
 runs=${1:-10}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -28,11 +29,11 @@ case $runs in
         ;;
 esac
 
-# The default preset's build needs, the Xlib headers for the probe, Qt's Chinese translations and
-# the fonts Tavrin asks for (so that it starts as it does on a desktop), the X server, the window
-# manager and xprop.
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n
-    libbenchmark-dev libx11-dev fonts-wqy-zenhei fonts-liberation2 xvfb openbox x11-utils)
+# The default preset's build needs and the program's run-time packages (so that it starts as it
+# does on a desktop), the Xlib headers for the probe, the X server, the window manager and xprop.
+# shellcheck source=tools/packages.sh
+source "$root/tools/packages.sh"
+packages=("${build_packages[@]}" "${run_packages[@]}" libx11-dev xvfb openbox x11-utils)
 bash "$root/tools/install-missing.sh" "${packages[@]}"
 
 targets=(tavrin bench_plain_window bench_minimal_window bench_window_probe)

@@ -11,6 +11,7 @@
 #   bash tools/build-windows.sh            # everything, then the zip
 #   JOBS=1 bash tools/build-windows.sh     # parallel jobs (default 2), run at the lowest priority
 set -euo pipefail
+export LC_ALL=C.UTF-8
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cache=${TAVRIN_CACHE:-$HOME/.cache/tavrin}

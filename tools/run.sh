@@ -11,11 +11,10 @@ fi
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# Everything the default preset configures with, plus what the program needs at run time: Qt's
-# own translations, the Wayland plugin, and fonts for Chinese and for the Latin texts.
-packages=(build-essential cmake ninja-build git pkg-config qt6-base-dev qt6-translations-l10n qt6-wayland
-    libbenchmark-dev libsodium-dev libquazip1-qt6-dev libfreexl-dev fonts-wqy-zenhei fonts-liberation2)
-bash "$root/tools/install-missing.sh" "${packages[@]}"
+# Everything the default preset configures with, and what the program needs at run time.
+# shellcheck source=tools/packages.sh
+source "$root/tools/packages.sh"
+bash "$root/tools/install-missing.sh" "${build_packages[@]}" "${run_packages[@]}"
 
 cd "$root"
 cmake --preset default

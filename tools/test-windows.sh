@@ -6,13 +6,14 @@
 #   bash tools/test-windows.sh             # every suite
 #   bash tools/test-windows.sh -R tst_eng  # further ctest arguments pick the suites
 set -euo pipefail
+export LC_ALL=C.UTF-8
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${JOBS:-2}
 cache=${TAVRIN_CACHE:-$HOME/.cache/tavrin}
 
 bash "$root/tools/build-windows.sh"
-bash "$root/tools/install-missing.sh" xvfb openbox x11-utils xdotool fonts-wqy-zenhei fonts-dejavu-core \
+bash "$root/tools/install-missing.sh" xvfb openbox x11-utils xdotool xclip fonts-wqy-zenhei fonts-dejavu-core \
     fonts-arphic-uming
 
 # Qt's offscreen platform on Windows reads its fonts from one folder (QT_QPA_FONTDIR, which the

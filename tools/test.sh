@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
-# Builds and runs every test on a Debian 12 machine, installing what is missing first:
-# the ci preset (warnings as errors), the asan preset (address and undefined-behaviour
-# sanitizers), a short run of each libFuzzer target, and then the Windows cross-build with its
+# Builds and runs every test on a Debian 12 machine, installing what is missing first: the
+# formatting check, the ci preset (warnings as errors), the asan preset (address and
+# undefined-behaviour sanitizers), a short run of each libFuzzer target, and then the Windows cross-build with its
 # suites and the gathered program under Wine (tools/test-windows.sh).
 set -euo pipefail
+export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake ninja-build git clang libclang-rt-14-dev
-          qt6-base-dev qt6-translations-l10n libgl-dev libbenchmark-dev
-          fonts-wqy-zenhei desktop-file-utils appstream dpkg-dev file poppler-utils
-          xvfb openbox x11-utils xdotool pkg-config libsodium-dev libquazip1-qt6-dev libfreexl-dev
-          libboost-dev python3)
+# What building the program needs, and the test tools: clang with libFuzzer for the fuzz
+# preset, clang-format for the formatting check, the packaging checks' tools, and an X server,
+# window manager and xdotool with xclip for the checks that drive real windows.
+# shellcheck source=tools/packages.sh
+source tools/packages.sh
+packages=("${build_packages[@]}" "${run_packages[@]}" clang libclang-rt-14-dev clang-format
+          desktop-file-utils appstream dpkg-dev file poppler-utils
+          xvfb openbox x11-utils xdotool xclip python3)
 bash tools/install-missing.sh "${packages[@]}"
+
+# Every C++ file as the project's .clang-format lays it out; a file that differs fails the run.
+echo "=== format ==="
+git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+echo "=== format: every file as .clang-format lays it out"
 
 jobs=$(nproc)
 for preset in ci asan fuzz; do

@@ -3,6 +3,7 @@
 # desktop entry and AppStream metainfo, and the hicolor icons at their sizes.
 #   check_install.sh BUILD_DIR APP_ID RELEASE
 set -euo pipefail
+export LC_ALL=C.UTF-8
 build=$1 id=$2 release=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -3,6 +3,7 @@
 # program on the offscreen platform: it must come up and stay up until it is closed.
 #   check_package.sh BUILD_DIR RELEASE
 set -euo pipefail
+export LC_ALL=C.UTF-8
 build=$1 release=$2
 scratch=$(mktemp -d)
 pid=""

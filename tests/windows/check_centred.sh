@@ -3,6 +3,7 @@
 # checks that the main window's frame, title bar included, is centred on the screen.
 #   check_centred.sh PROGRAM TOOLS_DIR
 set -euo pipefail
+export LC_ALL=C.UTF-8
 program=$1 tools=$2
 # shellcheck source=tools/private-display.sh
 source "$tools/private-display.sh"

@@ -5,6 +5,7 @@
 # record file then holds every 学号 of the list once and none that the list lacks.
 #   check_class_list.sh PROGRAM TOOLS_DIR LIST
 set -euo pipefail
+export LC_ALL=C.UTF-8
 program=$1 tools=$2 list=$3
 # shellcheck source=tools/private-display.sh
 source "$tools/private-display.sh"

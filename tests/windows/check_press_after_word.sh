@@ -4,6 +4,7 @@
 # keeps off the typed word, so the saved record holds each of 1 to 10 once.
 #   check_press_after_word.sh PROGRAM TOOLS_DIR
 set -euo pipefail
+export LC_ALL=C.UTF-8
 program=$1 tools=$2
 # shellcheck source=tools/private-display.sh
 source "$tools/private-display.sh"

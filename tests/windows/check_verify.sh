@@ -3,6 +3,7 @@
 # made a window): the sample certificate is valid, every changed line is refused and named, an
 # unreadable file is reported.
 set -euo pipefail
+export LC_ALL=C.UTF-8
 program=$1
 sample=$2
 work=$(mktemp -d)

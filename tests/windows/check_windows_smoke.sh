@@ -6,6 +6,7 @@
 #   check_windows_smoke.sh TAVRIN_EXE TOOLS_DIR
 # Needs WINEPREFIX (and the Wine settings of tools/test-windows.sh) in the environment.
 set -euo pipefail
+export LC_ALL=C.UTF-8
 exe=$1 tools=$2
 # shellcheck source=tools/private-display.sh
 source "$tools/private-display.sh"

@@ -3,9 +3,14 @@
 #   wait_window PATTERN   prints the first visible window whose name matches, within
 #                         WAIT_SECONDS (default 20: a sanitized build under load starts slowly)
 #   keys KEY...           sends key presses to the focused window
-#   typed TEXT            types text into the focused window
-#   file_dialog TITLE PATH  types PATH into the file dialog named TITLE and accepts it
+#   typed TEXT            types text into the focused window; text that is not ASCII is pasted
+#                         through the clipboard, since xdotool's type drops CJK characters
+#   file_dialog TITLE PATH  puts PATH into the file dialog named TITLE and accepts it
 #   click_generate WINDOW clicks the generate button of the main window WINDOW
+# Needs xdotool, xclip and x11-utils. Window names are matched in Chinese, so the locale is set
+# here whatever the machine has.
+
+export LC_ALL=C.UTF-8
 
 # Visible window names, for a failure message.
 shown_windows() {
@@ -25,26 +30,31 @@ wait_window() {
     return 1
 }
 keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
-typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
-# A dialog that has just shown may not have the keyboard yet, and the name field's completer
-# may take a Return: the dialog is given the keyboard first, and the path is typed again while
-# the dialog stays open.
+typed() {
+    if LC_ALL=C grep -q '[^ -~]' <<<"$1"; then
+        printf "%s" "$1" | xclip -selection clipboard -in >/dev/null 2>&1
+        # xclip stays to serve the selection; the paste asks for it once the keys arrive.
+        keys ctrl+v
+    else
+        xdotool type --delay 60 "$1"
+        sleep 0.3
+    fi
+}
+# A dialog that has just shown may not have the keyboard yet: it is given the keyboard first,
+# then the path replaces the name field's text and the dialog is accepted.
 file_dialog() {
-    local dialog attempt
-    dialog=$(wait_window "$1")
-    for attempt in 1 2 3; do
-        xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-        sleep 0.5
-        keys ctrl+a
-        typed "$2"
-        keys Return
-        for _ in $(seq 100); do
-            xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-            sleep 0.1
-        done
-        echo "the dialog '$1' stayed open after attempt $attempt" >&2
+    local dialog
+    dialog=$(wait_window "$1") || return 1
+    xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+    sleep 0.5
+    keys ctrl+a
+    typed "$2"
+    keys Return
+    for _ in $(seq $((${WAIT_SECONDS:-20} * 10))); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
     done
-    { echo "the windows shown:"; shown_windows; } >&2
+    { echo "the dialog '$1' stayed open; the windows shown:"; shown_windows; } >&2
     return 1
 }
 # The button from the main window's client area: the menu bar above the 294 pixels of the
