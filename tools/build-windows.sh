@@ -27,7 +27,7 @@ low=(nice -n 19)
 log() { printf '== %s\n' "$*"; }
 
 # One run at a time builds in the cache: a second run (a test beside a build, say) waits here
-# for the first instead of removing the Qt build it is making.
+# until the first has finished the cache, instead of removing the Qt build it is making.
 mkdir -p "$cache"
 exec 9> "$cache/lock"
 if ! flock -n 9; then
@@ -220,5 +220,7 @@ mkdir -p "$qt_prefix/translations"
 cp -u /usr/share/qt6/translations/qtbase_zh_CN.qm "$qt_prefix/translations/"
 build_sodium
 link_boost
+# The cache is whole: other runs may use it while this one builds Tavrin in its own tree.
+exec 9>&-
 build_tavrin
 gather
