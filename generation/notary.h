@@ -1,6 +1,6 @@
 // The verifiable draw "tavrin-draw-1": the inputs text and its fingerprint, the secret and its
 // commitment, the key that joins them to the participant's text, the hash stream and the draw
-// it drives, and the certificate that carries all of it, written and checked line by line.
+// it drives, and the certificate text that carries all of it (certificatecheck.h reads it).
 #pragma once
 
 #include "engine.h"
@@ -40,6 +40,14 @@ struct Inputs {
     bool repeat = false;
     std::vector<std::int64_t> excluded;
 };
+
+// How many numbers the inputs admit; the inputs are in form (step >= 1, the excluded numbers
+// ascending multiples of the step in the range).
+std::uint64_t AdmissibleCount(const Inputs& inputs);
+// The numbers in decimal, comma-separated.
+std::string JoinNumbers(std::span<const std::int64_t> numbers);
+// C = SHA-256(S).
+Digest Commitment(const Digest& secret);
 
 // The inputs text: its seven lines, each followed by "\n".
 std::string InputText(const Inputs& inputs);
@@ -82,14 +90,5 @@ Certificate Notarize(const Inputs& inputs, const Digest& secret, std::string_vie
 
 // The certificate text (UTF-8, "\n" after each line).
 std::string WriteCertificate(const Certificate& certificate);
-
-// The field names of the certificate's lines in their order; the first line is "title".
-std::span<const std::string_view> FieldNames();
-
-// Checks a certificate text: first that its fifteen lines are there in their order, each valid
-// UTF-8 and named, then every value in its form and every derived value against its
-// recomputation from the lines above it. Nothing when it holds; otherwise the name of the first
-// field that does not.
-std::optional<std::string_view> CheckCertificate(std::string_view text);
 
 } // namespace tavrin::notary

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Checks a Tavrin 公证抽取证书 (algorithm tavrin-draw-1) on its own, with the standard library.
-Usage: check_certificate.py FILE. Prints 证书有效 (exit 0) or 证书无效：<first bad field> (exit 1).
+Usage: check_certificate.py FILE. Prints 证书有效 (exit 0) or 证书无效：<first bad field> (exit 1);
+exit 2 when the file cannot be read or is not UTF-8 text. Line ends, a BOM and blank lines at the
+end are no part of it.
 """
 import bisect, calendar, hashlib, re, sys
 
@@ -51,15 +53,27 @@ def draw(key, L, R, count, repeat):
         out.append(L(A[j]))
     return out
 
+class NotText(Exception): pass  # not UTF-8 text: UTF-16, GB18030, ...
+
+def lines(data):
+    """The lines whatever their ends, without a byte-order mark and the blank lines at the end."""
+    if b"\0" in data:
+        raise NotText()
+    try:
+        text = data.decode("utf-8").removeprefix("\ufeff")
+    except UnicodeDecodeError:
+        raise NotText()
+    parts = re.split(r"\r\n|\r|\n", text)
+    while parts and parts[-1].strip(" \t") == "":
+        parts.pop()
+    return parts
+
 def check(data):
-    parts = data.split(b"\n")
+    parts = lines(data)
     v = {}
     for i, name in enumerate(FIELDS):
-        need(i < len(parts) - 1, name)
-        try:
-            line = parts[i].decode("utf-8")
-        except UnicodeDecodeError:
-            raise Bad(name)
+        need(i < len(parts), name)
+        line = parts[i]
         need(line == "Tavrin 公证抽取证书" if i == 0 else line.startswith(name + "="), name)
         v[name] = line[len(name) + 1:]
     need(v["algorithm"] == "tavrin-draw-1", "algorithm")
@@ -86,7 +100,7 @@ def check(data):
     need(v["input"].strip(" \t") == v["input"], "input")
     K = hashlib.sha256(T + b"\0" + S + b"\0" + v["input"].encode()).digest()
     need(digest(v["key"], "key") == K, "key")
-    need(len(parts) == len(FIELDS) + 1 and parts[-1] == b"", "result")
+    need(len(parts) == len(FIELDS), "result")
     need(v["result"] == ",".join(str(x) for x in draw(K, L, R, count, repeat)), "result")
 
 if __name__ == "__main__":
@@ -95,5 +109,9 @@ if __name__ == "__main__":
         verdict, code = "证书有效", 0
     except Bad as bad:
         verdict, code = "证书无效：" + str(bad), 1
+    except NotText:
+        verdict, code = "证书文件不是 UTF-8 文本", 2
+    except OSError:
+        verdict, code = "无法读取证书文件：" + sys.argv[1], 2
     sys.stdout.buffer.write((verdict + "\n").encode())
     sys.exit(code)

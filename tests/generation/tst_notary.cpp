@@ -1,6 +1,7 @@
 // The verifiable draw: fixed vectors of the algorithm, the inputs the entries give, the
 // certificate written and read back, every tampered field rejected and named, and the same
 // verdicts as the independent checker in tools/ on random certificates.
+#include "certificatecheck.h"
 #include "notary.h"
 #include "words.h"
 
@@ -64,7 +65,7 @@ std::string ValueOf(const std::string& certificate, const std::string& field) {
     return certificate.substr(start, certificate.find('\n', start) - start);
 }
 
-[[maybe_unused]] QString Verdict(const std::string& text) {
+QString Verdict(const std::string& text) {
     const std::optional<std::string_view> bad = CheckCertificate(text);
     return bad ? QString::fromUtf8("证书无效：") +
                      QString::fromUtf8(bad->data(), qsizetype(bad->size()))
@@ -271,13 +272,15 @@ private slots:
         QTest::addColumn<QByteArray>("reported");
         const QByteArray c = QByteArray::fromStdString(SampleCertificate());
         QTest::newRow("empty") << QByteArray() << QByteArray("title");
-        QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + c << QByteArray("title");
-        QTest::newRow("CRLF line ends")
-            << QByteArray(c).replace("\n", "\r\n") << QByteArray("title");
+        QTest::newRow("two byte-order marks")
+            << "\xEF\xBB\xBF\xEF\xBB\xBF" + c << QByteArray("title");
         QTest::newRow("cut after the count")
             << c.left(c.indexOf("repeat=")) << QByteArray("repeat");
-        QTest::newRow("no last line end") << c.chopped(1) << QByteArray("result");
         QTest::newRow("a line more") << c + "note=1\n" << QByteArray("result");
+        QTest::newRow("a line more after a blank one")
+            << c + "\r\n\r\nnote=1" << QByteArray("result");
+        QTest::newRow("a blank line inside")
+            << QByteArray(c).replace("min=1\n", "min=1\n\n") << QByteArray("max");
         QTest::newRow("lines swapped")
             << QByteArray(c).replace("min=1\nmax=10\n", "max=10\nmin=1\n") << QByteArray("min");
         QTest::newRow("not UTF-8")
@@ -291,6 +294,81 @@ private slots:
         const std::optional<std::string_view> bad = CheckCertificate(text.toStdString());
         QVERIFY(bad.has_value());
         QCOMPARE(std::string(*bad), reported.toStdString());
+    }
+
+    // A certificate as copies through editors and chat programs leave it, and such copies
+    // tampered with: both checkers give the same verdict and exit status.
+    void handledCopies_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("verdict");
+        const QByteArray c = QByteArray::fromStdString(SampleCertificate());
+        const QByteArray crlf = QByteArray(c).replace("\n", "\r\n");
+        const QByteArray bom = "\xEF\xBB\xBF";
+        const QString valid = QString::fromUtf8("证书有效");
+        const QString notText = QString::fromUtf8("证书文件不是 UTF-8 文本");
+        const auto invalid = [](const char* field) {
+            return QString::fromUtf8("证书无效：") + QString::fromLatin1(field);
+        };
+        QTest::newRow("as written") << c << valid;
+        QTest::newRow("CRLF") << crlf << valid;
+        QTest::newRow("CR") << QByteArray(c).replace("\n", "\r") << valid;
+        QTest::newRow("byte-order mark") << bom + c << valid;
+        QTest::newRow("no last line end") << c.chopped(1) << valid;
+        QTest::newRow("CRLF, mark, blank line at the end") << bom + crlf + "\r\n" << valid;
+        QTest::newRow("blank lines with spaces at the end") << c + " \n\t\n\n" << valid;
+        QTest::newRow("line ends mixed")
+            << QByteArray(c).replace("min=1\n", "min=1\r\n").replace("max=10\n", "max=10\r")
+            << valid;
+        QTest::newRow("CRLF, result changed")
+            << bom + QByteArray(crlf).replace(QByteArray("result=") +
+                                                  ValueOf(c.toStdString(), "result").data(),
+                                              "result=1,2,4,5")
+            << invalid("result");
+        QTest::newRow("CRLF, input changed")
+            << QByteArray(crlf).replace("input=0815", "input=0816") + "\r\n"
+            << invalid("key");
+        QTest::newRow("CR, count changed")
+            << QByteArray(c).replace("count=4", "count=3").replace("\n", "\r")
+            << invalid("fingerprint");
+        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE") +
+                                       QByteArray(reinterpret_cast<const char*>(
+                                                      QString::fromUtf8(c).utf16()),
+                                                  QString::fromUtf8(c).size() * 2)
+                                << notText;
+        QTest::newRow("GB18030") << QByteArray(c).replace(
+                                        "Tavrin \xE5\x85\xAC\xE8\xAF\x81\xE6\x8A\xBD\xE5\x8F\x96"
+                                        "\xE8\xAF\x81\xE4\xB9\xA6",
+                                        "Tavrin \xB9\xAB\xD6\xA4\xB3\xE9\xC8\xA1\xD6\xA4\xCA\xE9")
+                                 << notText;
+    }
+    void handledCopies() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, verdict);
+        const std::string_view bytes(text.constData(), std::size_t(text.size()));
+        QCOMPARE(IsUtf8Text(bytes) ? Verdict(text.toStdString())
+                                   : QString::fromUtf8("证书文件不是 UTF-8 文本"),
+                 verdict);
+#if defined(Q_OS_WIN)
+        QSKIP("the reference checker runs under the host's Python, which a Windows run has not");
+#else
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        if (python.isEmpty())
+            QSKIP("python3 is not installed");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile file(dir.filePath(QStringLiteral("copy.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        QProcess checker;
+        checker.start(python, {QStringLiteral(TAVRIN_CERTIFICATE_CHECKER), file.fileName()});
+        QVERIFY(checker.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(checker.readAllStandardOutput()), verdict + u'\n');
+        const int status = verdict == QString::fromUtf8("证书有效")            ? 0
+                           : verdict.startsWith(QString::fromUtf8("证书无效")) ? 1
+                                                                               : 2;
+        QCOMPARE(checker.exitCode(), status);
+#endif
     }
 
     // Random certificates, whole and with one byte changed: the checker in tools/ gives the

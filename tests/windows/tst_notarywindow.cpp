@@ -141,7 +141,7 @@ private slots:
 
         const QByteArray text = Read(dir.filePath(QStringLiteral("证书.txt")));
         QCOMPARE(text.toStdString(), tavrin::notary::WriteCertificate(certificate));
-        QCOMPARE(tavrin::records::CertificateVerdict(text), QStringLiteral("证书有效"));
+        QCOMPARE(tavrin::records::CertificateVerdict(text).text, QStringLiteral("证书有效"));
         QVERIFY(QFile::exists(p.dialogs->pdfAnswer));
         // A second draw from the same window does nothing.
         QTest::mouseClick(Child<QPushButton>(window, "drawbutton"), Qt::LeftButton);
@@ -173,8 +173,9 @@ private slots:
         QVERIFY(save->isEnabled());
         p.dialogs->pdfAnswer = dir.filePath(QStringLiteral("later"));
         QTest::mouseClick(save, Qt::LeftButton);
-        QCOMPARE(tavrin::records::VerifyCertificateFile(dir.filePath(QStringLiteral("later.txt"))),
-                 std::optional(QStringLiteral("证书有效")));
+        QCOMPARE(
+            tavrin::records::VerifyCertificateFile(dir.filePath(QStringLiteral("later.txt"))).text,
+            QStringLiteral("证书有效"));
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("later"))));
     }
 
@@ -279,6 +280,15 @@ private slots:
         p.randomform.findChild<QAction*>(QStringLiteral("verifycertificate"))->trigger();
         QCOMPARE(p.dialogs->messages.size(), 1);
         QVERIFY(p.dialogs->messages[0].text.startsWith(QStringLiteral("无法读取证书文件：")));
+        // A file larger than any certificate is refused before it is read.
+        QFile huge(dir.filePath(QStringLiteral("huge.txt")));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(400LL << 20));
+        huge.close();
+        p.dialogs->certificateAnswer = huge.fileName();
+        p.dialogs->messages.clear();
+        p.randomform.findChild<QAction*>(QStringLiteral("verifycertificate"))->trigger();
+        QCOMPARE(p.dialogs->messages.size(), 1);
+        QVERIFY(p.dialogs->messages[0].text.contains(QStringLiteral("太大")));
         // Cancelled: nothing shown.
         p.dialogs->certificateAnswer.clear();
         p.randomform.findChild<QAction*>(QStringLiteral("verifycertificate"))->trigger();

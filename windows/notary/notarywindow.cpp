@@ -257,16 +257,10 @@ void VerifyCertificateInWindow(DialogSeam& dialogs, QWidget* parent) {
     const QString path = dialogs.getCertificateFileName(parent);
     if (path.isEmpty())
         return;
-    const std::optional<QString> verdict = records::VerifyCertificateFile(path);
-    if (!verdict) {
-        dialogs.showMessage(
-            parent, QMessageBox::Warning, QStringLiteral("验证证书"),
-            QStringLiteral("无法读取证书文件：%1").arg(QDir::toNativeSeparators(path)));
-        return;
-    }
-    const bool valid = *verdict == QString::fromUtf8(records::kCertificateValid);
+    const records::CertificateVerdictText verdict = records::VerifyCertificateFile(path);
+    const bool valid = verdict.status == records::CertificateVerdictText::Valid;
     dialogs.showMessage(parent, valid ? QMessageBox::Information : QMessageBox::Warning,
-                        QStringLiteral("验证证书"), *verdict);
+                        QStringLiteral("验证证书"), verdict.text);
 }
 
 } // namespace tavrin

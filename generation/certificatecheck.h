@@ -1,0 +1,31 @@
+// Reading a certificate of the verifiable draw back: its lines whatever their ends, and the check
+// of every line against its form and against the recomputation from the lines above it.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace tavrin::notary {
+
+// The field names of the certificate's lines in their order; the first line is "title".
+std::span<const std::string_view> FieldNames();
+
+// Whether the bytes are UTF-8 text: valid UTF-8 (no overlong forms, no surrogates, nothing above
+// U+10FFFF) without a NUL byte, which UTF-16 text has in nearly every character.
+bool IsUtf8Text(std::string_view bytes);
+
+// The lines of a certificate text as a copy through another system or editor leaves them: a
+// UTF-8 byte-order mark at the start left out, "\r\n", "\r" and "\n" each ending a line, the last
+// line with or without its end, and the blank lines at the end (empty, or only spaces and tabs)
+// left out. No hash covers these bytes.
+std::vector<std::string_view> CertificateLines(std::string_view text);
+
+// Checks a certificate text: first that its fifteen lines are there in their order, each valid
+// UTF-8 and named, then every value in its form and every derived value against its
+// recomputation from the lines above it. Nothing when it holds; otherwise the name of the first
+// field that does not.
+std::optional<std::string_view> CheckCertificate(std::string_view text);
+
+} // namespace tavrin::notary
