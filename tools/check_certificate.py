@@ -4,7 +4,7 @@ Usage: check_certificate.py FILE. Prints 证书有效 (exit 0) or 证书无效�
 exit 2 when the file cannot be read or is not UTF-8 text. Line ends, a BOM and blank lines at the
 end are no part of it.
 """
-import bisect, calendar, hashlib, re, sys
+import bisect, calendar, hashlib, os, re, stat, sys
 
 FIELDS = ["title", "algorithm", "time", "min", "max", "step", "count", "repeat", "excluded",
           "fingerprint", "commitment", "secret", "input", "key", "result"]
@@ -105,7 +105,10 @@ def check(data):
 
 if __name__ == "__main__":
     try:
-        check(open(sys.argv[1], "rb").read())
+        info = os.stat(sys.argv[1])
+        if not stat.S_ISREG(info.st_mode) or info.st_size > 320 * 2**20:
+            raise OSError("no regular file, or larger than any certificate")
+        check(open(sys.argv[1], "rb").read(320 * 2**20 + 1))
         verdict, code = "证书有效", 0
     except Bad as bad:
         verdict, code = "证书无效：" + str(bad), 1
