@@ -42,6 +42,7 @@ public:
     }
     bool ask(QWidget*, const QString&, const QString&) override { return true; }
     Choice askOrCancel(QWidget*, const QString&, const QString&) override { return Choice::Cancel; }
+    Choice askToSave(QWidget*, const QString&, const QString&) override { return Choice::Cancel; }
     QString getListFileName(QWidget*) override { return {}; }
     std::optional<QString> getDrawCount(QWidget*, int) override { return QString::number(count_); }
     std::unique_ptr<Progress> startProgress(QWidget*, const QString&, const QString&) override {

@@ -113,6 +113,7 @@ private slots:
         QCOMPARE(QString::fromStdString(tavrin::notary::Hex(window->certificate()->commitment)),
                  commitment);
         // Each window has a secret of its own.
+        p.dialogs->saveChoice = FakeDialogs::Choice::No;
         window->close();
         NotaryWindow* second = p.openNotary();
         QVERIFY(second != nullptr);
@@ -181,6 +182,77 @@ private slots:
 
     // Without repeats the draw leaves out the record's numbers, and the presses after it leave
     // out the draw's.
+    // The dialog asks before replacing the PDF; the text file beside it is asked about too, and
+    // nothing is written when the answer is 否.
+    void textBesideAskedBeforeReplacing() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+        QFile file(notes);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("my notes\n");
+        file.close();
+        Program p;
+        QVERIFY(p.start(QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("1")));
+        p.dialogs->pdfAnswer = dir.filePath(QStringLiteral("notes.pdf"));
+        p.dialogs->askAnswer = false;
+        NotaryWindow* window = p.openNotary();
+        QVERIFY(window != nullptr);
+        Program::draw(window, QStringLiteral("42"));
+        QCOMPARE(p.dialogs->questions.size(), 1);
+        QVERIFY(p.dialogs->questions[0].text.contains(QStringLiteral("notes.txt")));
+        QCOMPARE(Read(notes), QByteArray("my notes\n"));
+        QVERIFY(!QFile::exists(p.dialogs->pdfAnswer));
+
+        p.dialogs->askAnswer = true;
+        QTest::mouseClick(Child<QPushButton>(window, "savebutton"), Qt::LeftButton);
+        QCOMPARE(tavrin::records::VerifyCertificateFile(notes).text, QStringLiteral("证书有效"));
+        QVERIFY(QFile::exists(p.dialogs->pdfAnswer));
+    }
+
+    // Escape with a certificate not yet saved asks 保存 / 不保存 / 取消; the window stays open
+    // unless the certificate was saved or the user chose not to.
+    void closingUnsavedAsks_data() {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("pdfChosen");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("取消") << int(FakeDialogs::Choice::Cancel) << true << false << false;
+        QTest::newRow("不保存") << int(FakeDialogs::Choice::No) << true << true << false;
+        QTest::newRow("保存") << int(FakeDialogs::Choice::Yes) << true << true << true;
+        QTest::newRow("保存, dialog cancelled")
+            << int(FakeDialogs::Choice::Yes) << false << false << false;
+    }
+    void closingUnsavedAsks() {
+        QFETCH(int, choice);
+        QFETCH(bool, pdfChosen);
+        QFETCH(bool, closed);
+        QFETCH(bool, saved);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Program p;
+        QVERIFY(p.start(QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("1")));
+        NotaryWindow* window = p.openNotary();
+        QVERIFY(window != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        Program::draw(window, QStringLiteral("42")); // the save dialog cancelled
+        p.dialogs->saveChoice = FakeDialogs::Choice(choice);
+        if (pdfChosen)
+            p.dialogs->pdfAnswer = dir.filePath(QStringLiteral("c.pdf"));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QCOMPARE(p.dialogs->log.count(QStringLiteral("askToSave")), 1);
+        QCOMPARE(!window->isVisible(), closed);
+        QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("c.txt"))), saved);
+        if (window->isVisible()) {
+            // Saved now, it closes without a question.
+            p.dialogs->pdfAnswer = dir.filePath(QStringLiteral("c.pdf"));
+            QTest::mouseClick(Child<QPushButton>(window, "savebutton"), Qt::LeftButton);
+            window->close();
+            QVERIFY(!window->isVisible());
+            QCOMPARE(p.dialogs->log.count(QStringLiteral("askToSave")), 1);
+        }
+    }
+
     void noRepeatFollowsTheRecord() {
         Program p;
         QVERIFY(p.start(QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("1")));
@@ -201,6 +273,7 @@ private slots:
         QStringList all = p.recorded();
         all.sort();
         QCOMPARE(all, (QStringList{"1", "2", "3", "4", "5"}));
+        p.dialogs->saveChoice = FakeDialogs::Choice::No;
         window->close();
 
         p.dialogs->messages.clear();

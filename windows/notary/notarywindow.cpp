@@ -217,6 +217,27 @@ void NotaryWindow::savebuttonClick() {
     Guarded(dialogs_, this, [this] { saveCertificate(); });
 }
 
+void NotaryWindow::reject() {
+    Guarded(dialogs_, this, [this] {
+        if (certificate_ && !saved_) {
+            switch (dialogs_.askToSave(
+                this, QStringLiteral("公证抽取"),
+                QStringLiteral("证书还没有保存。不保存就关闭，秘密和证书都会丢失，"
+                               "这次抽取就无法再证明。要保存证书吗？"))) {
+            case DialogSeam::Choice::Yes:
+                if (!saveCertificate())
+                    return;
+                break;
+            case DialogSeam::Choice::No:
+                break;
+            case DialogSeam::Choice::Cancel:
+                return;
+            }
+        }
+        QDialog::reject();
+    });
+}
+
 bool NotaryWindow::saveCertificate() {
     if (!certificate_)
         return false;
@@ -226,9 +247,16 @@ bool NotaryWindow::saveCertificate() {
     const QString pdf = dialogs_.getPdfSaveFileName(this, suggested);
     if (pdf.isEmpty())
         return false;
+    // The dialog asked before replacing the PDF; the text beside it is asked about here.
     const QString text = CertificateTextPath(pdf);
+    if (QFileInfo::exists(text) &&
+        !dialogs_.ask(
+            this, QStringLiteral("公证抽取"),
+            QStringLiteral("“%1”已存在。要替换它吗？").arg(QDir::toNativeSeparators(text))))
+        return false;
     records::SaveFile(text, QByteArray::fromStdString(notary::WriteCertificate(*certificate_)));
     WriteCertificatePdf(pdf, *certificate_);
+    saved_ = true;
     ui->saved->setText(QStringLiteral("证书已保存：%1\n%2")
                            .arg(QDir::toNativeSeparators(text), QDir::toNativeSeparators(pdf)));
     return true;
