@@ -179,18 +179,28 @@ bool IsUtf8Text(std::string_view bytes) {
     return bytes.find('\0') == std::string_view::npos && ValidUtf8(bytes);
 }
 
-std::vector<std::string_view> CertificateLines(std::string_view text) {
+std::vector<std::string> CertificateLines(std::string_view text) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (text.starts_with(kByteOrderMark))
         text.remove_prefix(kByteOrderMark.size());
-    std::vector<std::string_view> lines;
+    std::vector<std::string> lines;
     while (!text.empty()) {
         const std::size_t end = text.find_first_of("\r\n");
-        lines.push_back(text.substr(0, end));
-        if (end == std::string_view::npos)
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos       ? text.size()
+                           : text.compare(end, 2, "\r\n") == 0 ? end + 2
+                                                               : end + 1);
+        if (line.starts_with('\f')) { // a page break, which pdftotext ends with a blank line
+            line.remove_prefix(1);
+            while (!lines.empty() && Blank(lines.back()))
+                lines.pop_back();
+        }
+        if (line == kNotesHeading)
             break;
-        const std::size_t next = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
-        text.remove_prefix(next);
+        if (!lines.empty() && line.starts_with(kContinuationMark))
+            lines.back() += line.substr(1);
+        else
+            lines.emplace_back(line);
     }
     while (!lines.empty() && Blank(lines.back()))
         lines.pop_back();
@@ -198,7 +208,7 @@ std::vector<std::string_view> CertificateLines(std::string_view text) {
 }
 
 std::optional<std::string_view> CheckCertificate(std::string_view text) {
-    const std::vector<std::string_view> lines = CertificateLines(text);
+    const std::vector<std::string> lines = CertificateLines(text);
     std::array<std::string_view, kFields.size()> values;
     for (std::size_t field = 0; field < kFields.size(); ++field) {
         if (field >= lines.size())

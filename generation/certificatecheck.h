@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,11 +17,19 @@ std::span<const std::string_view> FieldNames();
 // U+10FFFF) without a NUL byte, which UTF-16 text has in nearly every character.
 bool IsUtf8Text(std::string_view bytes);
 
-// The lines of a certificate text as a copy through another system or editor leaves them: a
-// UTF-8 byte-order mark at the start left out, "\r\n", "\r" and "\n" each ending a line, the last
-// line with or without its end, and the blank lines at the end (empty, or only spaces and tabs)
-// left out. No hash covers these bytes.
-std::vector<std::string_view> CertificateLines(std::string_view text);
+// A line of the certificate's PDF that begins with this mark continues the line above it; no
+// line of a certificate begins with it.
+inline constexpr char kContinuationMark = '>';
+// The heading of the notes below the certificate in its PDF: it and what follows are not read.
+inline constexpr std::string_view kNotesHeading = "说明（不属于证书，不在任何哈希之内）";
+
+// The lines of a certificate text as a copy through another system or editor, or out of its PDF,
+// leaves them: a UTF-8 byte-order mark at the start left out; "\r\n", "\r" and "\n" each ending a
+// line, the last with or without its end; a form feed (a page break) at the start of a line and
+// the blank lines before it left out; a line that begins with the continuation mark joined to the
+// one above without the mark; the notes heading and what follows it left out, and so are the blank
+// lines at the end (empty, or only spaces and tabs). No hash covers these bytes.
+std::vector<std::string> CertificateLines(std::string_view text);
 
 // Checks a certificate text: first that its fifteen lines are there in their order, each valid
 // UTF-8 and named, then every value in its form and every derived value against its

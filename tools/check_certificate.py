@@ -53,17 +53,31 @@ def draw(key, L, R, count, repeat):
         out.append(L(A[j]))
     return out
 
+NOTES = "说明（不属于证书，不在任何哈希之内）"
+
 class NotText(Exception): pass  # not UTF-8 text: UTF-16, GB18030, ...
 
 def lines(data):
-    """The lines whatever their ends, without a byte-order mark and the blank lines at the end."""
+    """The lines whatever their ends, without a byte-order mark, joined where the PDF broke them,
+    without the PDF's notes and the blank lines at the end."""
     if b"\0" in data:
         raise NotText()
     try:
         text = data.decode("utf-8").removeprefix("\ufeff")
     except UnicodeDecodeError:
         raise NotText()
-    parts = re.split(r"\r\n|\r|\n", text)
+    parts = []
+    for line in re.split(r"\r\n|\r|\n", text):
+        if line.startswith("\f"):  # a page break copied out of the PDF, after a blank line
+            line = line[1:]
+            while parts and parts[-1].strip(" \t") == "":
+                parts.pop()
+        if line == NOTES:  # the notes below the certificate in its PDF
+            break
+        if parts and line.startswith(">"):  # a long line broken in the PDF
+            parts[-1] += line[1:]
+        else:
+            parts.append(line)
     while parts and parts[-1].strip(" \t") == "":
         parts.pop()
     return parts

@@ -319,6 +319,23 @@ private slots:
         QTest::newRow("line ends mixed")
             << QByteArray(c).replace("min=1\n", "min=1\r\n").replace("max=10\n", "max=10\r")
             << valid;
+        // As pdftotext copies it out of the PDF: long lines broken with the mark, a page break
+        // (a blank line, then a form feed), the notes below.
+        const QByteArray notes =
+            QByteArray("\n说明（不属于证书，不在任何哈希之内）\n这份证书证明：…\n\f");
+        QTest::newRow("copied out of the PDF, key changed across a page break")
+            << QByteArray(c).replace("input=08", "input=0\n>8").replace("key=", "key=12\n\n\f>") +
+                   notes
+            << invalid("key");
+        QTest::newRow("copied out of the PDF") << QByteArray(c)
+                                                          .replace("input=08", "input=0\n>8")
+                                                          .replace("result=", "result=\n\n\f>") +
+                                                      notes
+                                               << valid;
+        QTest::newRow("copied out of the PDF, a digit changed")
+            << QByteArray(c).replace("input=0815", "input=0\n>816") + notes << invalid("key");
+        QTest::newRow("a line between the result and the notes")
+            << c + "note=1\n" + notes << invalid("result");
         QTest::newRow("CRLF, result changed")
             << bom + QByteArray(crlf).replace(QByteArray("result=") +
                                                   ValueOf(c.toStdString(), "result").data(),

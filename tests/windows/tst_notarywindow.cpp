@@ -326,6 +326,53 @@ private slots:
         QCOMPARE(p.dialogs->messages.size(), 1);
     }
 
+    // The text pdftotext copies out of the certificate's PDF is itself a certificate that
+    // verifies: long lines are broken with a mark the checkers read, the notes below are no
+    // part of it.
+    void pdfTextVerifies_data() {
+        QTest::addColumn<qint64>("minimum");
+        QTest::addColumn<qint64>("maximum");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<QString>("participant");
+        QTest::newRow("short") << 1LL << 10LL << 3 << false << QStringLiteral("12345");
+        QTest::newRow("long input")
+            << 1LL << 10LL << 3 << false
+            << QStringLiteral("明天的彩票号码 2026-12-18, ").repeated(12) + QStringLiteral("x");
+        QTest::newRow("long result, 32-bit range")
+            << -2147483648LL << 2147483647LL << 400 << true << QStringLiteral("0815");
+        QTest::newRow("a run without blanks") << 1LL << 10LL << 1 << true << QString(300, u'7');
+        QTest::newRow("single blanks, punctuation")
+            << 1LL << 10LL << 1 << true
+            << QStringLiteral("第 3 排 (左) 李明: 7, 8; ").repeated(15) + u'z';
+    }
+    void pdfTextVerifies() {
+        QFETCH(qint64, minimum);
+        QFETCH(qint64, maximum);
+        QFETCH(int, count);
+        QFETCH(bool, repeat);
+        QFETCH(QString, participant);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const tavrin::notary::Certificate certificate = tavrin::notary::Notarize(
+            {minimum, maximum, 1, std::uint64_t(count), repeat, {}}, tavrin::notary::Digest{7},
+            participant.toStdString(), "2026-12-17T10:00:00+08:00");
+        const QString pdf = dir.filePath(QStringLiteral("c.pdf"));
+        tavrin::WriteCertificatePdf(pdf, certificate);
+        QVERIFY(QFile::exists(pdf));
+        SKIP_WITHOUT_PDF_READER();
+        const QString copied = dir.filePath(QStringLiteral("copied.txt"));
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {pdf, copied});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        QCOMPARE(tavrin::records::VerifyCertificateFile(copied).text, QStringLiteral("证书有效"));
+        QProcess checker;
+        checker.start(QStringLiteral("python3"),
+                      {QStringLiteral(TAVRIN_CERTIFICATE_CHECKER), copied});
+        QVERIFY(checker.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(checker.readAllStandardOutput()), QStringLiteral("证书有效\n"));
+    }
+
     void verifyInWindow() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());

@@ -2,6 +2,7 @@
 // and only then does the participant's field take input; a draw happens once per window.
 #include "notarywindow.h"
 
+#include "certificatecheck.h"
 #include "guard.h"
 #include "printing.h"
 #include "savefile.h"
@@ -48,9 +49,15 @@ std::string CertificateTime() {
 }
 
 constexpr double kMarginMm = 18;
+// The PDF prints the first of the numbers of a longer result, with their count and the hash of
+// the whole result line; the text certificate holds it all.
+constexpr std::size_t kPdfResultNumbers = 1000;
+// Rows a little apart: pdftotext joins rows whose boxes touch into one line.
+constexpr double kLeading = 1.15;
 
-// The certificate's pages: the title, every field line broken where the width ends, and what the
-// certificate proves.
+// The certificate's pages: its lines as the text certificate has them, long ones broken into
+// rows that begin with the continuation mark (so that text copied out of the PDF verifies), and,
+// below the notes heading, what the certificate proves.
 class CertificateLayout {
 public:
     CertificateLayout(const QPagedPaintDevice& device, const notary::Certificate& certificate)
@@ -60,12 +67,28 @@ public:
         fixed_.setPointSizeF(9);
 
         add(FromUtf8(std::string(notary::kCertificateTitle)), title_);
+        // An empty row, without which pdftotext sets the title apart from the lines below.
         rows_.push_back({QString(), body_});
+        const std::size_t total = certificate.result.size();
+        const bool cut = total > kPdfResultNumbers;
+        notary::Certificate shown = certificate;
+        if (cut)
+            shown.result.resize(kPdfResultNumbers);
         const QStringList lines =
-            FromUtf8(notary::WriteCertificate(certificate)).split(u'\n', Qt::SkipEmptyParts).mid(1);
+            FromUtf8(notary::WriteCertificate(shown)).split(u'\n', Qt::SkipEmptyParts).mid(1);
         for (const QString& line : lines)
-            add(line, fixed_);
+            addLine(line);
+        if (cut) {
+            const std::string all = notary::JoinNumbers(certificate.result);
+            add(QStringLiteral("……结果共 %1 个数，这里只印出前 %2 个；完整的结果在同名的 .txt "
+                               "证书里。result 一行等号后的全部文字的 SHA-256：%3")
+                    .arg(total)
+                    .arg(kPdfResultNumbers)
+                    .arg(Hex(notary::Sha256(all))),
+                body_);
+        }
         rows_.push_back({QString(), body_});
+        add(FromUtf8(std::string(notary::kNotesHeading)), body_);
         add(QStringLiteral(
                 "这份证书证明：抽取结果由上面的输入按 tavrin-draw-1 算法确定地得出；秘密 S 在参与者"
                 "输入 P 之前就已固定（它的承诺 C 在输入前公布）。它不能证明记录或名单本身是对的，"
@@ -78,7 +101,7 @@ public:
         double y = 0;
         pages_.push_back(0);
         for (std::size_t i = 0; i < rows_.size(); ++i) {
-            const double h = QFontMetricsF(rows_[i].font, &device).lineSpacing();
+            const double h = QFontMetricsF(rows_[i].font, &device).lineSpacing() * kLeading;
             if (y + h > height_ && y > 0) {
                 pages_.push_back(i);
                 y = 0;
@@ -98,7 +121,7 @@ public:
             const QFontMetricsF metrics(rows_[i].font, device_);
             painter.setFont(rows_[i].font);
             painter.drawText(QPointF(0, y + metrics.ascent()), rows_[i].text);
-            y += metrics.lineSpacing();
+            y += metrics.lineSpacing() * kLeading;
         }
     }
 
@@ -134,6 +157,38 @@ private:
             advance += next;
         }
         rows_.push_back({text.mid(start), font});
+    }
+
+    // A line of the certificate in the fixed font: broken where the width ends, never beside a
+    // blank (which a copy out of the PDF could lose), after a minus sign (which pdftotext takes
+    // for a hyphen and joins the rows) nor inside a character; every row after the first begins
+    // with the continuation mark.
+    void addLine(const QString& text) {
+        const QFontMetricsF metrics(fixed_, device_);
+        const QString mark(QChar::fromLatin1(notary::kContinuationMark));
+        const double markWidth = metrics.horizontalAdvance(mark);
+        qsizetype start = 0;
+        double advance = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const double next = metrics.horizontalAdvance(text[i]);
+            const double room = start == 0 ? width_ : width_ - markWidth;
+            if (i > start && advance + next > room) {
+                // Back to a place between two characters that are no blanks.
+                qsizetype end = i;
+                while (end > start + 1 &&
+                       (text[end].isLowSurrogate() || text[end] == u' ' || text[end] == u'\t' ||
+                        text[end - 1] == u' ' || text[end - 1] == u'\t' || text[end - 1] == u'-'))
+                    --end;
+                if (end > start + 1) {
+                    rows_.push_back(
+                        {(start == 0 ? QString() : mark) + text.mid(start, end - start), fixed_});
+                    start = end;
+                    advance = metrics.horizontalAdvance(text.mid(start, i - start));
+                }
+            }
+            advance += next;
+        }
+        rows_.push_back({(start == 0 ? QString() : mark) + text.mid(start), fixed_});
     }
 
     double width_;
