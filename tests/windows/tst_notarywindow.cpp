@@ -373,6 +373,41 @@ private slots:
         QCOMPARE(QString::fromUtf8(checker.readAllStandardOutput()), QStringLiteral("证书有效\n"));
     }
 
+    // A draw longer than the window and the PDF show: the record and the text certificate hold
+    // every number, the results box and the PDF the first 1,000 with the count, the PDF also
+    // the hash of the whole result line.
+    void longResultShownInPart() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Program p;
+        QVERIFY(p.start(QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("1")));
+        p.setCount(1500);
+        p.dialogs->pdfAnswer = dir.filePath(QStringLiteral("long.pdf"));
+        NotaryWindow* window = p.openNotary();
+        QVERIFY(window != nullptr);
+        Program::draw(window, QStringLiteral("42"));
+        const tavrin::notary::Certificate& certificate = *window->certificate();
+        QCOMPARE(p.recorded(), Results(certificate));
+        QCOMPARE(p.recorded().size(), 1500);
+        const QString box = Child<QPlainTextEdit>(window, "results")->toPlainText();
+        QCOMPARE(box.section(QStringLiteral(" ……"), 0, 0),
+                 Results(certificate).mid(0, 1000).join(u' '));
+        QVERIFY(box.contains(QStringLiteral("共 1500 个数")));
+        QCOMPARE(
+            tavrin::records::VerifyCertificateFile(dir.filePath(QStringLiteral("long.txt"))).text,
+            QStringLiteral("证书有效"));
+
+        SKIP_WITHOUT_PDF_READER();
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {p.dialogs->pdfAnswer, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        const QString pdf = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        QVERIFY(pdf.contains(QStringLiteral("结果共 1500 个数")));
+        const QString all = Results(certificate).join(u',');
+        QVERIFY(pdf.contains(QString::fromStdString(
+            tavrin::notary::Hex(tavrin::notary::Sha256(all.toStdString())))));
+    }
+
     void verifyInWindow() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());

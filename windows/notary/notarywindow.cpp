@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 
 namespace tavrin {
@@ -46,6 +47,22 @@ std::string CertificateTime() {
                 .arg(minutes / 60, 2, 10, QChar(u'0'))
                 .arg(minutes % 60, 2, 10, QChar(u'0')))
         .toStdString();
+}
+
+// The results box shows the first numbers of a longer draw: laying out a paragraph of a
+// million numbers would hold the window for seconds. The record and the certificate hold all.
+constexpr std::size_t kShownNumbers = 1000;
+
+QString ShownResult(const std::vector<std::int64_t>& result) {
+    QStringList shown;
+    for (std::size_t i = 0; i < std::min(result.size(), kShownNumbers); ++i)
+        shown << QString::number(result[i]);
+    QString text = shown.join(u' ');
+    if (result.size() > kShownNumbers)
+        text += QStringLiteral(" ……\n（共 %1 个数，这里只显示前 %2 个；全部都在记录和证书里。）")
+                    .arg(result.size())
+                    .arg(kShownNumbers);
+    return text;
 }
 
 constexpr double kMarginMm = 18;
@@ -257,12 +274,9 @@ void NotaryWindow::drawbuttonClick() {
         ui->savebutton->setEnabled(true);
         std::vector<std::string> numbers;
         numbers.reserve(certificate_->result.size());
-        QStringList shown;
-        for (const std::int64_t n : certificate_->result) {
+        for (const std::int64_t n : certificate_->result)
             numbers.push_back(std::to_string(n));
-            shown << QString::number(n);
-        }
-        ui->results->setPlainText(shown.join(u' '));
+        ui->results->setPlainText(ShownResult(certificate_->result));
         emit drawn(numbers);
         saveCertificate();
     });
