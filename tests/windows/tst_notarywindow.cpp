@@ -124,6 +124,31 @@ private slots:
         QCOMPARE(Child<QLabel>(display, "entries")->text(), QStringLiteral("1 – 50，精确度 1"));
     }
 
+    // Ctrl+Shift+D from the big display opens the window over it, below the commitment, which
+    // no window covers; closed, the display gives the room back.
+    void fromTheBigDisplay() {
+        Program p;
+        QVERIFY(p.start(QStringLiteral("1"), QStringLiteral("50"), QStringLiteral("1")));
+        QTest::keyClick(&p.randomform, Qt::Key_F5);
+        auto* display = p.randomform.findChild<tavrin::BigDisplay*>();
+        QVERIFY(display != nullptr && QTest::qWaitForWindowExposed(display));
+        const int before = display->grid().cells.size();
+        QTest::keyClick(display, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+        auto* window = p.randomform.findChild<NotaryWindow*>();
+        QVERIFY(window != nullptr && window->isVisible());
+        QCOMPARE(window->parentWidget(), display);
+        const tavrin::NumberGrid grid = display->grid();
+        QCOMPARE(grid.cells.size(), 4);
+        const QRect covered = window->frameGeometry();
+        for (const QRect& cell : grid.cells) {
+            const QRect onScreen(display->mapToGlobal(cell.topLeft()), cell.size());
+            QVERIFY2(!onScreen.intersects(covered), "the window covers the commitment");
+        }
+        window->close();
+        QVERIFY(!window->isVisible());
+        QCOMPARE(display->grid().cells.size(), before);
+    }
+
     void drawAppendsToRecordAndSavesCertificate() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
