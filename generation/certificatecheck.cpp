@@ -228,8 +228,9 @@ std::optional<std::string_view> CheckCertificate(std::string_view text) {
     }
     const auto bad = [](Field field) { return std::optional<std::string_view>(kFields[field]); };
 
-    if (values[kAlgorithmLine] != kAlgorithm)
+    if (values[kAlgorithmLine] != kAlgorithm && values[kAlgorithmLine] != kAlgorithmOne)
         return bad(kAlgorithmLine);
+    const Version version = values[kAlgorithmLine] == kAlgorithmOne ? Version::One : Version::Two;
     if (!ValidTime(values[kTime]))
         return bad(kTime);
     Inputs inputs;
@@ -261,7 +262,7 @@ std::optional<std::string_view> CheckCertificate(std::string_view text) {
     if (admissible == 0 || (!inputs.repeat && inputs.count > admissible))
         return bad(kExcluded);
 
-    const std::string inputText = InputText(inputs);
+    const std::string inputText = InputText(inputs, version);
     const std::optional<Digest> fingerprint = ReadHex(values[kFingerprint]);
     if (!fingerprint || *fingerprint != Sha256(inputText))
         return bad(kFingerprint);
@@ -269,7 +270,7 @@ std::optional<std::string_view> CheckCertificate(std::string_view text) {
     if (!commitment)
         return bad(kCommitment);
     const std::optional<Digest> secret = ReadHex(values[kSecret]);
-    if (!secret || Commitment(*secret) != *commitment)
+    if (!secret || Commitment(*fingerprint, *secret, version) != *commitment)
         return bad(kSecret);
     if (TrimBlanks(values[kInput]) != values[kInput])
         return bad(kInput);

@@ -137,12 +137,20 @@ Digest DrawSecret() {
     return secret;
 }
 
-Digest Commitment(const Digest& secret) {
-    return Sha256(std::string_view(reinterpret_cast<const char*>(secret.data()), secret.size()));
+std::string_view AlgorithmName(Version version) {
+    return version == Version::One ? kAlgorithmOne : kAlgorithm;
 }
 
-std::string InputText(const Inputs& inputs) {
-    std::string text(kAlgorithm);
+Digest Commitment(const Digest& fingerprint, const Digest& secret, Version version) {
+    std::string message;
+    if (version == Version::Two)
+        message.append(reinterpret_cast<const char*>(fingerprint.data()), fingerprint.size());
+    message.append(reinterpret_cast<const char*>(secret.data()), secret.size());
+    return Sha256(message);
+}
+
+std::string InputText(const Inputs& inputs, Version version) {
+    std::string text(AlgorithmName(version));
     text += "\nmin=" + FormatInt64(inputs.minimum);
     text += "\nmax=" + FormatInt64(inputs.maximum);
     text += "\nstep=" + FormatInt64(inputs.step);
@@ -254,13 +262,14 @@ InputsFromEntries(std::string_view minimumText, std::string_view maximumText,
 }
 
 Certificate Notarize(const Inputs& inputs, const Digest& secret, std::string_view participant,
-                     std::string time) {
+                     std::string time, Version version) {
     Certificate certificate;
+    certificate.version = version;
     certificate.time = std::move(time);
     certificate.inputs = inputs;
-    const std::string text = InputText(inputs);
+    const std::string text = InputText(inputs, version);
     certificate.fingerprint = Sha256(text);
-    certificate.commitment = Commitment(secret);
+    certificate.commitment = Commitment(certificate.fingerprint, secret, version);
     certificate.secret = secret;
     certificate.input = std::string(TrimBlanks(participant));
     certificate.key = DrawKey(text, secret, participant);
@@ -271,10 +280,10 @@ Certificate Notarize(const Inputs& inputs, const Digest& secret, std::string_vie
 std::string WriteCertificate(const Certificate& certificate) {
     std::string text(kCertificateTitle);
     text += "\nalgorithm=";
-    text += kAlgorithm;
+    text += AlgorithmName(certificate.version);
     text += "\ntime=" + certificate.time + '\n';
     // The inputs text's lines after its first.
-    const std::string inputs = InputText(certificate.inputs);
+    const std::string inputs = InputText(certificate.inputs, certificate.version);
     text += inputs.substr(inputs.find('\n') + 1);
     text += "fingerprint=" + Hex(certificate.fingerprint);
     text += "\ncommitment=" + Hex(certificate.commitment);

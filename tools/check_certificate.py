@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks a Tavrin 公证抽取证书 (algorithm tavrin-draw-1) on its own, with the standard library.
+"""Checks a Tavrin 公证抽取证书 (tavrin-draw-2 or tavrin-draw-1) on its own, with the standard library.
 Usage: check_certificate.py FILE. Prints 证书有效 (exit 0) or 证书无效：<first bad field> (exit 1);
 exit 2 when the file cannot be read or is not UTF-8 text. Line ends, a BOM and blank lines at the
 end are no part of it.
@@ -90,7 +90,7 @@ def check(data):
         line = parts[i]
         need(line == "Tavrin 公证抽取证书" if i == 0 else line.startswith(name + "="), name)
         v[name] = line[len(name) + 1:]
-    need(v["algorithm"] == "tavrin-draw-1", "algorithm")
+    need(v["algorithm"] in ("tavrin-draw-1", "tavrin-draw-2"), "algorithm")
     need(valid_time(v["time"]), "time")
     lo = integer(v["min"], -2**31, 2**31 - 1, "min")
     hi = integer(v["max"], lo, 2**31 - 1, "max")
@@ -106,11 +106,13 @@ def check(data):
     need(not (repeat and E) and R >= 1 and (repeat or count <= R), "excluded")
     gaps = [x // step - first - i for i, x in enumerate(E)]  # admitted numbers below each
     L = lambda k: (first + k + bisect.bisect_right(gaps, k)) * step  # the k-th admitted number
-    T = ("tavrin-draw-1\n" + "".join(f"{n}={v[n]}\n" for n in FIELDS[3:9])).encode()
-    need(digest(v["fingerprint"], "fingerprint") == hashlib.sha256(T).digest(), "fingerprint")
+    T = (v["algorithm"] + "\n" + "".join(f"{n}={v[n]}\n" for n in FIELDS[3:9])).encode()
+    F = hashlib.sha256(T).digest()
+    need(digest(v["fingerprint"], "fingerprint") == F, "fingerprint")
     C = digest(v["commitment"], "commitment")
     S = digest(v["secret"], "secret")
-    need(hashlib.sha256(S).digest() == C, "secret")
+    # tavrin-draw-1 commits to S alone, tavrin-draw-2 to the fingerprint and S together
+    need(hashlib.sha256((F if v["algorithm"] == "tavrin-draw-2" else b"") + S).digest() == C, "secret")
     need(v["input"].strip(" \t") == v["input"], "input")
     K = hashlib.sha256(T + b"\0" + S + b"\0" + v["input"].encode()).digest()
     need(digest(v["key"], "key") == K, "key")

@@ -80,6 +80,7 @@ class TestNotary : public QObject {
 private slots:
     // The vectors the README publishes, for the secret 00 01 .. 1f.
     void fixedVectors_data() {
+        QTest::addColumn<int>("version");
         QTest::addColumn<qint64>("minimum");
         QTest::addColumn<qint64>("maximum");
         QTest::addColumn<qint64>("step");
@@ -88,32 +89,65 @@ private slots:
         QTest::addColumn<std::vector<std::int64_t>>("excluded");
         QTest::addColumn<QString>("participant");
         QTest::addColumn<QByteArray>("fingerprint");
+        QTest::addColumn<QByteArray>("commitment");
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<QByteArray>("result");
-        QTest::newRow("no repeat")
-            << 1LL << 10LL << 1LL << 3 << false << std::vector<std::int64_t>{} << "12345"
-            << QByteArray("94369e2a5fae946080fa8731fd63668f5a564350047864c67591e7c310918f35")
+        const int one = int(Version::One);
+        const int two = int(Version::Two);
+        const QByteArray c1("630dcd2966c4336691125448bbb25b4ff412a49c732db2c8abc1b8581bd710dd");
+        QTest::newRow("1: no repeat")
+            << one << 1LL << 10LL << 1LL << 3 << false << std::vector<std::int64_t>{} << "12345"
+            << QByteArray("94369e2a5fae946080fa8731fd63668f5a564350047864c67591e7c310918f35") << c1
             << QByteArray("fb0f4a9f67c283400c19e3c3d495a037b9d4df77b29c9b5e54cc1d20b455e45b")
             << QByteArray("4,5,9");
-        QTest::newRow("repeats, blanks trimmed")
-            << 1LL << 6LL << 1LL << 10 << true << std::vector<std::int64_t>{} << "  2026 lottery\t"
-            << QByteArray("b9086f527aa1bfb8af3dd0055db61f111a58e81840a1b8510ecd3bbe31eada64")
+        QTest::newRow("1: repeats, blanks trimmed")
+            << one << 1LL << 6LL << 1LL << 10 << true << std::vector<std::int64_t>{}
+            << "  2026 lottery\t"
+            << QByteArray("b9086f527aa1bfb8af3dd0055db61f111a58e81840a1b8510ecd3bbe31eada64") << c1
             << QByteArray("e5f694545fe9f24d70260054979c8837b9b1862bf0ec6f3ce7a2dc774faa9af2")
             << QByteArray("1,5,4,5,5,5,2,1,2,6");
-        QTest::newRow("step and excluded")
-            << -20LL << 35LL << 5LL << 4 << false << std::vector<std::int64_t>{-5, 10}
+        QTest::newRow("1: step and excluded")
+            << one << -20LL << 35LL << 5LL << 4 << false << std::vector<std::int64_t>{-5, 10}
             << QString::fromUtf8("学生 0815")
-            << QByteArray("865233e487341c1203c60dc9e1e6e24f1266c6e3dba2e6f66851572575c153f2")
+            << QByteArray("865233e487341c1203c60dc9e1e6e24f1266c6e3dba2e6f66851572575c153f2") << c1
             << QByteArray("756429b398f6f839084886169d9fb3ad35ba7cc18fe769697ea7dde1567d9bf7")
             << QByteArray("-10,5,-15,30");
-        QTest::newRow("the whole 32-bit range")
-            << -2147483648LL << 2147483647LL << 1LL << 5 << false << std::vector<std::int64_t>{}
-            << QString()
-            << QByteArray("c04d4b8bf9b59aec7ddfeec729c5a68d786baf8e0668d16ba74824068c1ad851")
+        QTest::newRow("1: the whole 32-bit range")
+            << one << -2147483648LL << 2147483647LL << 1LL << 5 << false
+            << std::vector<std::int64_t>{} << QString()
+            << QByteArray("c04d4b8bf9b59aec7ddfeec729c5a68d786baf8e0668d16ba74824068c1ad851") << c1
             << QByteArray("d0ac2ce8144f1a74822eb39e840c305f20f35e7ce21759a2524e94bd227f3576")
             << QByteArray("-603699048,249365924,-1352288034,1711734219,1668975662");
+        QTest::newRow("2: no repeat")
+            << two << 1LL << 10LL << 1LL << 3 << false << std::vector<std::int64_t>{} << "12345"
+            << QByteArray("88add22691da8fbef9887864a5501b705c295346e555ce48a6d950388237c7f2")
+            << QByteArray("3fc1b3ef91c68024801c5539498d62adcd5a0a7e6b3ebe8be6f743fe357067bb")
+            << QByteArray("9089698db2d0e368a85b0b68bd18eebaf83bb0ea920e5364546569ea0c611507")
+            << QByteArray("5,1,10");
+        QTest::newRow("2: repeats, blanks trimmed")
+            << two << 1LL << 6LL << 1LL << 10 << true << std::vector<std::int64_t>{}
+            << "  2026 lottery\t"
+            << QByteArray("0fa51a0f64c6801ec47c28e39ce92220e8c9a676c21dca4ab31395cb1c5af62a")
+            << QByteArray("ea9ac6125d73c8f320d92b5131c806143ea29dbcf75e02e029bbf140c81c07b2")
+            << QByteArray("516d7d471ef6870060cf40df686987942d7a1b35e4c7f697d339840b360d1eac")
+            << QByteArray("3,4,4,6,3,1,4,3,1,5");
+        QTest::newRow("2: step and excluded")
+            << two << -20LL << 35LL << 5LL << 4 << false << std::vector<std::int64_t>{-5, 10}
+            << QString::fromUtf8("学生 0815")
+            << QByteArray("28797c5bbff9c63558daa9d0744ee54250c7efb5fdc35f69ac2211e99e29d19c")
+            << QByteArray("4dbdef8e887294f0544dabdda2b1e8f3eb710666c8f4b1944b0afb0c552b156c")
+            << QByteArray("78f56ec046ccfb8a367287452cf48c7f97ff3f254fa88b93648f6f846c47d663")
+            << QByteArray("0,35,15,-20");
+        QTest::newRow("2: the whole 32-bit range")
+            << two << -2147483648LL << 2147483647LL << 1LL << 5 << false
+            << std::vector<std::int64_t>{} << QString()
+            << QByteArray("f9affb3f21072c5d2a6eb52d3591cfa31e42479caeebe2757275c9bdcc567bff")
+            << QByteArray("925104eeb10f31afb69e9bcf42533836b640bc3900cdf9159e8479081257bf5b")
+            << QByteArray("4e15ced85feeb6d6745bcf4e0e889df6724d3563132f3b607e8c6ba9bfaffdf7")
+            << QByteArray("1218253384,759246304,1114764137,-1031502882,-1762994326");
     }
     void fixedVectors() {
+        QFETCH(int, version);
         QFETCH(qint64, minimum);
         QFETCH(qint64, maximum);
         QFETCH(qint64, step);
@@ -122,17 +156,36 @@ private slots:
         QFETCH(std::vector<std::int64_t>, excluded);
         QFETCH(QString, participant);
         QFETCH(QByteArray, fingerprint);
+        QFETCH(QByteArray, commitment);
         QFETCH(QByteArray, key);
         QFETCH(QByteArray, result);
         const Inputs inputs = Make(minimum, maximum, step, std::uint64_t(count), repeat, excluded);
-        const Certificate certificate = Notarize(
-            inputs, CountingSecret(), participant.toStdString(), "2026-01-01T00:00:00+00:00");
+        const Certificate certificate =
+            Notarize(inputs, CountingSecret(), participant.toStdString(),
+                     "2026-01-01T00:00:00+00:00", Version(version));
         QCOMPARE(Hex(certificate.fingerprint), fingerprint.toStdString());
-        QCOMPARE(Hex(certificate.commitment),
-                 std::string("630dcd2966c4336691125448bbb25b4ff412a49c732db2c8abc1b8581bd710dd"));
+        QCOMPARE(Hex(certificate.commitment), commitment.toStdString());
         QCOMPARE(Hex(certificate.key), key.toStdString());
         QCOMPARE(Joined(certificate.result), result.toStdString());
         QCOMPARE(CheckCertificate(WriteCertificate(certificate)), std::nullopt);
+    }
+
+    // A whole certificate made again with the same secret over other inputs (a record with one
+    // number more left out, a narrower range) keeps the published commitment in the first
+    // version; in the second the commitment shows the change.
+    void commitmentBindsTheInputs() {
+        const Inputs published = Make(1, 40, 1, 3, false, {7});
+        for (const Inputs& other :
+             {Make(1, 40, 1, 3, false, {7, 12}), Make(1, 30, 1, 3, false, {7})}) {
+            for (const Version version : {Version::One, Version::Two}) {
+                const Certificate first = Notarize(published, CountingSecret(), "5",
+                                                   "2026-01-01T00:00:00+00:00", version);
+                const Certificate again =
+                    Notarize(other, CountingSecret(), "5", "2026-01-01T00:00:00+00:00", version);
+                QCOMPARE(CheckCertificate(WriteCertificate(again)), std::nullopt);
+                QCOMPARE(first.commitment == again.commitment, version == Version::One);
+            }
+        }
     }
 
     // All of a range without repeats is each of its numbers once.
@@ -219,7 +272,8 @@ private slots:
             QTest::newRow(name) << QByteArray(field) << QByteArray::fromStdString(value)
                                 << QByteArray(reported);
         };
-        row("algorithm", "algorithm", "tavrin-draw-2", "algorithm");
+        row("algorithm: unknown", "algorithm", "tavrin-draw-3", "algorithm");
+        row("algorithm: the first version", "algorithm", "tavrin-draw-1", "fingerprint");
         row("time: month 13", "time", "2026-13-01T09:30:00+08:00", "time");
         row("time: 29 February of a common year", "time", "2025-02-29T09:30:00+08:00", "time");
         row("time: no offset", "time", "2026-03-01T09:30:00", "time");

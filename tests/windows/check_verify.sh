@@ -38,6 +38,17 @@ key|s/^key=f/key=e/|key
 result|s/^result=4,5,9$/result=4,5,8/|result
 CASES
 
+# The second version, which commits to the inputs too: a range changed with its fingerprint
+# made again no longer matches the commitment.
+sample2=$(dirname "$sample")/sample-2.txt
+out=$(run "$sample2") || { echo "tavrin-draw-2 certificate refused: $out"; exit 1; }
+[[ $out == "证书有效" ]] || { echo "unexpected output: $out"; exit 1; }
+sed -e 's/^fingerprint=.*/fingerprint=0000000000000000000000000000000000000000000000000000000000000000/' \
+    "$sample2" > "$work/t2.txt"
+status=0
+out=$(run "$work/t2.txt") || status=$?
+[[ $status == 1 && $out == "证书无效：fingerprint" ]] || { echo "draw-2 fingerprint: $out"; exit 1; }
+
 # A file named in Chinese.
 cp "$sample" "$work/证书.txt"
 out=$(run "$work/证书.txt") || { echo "certificate named in Chinese refused: $out"; exit 1; }

@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(Child<QLabel>(window, "count")->text(), QStringLiteral("1"));
         QCOMPARE(Child<QLabel>(window, "fingerprint")->text().toStdString(),
                  tavrin::notary::Hex(tavrin::notary::Sha256(
-                     "tavrin-draw-1\nmin=1\nmax=50\nstep=1\ncount=1\nrepeat=yes\nexcluded=\n")));
+                     "tavrin-draw-2\nmin=1\nmax=50\nstep=1\ncount=1\nrepeat=yes\nexcluded=\n")));
 
         // The secret the certificate shows is the one committed to.
         Program::draw(window, QStringLiteral("2718"));
@@ -180,7 +180,8 @@ private slots:
         const QString pdf = QString::fromUtf8(pdftotext.readAllStandardOutput());
         for (const QString& line : QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts))
             QVERIFY2(pdf.contains(line), qPrintable(line));
-        QVERIFY(pdf.contains(QStringLiteral("不能证明记录或名单本身是对的")));
+        QVERIFY(
+            QString(pdf).remove(u'\n').contains(QStringLiteral("不能证明记录或名单本身是对的")));
     }
 
     // Cancelling the save keeps the draw on the record; 保存证书… saves it later.
@@ -438,12 +439,13 @@ private slots:
         QVERIFY(dir.isValid());
         const std::string valid = tavrin::notary::WriteCertificate(tavrin::notary::Notarize(
             {1, 10, 1, 3, false, {}}, tavrin::notary::Digest{}, "7", "2026-12-17T10:00:00+08:00"));
-        const std::string tampered = valid.substr(0, valid.size() - 2) + "0\n";
+        const std::string tampered =
+            QByteArray::fromStdString(valid).replace("input=7", "input=8").toStdString();
         Program p;
         p.randomform.show();
         for (const auto& [name, text, verdict] :
              {std::tuple{"valid.txt", valid, QStringLiteral("证书有效")},
-              std::tuple{"tampered.txt", tampered, QStringLiteral("证书无效：result")}}) {
+              std::tuple{"tampered.txt", tampered, QStringLiteral("证书无效：key")}}) {
             const QString path = dir.filePath(QString::fromLatin1(name));
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));

@@ -106,11 +106,20 @@ public:
         }
         rows_.push_back({QString(), body_});
         add(FromUtf8(std::string(notary::kNotesHeading)), body_);
-        add(QStringLiteral(
-                "这份证书证明：抽取结果由上面的输入按 tavrin-draw-1 算法确定地得出；秘密 S 在参与者"
-                "输入 P 之前就已固定（它的承诺 C 在输入前公布）。它不能证明记录或名单本身是对的，"
-                "除非输入的指纹 F 在抽取前已经公布。time 一栏不在任何哈希之内，只作参考。"),
-            body_);
+        if (certificate.version == notary::Version::One)
+            add(QStringLiteral(
+                    "这份证书证明：抽取结果由上面的输入按 tavrin-draw-1 算法确定地得出；"
+                    "秘密 S 在参与者输入 P 之前就已固定（它的承诺 C 在输入前公布）。它不能"
+                    "证明记录或名单本身是对的，除非输入的指纹 F 在抽取前已经公布。time "
+                    "一栏不在任何哈希之内，只作参考。"),
+                body_);
+        else
+            add(QStringLiteral("这份证书证明：抽取结果由上面的输入按 tavrin-draw-2 算法确定地得出；"
+                               "秘密 S 和输入（范围、个数、是否重复、不参加的数）在参与者输入 P "
+                               "之前就已固定：它们的承诺 C 在输入前公布。它不能证明记录或名单本身是"
+                               "对的，只证明抽取时用的就是公布 C 时的那些。time 一栏不在任何哈希"
+                               "之内，只作参考。"),
+                body_);
         add(QStringLiteral("任何人都可以离线核对：tavrin --verify 证书.txt，或用 Python 标准库写的 "
                            "tools/check_certificate.py；算法见 Tavrin 的 README。"),
             body_);
@@ -235,12 +244,12 @@ NotaryWindow::NotaryWindow(DialogSeam& dialogs, notary::Inputs inputs, const QSt
         inputs_.repeat
             ? QStringLiteral("否")
             : QStringLiteral("是（记录中已有的 %1 个数不参加）").arg(inputs_.excluded.size()));
-    ui->fingerprint->setText(Hex(notary::Sha256(notary::InputText(inputs_))));
+    const notary::Digest fingerprint = notary::Sha256(notary::InputText(inputs_));
+    ui->fingerprint->setText(Hex(fingerprint));
 
     // The secret first, then its commitment on show; only then may the participant type.
     secret_ = notary::DrawSecret();
-    ui->commitment->setText(Hex(notary::Sha256(
-        std::string_view(reinterpret_cast<const char*>(secret_.data()), secret_.size()))));
+    ui->commitment->setText(Hex(notary::Commitment(fingerprint, secret_, notary::Version::Two)));
     ui->input->setEnabled(true);
     ui->drawbutton->setEnabled(true);
     ui->input->setFocus(Qt::OtherFocusReason);
