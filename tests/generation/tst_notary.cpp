@@ -488,8 +488,9 @@ private slots:
                 byte = static_cast<std::uint8_t>(random.bounded(256));
             std::string participant =
                 std::to_string(random.generate()) + (round % 3 ? " 彩票" : "");
-            std::string text = WriteCertificate(
-                Notarize(inputs, secret, participant, "2026-12-17T15:00:00-05:30"));
+            std::string text =
+                WriteCertificate(Notarize(inputs, secret, participant, "2026-12-17T15:00:00-05:30",
+                                          round % 4 == 3 ? Version::One : Version::Two));
             if (round % 2 == 0) { // one byte changed, perhaps the form, perhaps a value
                 const auto at = random.bounded(std::uint32_t(text.size()));
                 text[at] = static_cast<char>(text[at] ^ (1 << random.bounded(7)));
@@ -499,7 +500,8 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(text.data(), qint64(text.size()));
             paths << path;
-            verdicts << Verdict(text);
+            verdicts << (IsUtf8Text(text) ? Verdict(text)
+                                          : QString::fromUtf8("证书文件不是 UTF-8 文本"));
         }
         // One interpreter for all of them (it takes half a second to start on a loaded machine),
         // and the command itself on the first two, for its exit status.
@@ -508,6 +510,7 @@ private slots:
             "for path in sys.argv[2:]:\n"
             "    try: c.check(open(path, 'rb').read()); v = '证书有效'\n"
             "    except c.Bad as bad: v = '证书无效：' + str(bad)\n"
+            "    except c.NotText: v = '证书文件不是 UTF-8 文本'\n"
             "    sys.stdout.buffer.write((v + '\\n').encode())\n");
         QProcess all;
         all.start(python,
@@ -521,7 +524,9 @@ private slots:
             one.start(python, {checker, paths[i]});
             QVERIFY(one.waitForFinished(60000));
             QCOMPARE(QString::fromUtf8(one.readAllStandardOutput()), verdicts[i] + u'\n');
-            QCOMPARE(one.exitCode(), verdicts[i] == QString::fromUtf8("证书有效") ? 0 : 1);
+            QCOMPARE(one.exitCode(), verdicts[i] == QString::fromUtf8("证书有效")            ? 0
+                                     : verdicts[i].startsWith(QString::fromUtf8("证书无效")) ? 1
+                                                                                             : 2);
         }
 #endif
     }
