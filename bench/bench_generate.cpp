@@ -3,6 +3,7 @@
 // and without repeats, and a no-repeat press over a record of a million words, each beside a
 // plain standard-library baseline of the same work; the verifiable draw of a million numbers
 // without repeats over the whole 32-bit range, and the check of its certificate, beside them.
+#include "certificatecheck.h"
 #include "drawpool.h"
 #include "engine.h"
 #include "notary.h"

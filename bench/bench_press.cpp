@@ -3,8 +3,12 @@
 // 100 with repeats, a million from 1 to 1,000,000 without. One number without repeats from a
 // record that already holds a million, beside the same press on an empty record. And the memory
 // the program holds after a press of a million numbers and 清除, beside what it held at start.
+// A 公证抽取 of a million numbers at its window beside the draw alone, and its certificate saved.
 #include "Unit1.h"
+#include "notary.h"
+#include "notarywindow.h"
 #include "recordbox.h"
+#include "savefile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -42,6 +47,7 @@ public:
     }
     bool ask(QWidget*, const QString&, const QString&) override { return true; }
     Choice askOrCancel(QWidget*, const QString&, const QString&) override { return Choice::Cancel; }
+    Choice askToSave(QWidget*, const QString&, const QString&) override { return Choice::Cancel; }
     QString getListFileName(QWidget*) override { return {}; }
     std::optional<QString> getDrawCount(QWidget*, int) override { return QString::number(count_); }
     std::unique_ptr<Progress> startProgress(QWidget*, const QString&, const QString&) override {
@@ -195,5 +201,48 @@ BENCHMARK(PressNoRepeatsOnARecord)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+// A 公证抽取 of a million numbers from 1 .. 1,000,000 without repeats through the window: the
+// window opened, the participant's text typed, 抽取 pressed, the numbers shown and recorded (the
+// save dialog cancelled); beside the draw alone, and the saving of its certificate as text and
+// PDF.
+constexpr tavrin::notary::Inputs kMillion{1, 1'000'000, 1, 1'000'000, false, {}};
+
+void NotaryDrawAlone(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tavrin::notary::Notarize(kMillion, tavrin::notary::Digest{1},
+                                                          "2026", "2026-12-17T10:00:00+08:00"));
+}
+BENCHMARK(NotaryDrawAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void NotaryDrawAtTheWindow(benchmark::State& state) {
+    Window window("1", "1000000", 1'000'000, true);
+    for (auto _ : state) {
+        Child<QAction>(&window.randomform, "notarydraw")->trigger();
+        auto* notary = window.randomform.findChild<tavrin::NotaryWindow*>();
+        Child<QLineEdit>(notary, "input")->setText(QStringLiteral("2026"));
+        Child<QPushButton>(notary, "drawbutton")->click();
+        notary->repaint();
+        window.randomform.repaint();
+        state.PauseTiming();
+        window.clear();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(NotaryDrawAtTheWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void NotaryCertificateSaved(benchmark::State& state) {
+    const tavrin::notary::Certificate certificate = tavrin::notary::Notarize(
+        kMillion, tavrin::notary::Digest{1}, "2026", "2026-12-17T10:00:00+08:00");
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        tavrin::records::SaveFile(
+            dir.filePath(QStringLiteral("c.txt")),
+            QByteArray::fromStdString(tavrin::notary::WriteCertificate(certificate)));
+        tavrin::WriteCertificatePdf(dir.filePath(QStringLiteral("c.pdf")), certificate);
+    }
+}
+BENCHMARK(NotaryCertificateSaved)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

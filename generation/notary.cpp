@@ -1,7 +1,8 @@
 // The verifiable draw: SHA-256 from libsodium, the draw over a conceptual array whose swapped
-// places alone are stored, and the strict certificate reader.
+// places alone are stored, and the certificate's text (certificatecheck.cpp reads it back).
 #include "notary.h"
 
+#include "arith.h"
 #include "numbertext.h"
 #include "random.h"
 
@@ -16,15 +17,6 @@
 namespace tavrin::notary {
 
 namespace {
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-    const std::int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
-    return -FloorDiv(-a, b);
-}
 
 // The admissible numbers in ascending order: the multiples of the step in the range less the
 // excluded ones, reached by rank without listing them.
@@ -108,7 +100,9 @@ private:
 // 40 a number drawn.
 constexpr std::uint64_t kDenseFactor = 8;
 
-std::string Joined(std::span<const std::int64_t> numbers) {
+} // namespace
+
+std::string JoinNumbers(std::span<const std::int64_t> numbers) {
     std::string text;
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         if (i != 0)
@@ -118,7 +112,9 @@ std::string Joined(std::span<const std::int64_t> numbers) {
     return text;
 }
 
-} // namespace
+std::uint64_t AdmissibleCount(const Inputs& inputs) {
+    return Admissible(inputs).size();
+}
 
 Digest Sha256(std::string_view bytes) {
     StartSodium();
@@ -141,14 +137,26 @@ Digest DrawSecret() {
     return secret;
 }
 
-std::string InputText(const Inputs& inputs) {
-    std::string text(kAlgorithm);
+std::string_view AlgorithmName(Version version) {
+    return version == Version::One ? kAlgorithmOne : kAlgorithm;
+}
+
+Digest Commitment(const Digest& fingerprint, const Digest& secret, Version version) {
+    std::string message;
+    if (version == Version::Two)
+        message.append(reinterpret_cast<const char*>(fingerprint.data()), fingerprint.size());
+    message.append(reinterpret_cast<const char*>(secret.data()), secret.size());
+    return Sha256(message);
+}
+
+std::string InputText(const Inputs& inputs, Version version) {
+    std::string text(AlgorithmName(version));
     text += "\nmin=" + FormatInt64(inputs.minimum);
     text += "\nmax=" + FormatInt64(inputs.maximum);
     text += "\nstep=" + FormatInt64(inputs.step);
     text += "\ncount=" + std::to_string(inputs.count);
     text += inputs.repeat ? "\nrepeat=yes" : "\nrepeat=no";
-    text += "\nexcluded=" + Joined(inputs.excluded);
+    text += "\nexcluded=" + JoinNumbers(inputs.excluded);
     text += '\n';
     return text;
 }
@@ -254,14 +262,14 @@ InputsFromEntries(std::string_view minimumText, std::string_view maximumText,
 }
 
 Certificate Notarize(const Inputs& inputs, const Digest& secret, std::string_view participant,
-                     std::string time) {
+                     std::string time, Version version) {
     Certificate certificate;
+    certificate.version = version;
     certificate.time = std::move(time);
     certificate.inputs = inputs;
-    const std::string text = InputText(inputs);
+    const std::string text = InputText(inputs, version);
     certificate.fingerprint = Sha256(text);
-    certificate.commitment =
-        Sha256(std::string_view(reinterpret_cast<const char*>(secret.data()), secret.size()));
+    certificate.commitment = Commitment(certificate.fingerprint, secret, version);
     certificate.secret = secret;
     certificate.input = std::string(TrimBlanks(participant));
     certificate.key = DrawKey(text, secret, participant);
@@ -272,261 +280,19 @@ Certificate Notarize(const Inputs& inputs, const Digest& secret, std::string_vie
 std::string WriteCertificate(const Certificate& certificate) {
     std::string text(kCertificateTitle);
     text += "\nalgorithm=";
-    text += kAlgorithm;
+    text += AlgorithmName(certificate.version);
     text += "\ntime=" + certificate.time + '\n';
     // The inputs text's lines after its first.
-    const std::string inputs = InputText(certificate.inputs);
+    const std::string inputs = InputText(certificate.inputs, certificate.version);
     text += inputs.substr(inputs.find('\n') + 1);
     text += "fingerprint=" + Hex(certificate.fingerprint);
     text += "\ncommitment=" + Hex(certificate.commitment);
     text += "\nsecret=" + Hex(certificate.secret);
     text += "\ninput=" + certificate.input;
     text += "\nkey=" + Hex(certificate.key);
-    text += "\nresult=" + Joined(certificate.result);
+    text += "\nresult=" + JoinNumbers(certificate.result);
     text += '\n';
     return text;
-}
-
-namespace {
-
-constexpr std::array<std::string_view, 15> kFields = {
-    "title",    "algorithm",   "time",       "min",    "max",   "step", "count", "repeat",
-    "excluded", "fingerprint", "commitment", "secret", "input", "key",  "result"};
-
-enum Field : std::size_t {
-    kTitle,
-    kAlgorithmLine,
-    kTime,
-    kMin,
-    kMax,
-    kStep,
-    kCount,
-    kRepeat,
-    kExcluded,
-    kFingerprint,
-    kCommitment,
-    kSecret,
-    kInput,
-    kKey,
-    kResult,
-};
-
-bool IsDigitChar(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool ValidUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        std::uint32_t code = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-            code = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            code = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (text.size() - i < length)
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-            (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
-            return false;
-        i += length;
-    }
-    return true;
-}
-
-// A whole number as FormatInt64 writes it, from `low` to `high`.
-std::optional<std::int64_t> Canonical(std::string_view text, std::int64_t low, std::int64_t high) {
-    const bool negative = !text.empty() && text[0] == '-';
-    const std::string_view digits = negative ? text.substr(1) : text;
-    if (digits.empty() || digits.size() > 10 ||
-        (digits[0] == '0' && (digits.size() > 1 || negative)))
-        return std::nullopt;
-    std::int64_t value = 0;
-    for (const char c : digits) {
-        if (!IsDigitChar(c))
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    if (negative)
-        value = -value;
-    if (value < low || value > high)
-        return std::nullopt;
-    return value;
-}
-
-std::optional<Digest> ReadHex(std::string_view text) {
-    if (text.size() != 64)
-        return std::nullopt;
-    Digest digest{};
-    for (std::size_t i = 0; i < 64; ++i) {
-        const char c = text[i];
-        int value = 0;
-        if (IsDigitChar(c))
-            value = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            value = c - 'a' + 10;
-        else
-            return std::nullopt;
-        digest[i / 2] = static_cast<std::uint8_t>(digest[i / 2] * 16 + value);
-    }
-    return digest;
-}
-
-// Two or four digits from `from` as a number in low .. high.
-bool DigitsIn(std::string_view text, std::size_t from, std::size_t length, int low, int high,
-              int& value) {
-    value = 0;
-    for (std::size_t i = from; i < from + length; ++i) {
-        if (!IsDigitChar(text[i]))
-            return false;
-        value = value * 10 + (text[i] - '0');
-    }
-    return value >= low && value <= high;
-}
-
-// yyyy-MM-ddTHH:mm:ss+HH:mm (or -HH:mm): a date of the calendar, a time of the day, an offset
-// under a day.
-bool ValidTime(std::string_view text) {
-    if (text.size() != 25 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
-        text[13] != ':' || text[16] != ':' || (text[19] != '+' && text[19] != '-') ||
-        text[22] != ':')
-        return false;
-    int year = 0, month = 0, day = 0, value = 0;
-    if (!DigitsIn(text, 0, 4, 1, 9999, year) || !DigitsIn(text, 5, 2, 1, 12, month))
-        return false;
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    const int days = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-    return DigitsIn(text, 8, 2, 1, days, day) && DigitsIn(text, 11, 2, 0, 23, value) &&
-           DigitsIn(text, 14, 2, 0, 59, value) && DigitsIn(text, 17, 2, 0, 59, value) &&
-           DigitsIn(text, 20, 2, 0, 23, value) && DigitsIn(text, 23, 2, 0, 59, value);
-}
-
-// The excluded numbers: ascending, each a multiple of the step in the range.
-std::optional<std::vector<std::int64_t>> ReadExcluded(std::string_view text, const Inputs& inputs) {
-    std::vector<std::int64_t> numbers;
-    if (text.empty())
-        return numbers;
-    for (;;) {
-        const std::size_t comma = text.find(',');
-        const std::optional<std::int64_t> number =
-            Canonical(text.substr(0, comma), inputs.minimum, inputs.maximum);
-        if (!number || *number % inputs.step != 0 ||
-            (!numbers.empty() && *number <= numbers.back()))
-            return std::nullopt;
-        numbers.push_back(*number);
-        if (comma == std::string_view::npos)
-            return numbers;
-        text.remove_prefix(comma + 1);
-    }
-}
-
-constexpr std::int64_t kInt32Min = -2147483648LL;
-constexpr std::int64_t kInt32Max = 2147483647LL;
-constexpr std::uint64_t kMostNumbers = 1'000'000;
-
-} // namespace
-
-std::span<const std::string_view> FieldNames() {
-    return kFields;
-}
-
-std::optional<std::string_view> CheckCertificate(std::string_view text) {
-    // The lines, each ended by "\n"; the values after "<field>=".
-    std::array<std::string_view, kFields.size()> values;
-    for (std::size_t field = 0; field < kFields.size(); ++field) {
-        const std::size_t end = text.find('\n');
-        if (end == std::string_view::npos)
-            return kFields[field];
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(end + 1);
-        if (!ValidUtf8(line))
-            return kFields[field];
-        if (field == kTitle) {
-            if (line != kCertificateTitle)
-                return kFields[field];
-            continue;
-        }
-        const std::string_view name = kFields[field];
-        if (!line.starts_with(name) || line.substr(name.size(), 1) != "=")
-            return kFields[field];
-        values[field] = line.substr(name.size() + 1);
-    }
-    const auto bad = [](Field field) { return std::optional<std::string_view>(kFields[field]); };
-
-    if (values[kAlgorithmLine] != kAlgorithm)
-        return bad(kAlgorithmLine);
-    if (!ValidTime(values[kTime]))
-        return bad(kTime);
-    Inputs inputs;
-    const std::optional<std::int64_t> minimum = Canonical(values[kMin], kInt32Min, kInt32Max);
-    if (!minimum)
-        return bad(kMin);
-    inputs.minimum = *minimum;
-    const std::optional<std::int64_t> maximum = Canonical(values[kMax], inputs.minimum, kInt32Max);
-    if (!maximum)
-        return bad(kMax);
-    inputs.maximum = *maximum;
-    const std::optional<std::int64_t> step = Canonical(values[kStep], 1, kInt32Max);
-    if (!step || CeilDiv(inputs.minimum, *step) > FloorDiv(inputs.maximum, *step))
-        return bad(kStep);
-    inputs.step = *step;
-    const std::optional<std::int64_t> count =
-        Canonical(values[kCount], 1, static_cast<std::int64_t>(kMostNumbers));
-    if (!count)
-        return bad(kCount);
-    inputs.count = static_cast<std::uint64_t>(*count);
-    if (values[kRepeat] != "yes" && values[kRepeat] != "no")
-        return bad(kRepeat);
-    inputs.repeat = values[kRepeat] == "yes";
-    std::optional<std::vector<std::int64_t>> excluded = ReadExcluded(values[kExcluded], inputs);
-    if (!excluded || (inputs.repeat && !excluded->empty()))
-        return bad(kExcluded);
-    inputs.excluded = std::move(*excluded);
-    const std::uint64_t admissible = Admissible(inputs).size();
-    if (admissible == 0 || (!inputs.repeat && inputs.count > admissible))
-        return bad(kExcluded);
-
-    const std::string inputText = InputText(inputs);
-    const std::optional<Digest> fingerprint = ReadHex(values[kFingerprint]);
-    if (!fingerprint || *fingerprint != Sha256(inputText))
-        return bad(kFingerprint);
-    const std::optional<Digest> commitment = ReadHex(values[kCommitment]);
-    if (!commitment)
-        return bad(kCommitment);
-    const std::optional<Digest> secret = ReadHex(values[kSecret]);
-    if (!secret || Sha256(std::string_view(reinterpret_cast<const char*>(secret->data()),
-                                           secret->size())) != *commitment)
-        return bad(kSecret);
-    if (TrimBlanks(values[kInput]) != values[kInput])
-        return bad(kInput);
-    const Digest key = DrawKey(inputText, *secret, values[kInput]);
-    const std::optional<Digest> givenKey = ReadHex(values[kKey]);
-    if (!givenKey || *givenKey != key)
-        return bad(kKey);
-    if (!text.empty() || values[kResult] != Joined(Draw(inputs, key)))
-        return bad(kResult);
-    return std::nullopt;
 }
 
 } // namespace tavrin::notary

@@ -1,6 +1,7 @@
-// The verifiable draw "tavrin-draw-1": the inputs text and its fingerprint, the secret and its
-// commitment, the key that joins them to the participant's text, the hash stream and the draw
-// it drives, and the certificate that carries all of it, written and checked line by line.
+// The verifiable draw "tavrin-draw-2" (and "tavrin-draw-1" before it): the inputs text and its
+// fingerprint, the secret and its commitment, the key that joins them to the participant's text,
+// the hash stream and the draw it drives, and the certificate text that carries all of it
+// (certificatecheck.h reads it).
 #pragma once
 
 #include "engine.h"
@@ -17,7 +18,12 @@
 
 namespace tavrin::notary {
 
-inline constexpr std::string_view kAlgorithm = "tavrin-draw-1";
+// The versions of the algorithm: the first commits to the secret alone, the second, which new
+// draws use, to the inputs' fingerprint and the secret together. Certificates of both verify.
+enum class Version { One, Two };
+inline constexpr std::string_view kAlgorithmOne = "tavrin-draw-1";
+inline constexpr std::string_view kAlgorithm = "tavrin-draw-2";
+std::string_view AlgorithmName(Version version);
 inline constexpr std::string_view kCertificateTitle = "Tavrin 公证抽取证书";
 
 // A SHA-256 digest, or the 32-byte secret.
@@ -41,8 +47,16 @@ struct Inputs {
     std::vector<std::int64_t> excluded;
 };
 
+// How many numbers the inputs admit; the inputs are in form (step >= 1, the excluded numbers
+// ascending multiples of the step in the range).
+std::uint64_t AdmissibleCount(const Inputs& inputs);
+// The numbers in decimal, comma-separated.
+std::string JoinNumbers(std::span<const std::int64_t> numbers);
+// C = SHA-256(S) in the first version, SHA-256(F || S) in the second.
+Digest Commitment(const Digest& fingerprint, const Digest& secret, Version version);
+
 // The inputs text: its seven lines, each followed by "\n".
-std::string InputText(const Inputs& inputs);
+std::string InputText(const Inputs& inputs, Version version = Version::Two);
 // The participant's text without its leading and trailing blanks (spaces and tabs).
 std::string_view TrimBlanks(std::string_view text);
 // SHA-256(inputs text, 0x00, secret, 0x00, the participant's text trimmed).
@@ -66,6 +80,7 @@ InputsFromEntries(std::string_view minimumText, std::string_view maximumText,
                   bool noRepeat, std::span<const std::string_view> recordWords);
 
 struct Certificate {
+    Version version = Version::Two;
     std::string time; // ISO 8601 with the offset from UTC: 2026-03-01T09:30:00+08:00
     Inputs inputs;
     Digest fingerprint{};
@@ -78,18 +93,9 @@ struct Certificate {
 
 // Draws from the inputs with this secret and participant's text and fills in every field.
 Certificate Notarize(const Inputs& inputs, const Digest& secret, std::string_view participant,
-                     std::string time);
+                     std::string time, Version version = Version::Two);
 
 // The certificate text (UTF-8, "\n" after each line).
 std::string WriteCertificate(const Certificate& certificate);
-
-// The field names of the certificate's lines in their order; the first line is "title".
-std::span<const std::string_view> FieldNames();
-
-// Checks a certificate text: first that its fifteen lines are there in their order, each valid
-// UTF-8 and named, then every value in its form and every derived value against its
-// recomputation from the lines above it. Nothing when it holds; otherwise the name of the first
-// field that does not.
-std::optional<std::string_view> CheckCertificate(std::string_view text);
 
 } // namespace tavrin::notary

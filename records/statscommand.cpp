@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -45,7 +46,34 @@ QString ReadFailureText(const QString& path, const Failure& failure) {
         if (io->errorCode() == 5)
             return QStringLiteral("没有权限读取记录文件“%1”。").arg(shown);
     }
-    return QStringLiteral("无法读取记录文件“%1”：%2").arg(shown, FromUtf8(failure.message()));
+    if (const auto* io = dynamic_cast<const EInOutError*>(&failure))
+        return QStringLiteral("无法读取记录文件“%1”（输入输出错误 %2）。")
+            .arg(shown)
+            .arg(io->errorCode());
+    return QStringLiteral("无法读取记录文件“%1”。").arg(shown);
+}
+
+// Why the entries could not be read or computed with, naming the entry where one is to blame.
+QString EntryFailureText(const QString (&entries)[3], const std::string& separator,
+                         const Failure& failure) {
+    static const QString kNames[3] = {QStringLiteral("最小值"), QStringLiteral("最大值"),
+                                      QStringLiteral("精确度")};
+    std::optional<long double> values[3];
+    for (std::size_t i = 0; i < 3; ++i) {
+        values[i] = TryParseDecimal(entries[i].toStdString(), separator);
+        if (!values[i])
+            return QStringLiteral("%1“%2”不是一个数。").arg(kNames[i], entries[i]);
+    }
+    for (std::size_t i = 0; i < 3; ++i)
+        if (!std::isfinite(static_cast<double>(*values[i])))
+            return QStringLiteral("%1“%2”太大，超出了能计算的范围。").arg(kNames[i], entries[i]);
+    if (dynamic_cast<const EZeroDivide*>(&failure) != nullptr)
+        return QStringLiteral("精确度“%1”太小，无法计算。").arg(entries[2]);
+    if (dynamic_cast<const EOverflow*>(&failure) != nullptr)
+        return QStringLiteral("最小值、最大值和精确度超出了能计算的范围。");
+    if (dynamic_cast<const EInvalidOp*>(&failure) != nullptr)
+        return QStringLiteral("最小值、最大值和精确度无法一起计算：无效的浮点运算。");
+    return QStringLiteral("最小值、最大值和精确度无法一起计算。");
 }
 
 int RunStats(const QStringList& arguments) {
@@ -79,11 +107,17 @@ int RunStats(const QStringList& arguments) {
     try {
         prepared = AdmissibleSet(minimum, maximum, precision, separator);
     } catch (const Failure& failure) {
-        return Refuse(QStringLiteral("最小值、最大值或精确度有误：") + FromUtf8(failure.message()));
+        return Refuse(EntryFailureText(entries, separator, failure));
     }
     if (!prepared->isSet())
         return Refuse(FromUtf8(WarningMessage(prepared->warning())));
 
+    // A FIFO, a device or a socket is no record file; the reader refuses it as it would a
+    // file it may not read, which would name the wrong cause.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return Refuse(QStringLiteral("记录文件“%1”不是普通文件，不读取。")
+                          .arg(QDir::toNativeSeparators(path)));
     RecordFileText file;
     try {
         file = ReadRecordFile(path);

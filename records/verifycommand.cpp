@@ -2,11 +2,13 @@
 // commandoutput.h.
 #include "verifycommand.h"
 
+#include "certificatecheck.h"
 #include "commandoutput.h"
-#include "notary.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstring>
@@ -20,24 +22,47 @@ void WriteLine(const QString& line) {
     WriteText(Stream::Output, line + u'\n');
 }
 
-} // namespace
-
-QString CertificateVerdict(const QByteArray& bytes) {
-    const std::optional<std::string_view> bad =
-        notary::CheckCertificate(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    if (!bad)
-        return QString::fromUtf8(kCertificateValid);
-    return QString::fromUtf8(kCertificateInvalid) +
-           QString::fromUtf8(bad->data(), qsizetype(bad->size()));
+CertificateVerdictText Unchecked(const QString& text) {
+    return {CertificateVerdictText::Unchecked, text};
 }
 
-std::optional<QString> VerifyCertificateFile(const QString& path) {
+} // namespace
+
+CertificateVerdictText CertificateVerdict(const QByteArray& bytes) {
+    const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
+    if (!notary::IsUtf8Text(text))
+        return Unchecked(QString::fromUtf8(kCertificateNotUtf8));
+    const std::optional<std::string_view> bad = notary::CheckCertificate(text);
+    if (!bad)
+        return {CertificateVerdictText::Valid, QString::fromUtf8(kCertificateValid)};
+    return {CertificateVerdictText::Invalid,
+            QString::fromUtf8(kCertificateInvalid) +
+                QString::fromUtf8(bad->data(), qsizetype(bad->size()))};
+}
+
+CertificateVerdictText VerifyCertificateFile(const QString& path) {
+    const QString shown = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    // Asked before opening: a FIFO without a writer would block the open, a device never ends.
+    if (info.exists() && !info.isFile())
+        return Unchecked(QStringLiteral("“%1”不是普通文件，不是证书文件。").arg(shown));
+    if (info.exists() && info.size() > kMostCertificateBytes)
+        return Unchecked(QStringLiteral("“%1”太大，超过 320 MiB，不是证书文件。").arg(shown));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
+        return Unchecked(QStringLiteral("无法读取证书文件：") + shown);
+    // In pieces, so that a file grown since it was measured stops at the limit.
+    QByteArray bytes;
+    while (!file.atEnd() && bytes.size() <= kMostCertificateBytes) {
+        const QByteArray piece = file.read(1 << 20);
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
     if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
+        return Unchecked(QStringLiteral("无法读取证书文件：") + shown);
+    if (bytes.size() > kMostCertificateBytes)
+        return Unchecked(QStringLiteral("“%1”太大，超过 320 MiB，不是证书文件。").arg(shown));
     return CertificateVerdict(bytes);
 }
 
@@ -51,13 +76,9 @@ std::optional<int> RunVerifyCommand(int argc, char** argv) {
         WriteLine(QStringLiteral("用法：tavrin --verify 证书文件"));
         return 2;
     }
-    const std::optional<QString> verdict = VerifyCertificateFile(arguments[2]);
-    if (!verdict) {
-        WriteLine(QStringLiteral("无法读取证书文件：") + arguments[2]);
-        return 2;
-    }
-    WriteLine(*verdict);
-    return *verdict == QString::fromUtf8(kCertificateValid) ? 0 : 1;
+    const CertificateVerdictText verdict = VerifyCertificateFile(arguments[2]);
+    WriteLine(verdict.text);
+    return verdict.status;
 }
 
 } // namespace tavrin::records

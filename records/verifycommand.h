@@ -11,15 +11,29 @@ namespace tavrin::records {
 
 inline constexpr char kCertificateValid[] = "证书有效";
 inline constexpr char kCertificateInvalid[] = "证书无效：";
+inline constexpr char kCertificateNotUtf8[] = "证书文件不是 UTF-8 文本";
 
-// "证书有效", or "证书无效：" and the name of the first field that does not hold.
-QString CertificateVerdict(const QByteArray& bytes);
-// The verdict on the file at `path`; nothing when it cannot be read.
-std::optional<QString> VerifyCertificateFile(const QString& path);
+// No certificate reaches this: its result holds at most 1,000,000 numbers and its excluded
+// numbers come from a record, which is read up to 256 MiB.
+inline constexpr qint64 kMostCertificateBytes = 320LL * 1024 * 1024;
+
+// A verdict and the exit status of `--verify` that goes with it.
+struct CertificateVerdictText {
+    enum Status { Valid = 0, Invalid = 1, Unchecked = 2 };
+    Status status = Unchecked;
+    QString text;
+};
+
+// "证书有效"; "证书无效：" and the name of the first field that does not hold; or, for bytes
+// that are no UTF-8 text (UTF-16, GB18030), "证书文件不是 UTF-8 文本", unchecked.
+CertificateVerdictText CertificateVerdict(const QByteArray& bytes);
+// The verdict on the file at `path`; unchecked, with the reason in Chinese, when it is missing,
+// no regular file (a FIFO, a device), larger than any certificate or cannot be read.
+CertificateVerdictText VerifyCertificateFile(const QString& path);
 
 // With "--verify FILE" as the first arguments: checks the file, prints the verdict on standard
 // output in UTF-8 and gives the exit status (0 valid, 1 invalid, 2 when the file cannot be read
-// or is not named). Nothing for any other command line, which starts the windows.
+// or checked, or is not named). Nothing for any other command line, which starts the windows.
 std::optional<int> RunVerifyCommand(int argc, char** argv);
 
 } // namespace tavrin::records

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Checks a Tavrin 公证抽取证书 (algorithm tavrin-draw-1) on its own, with the standard library.
-Usage: check_certificate.py FILE. Prints 证书有效 (exit 0) or 证书无效：<first bad field> (exit 1).
+"""Checks a Tavrin 公证抽取证书 (tavrin-draw-2 or tavrin-draw-1) on its own, with the standard library.
+Usage: check_certificate.py FILE. Prints 证书有效 (exit 0) or 证书无效：<first bad field> (exit 1);
+exit 2 when the file cannot be read or is not UTF-8 text. Line ends, a BOM and blank lines at the
+end are no part of it.
 """
-import bisect, calendar, hashlib, re, sys
+import bisect, calendar, hashlib, os, re, stat, sys
 
 FIELDS = ["title", "algorithm", "time", "min", "max", "step", "count", "repeat", "excluded",
           "fingerprint", "commitment", "secret", "input", "key", "result"]
@@ -51,18 +53,44 @@ def draw(key, L, R, count, repeat):
         out.append(L(A[j]))
     return out
 
+NOTES = "说明（不属于证书，不在任何哈希之内）"
+
+class NotText(Exception): pass  # not UTF-8 text: UTF-16, GB18030, ...
+
+def lines(data):
+    """The lines whatever their ends, without a byte-order mark, joined where the PDF broke them,
+    without the PDF's notes and the blank lines at the end."""
+    if b"\0" in data:
+        raise NotText()
+    try:
+        text = data.decode("utf-8").removeprefix("\ufeff")
+    except UnicodeDecodeError:
+        raise NotText()
+    parts = []
+    for line in re.split(r"\r\n|\r|\n", text):
+        if line.startswith("\f"):  # a page break copied out of the PDF, after a blank line
+            line = line[1:]
+            while parts and parts[-1].strip(" \t") == "":
+                parts.pop()
+        if line == NOTES:  # the notes below the certificate in its PDF
+            break
+        if parts and line.startswith(">"):  # a long line broken in the PDF
+            parts[-1] += line[1:]
+        else:
+            parts.append(line)
+    while parts and parts[-1].strip(" \t") == "":
+        parts.pop()
+    return parts
+
 def check(data):
-    parts = data.split(b"\n")
+    parts = lines(data)
     v = {}
     for i, name in enumerate(FIELDS):
-        need(i < len(parts) - 1, name)
-        try:
-            line = parts[i].decode("utf-8")
-        except UnicodeDecodeError:
-            raise Bad(name)
+        need(i < len(parts), name)
+        line = parts[i]
         need(line == "Tavrin 公证抽取证书" if i == 0 else line.startswith(name + "="), name)
         v[name] = line[len(name) + 1:]
-    need(v["algorithm"] == "tavrin-draw-1", "algorithm")
+    need(v["algorithm"] in ("tavrin-draw-1", "tavrin-draw-2"), "algorithm")
     need(valid_time(v["time"]), "time")
     lo = integer(v["min"], -2**31, 2**31 - 1, "min")
     hi = integer(v["max"], lo, 2**31 - 1, "max")
@@ -78,22 +106,31 @@ def check(data):
     need(not (repeat and E) and R >= 1 and (repeat or count <= R), "excluded")
     gaps = [x // step - first - i for i, x in enumerate(E)]  # admitted numbers below each
     L = lambda k: (first + k + bisect.bisect_right(gaps, k)) * step  # the k-th admitted number
-    T = ("tavrin-draw-1\n" + "".join(f"{n}={v[n]}\n" for n in FIELDS[3:9])).encode()
-    need(digest(v["fingerprint"], "fingerprint") == hashlib.sha256(T).digest(), "fingerprint")
+    T = (v["algorithm"] + "\n" + "".join(f"{n}={v[n]}\n" for n in FIELDS[3:9])).encode()
+    F = hashlib.sha256(T).digest()
+    need(digest(v["fingerprint"], "fingerprint") == F, "fingerprint")
     C = digest(v["commitment"], "commitment")
     S = digest(v["secret"], "secret")
-    need(hashlib.sha256(S).digest() == C, "secret")
+    # tavrin-draw-1 commits to S alone, tavrin-draw-2 to the fingerprint and S together
+    need(hashlib.sha256((F if v["algorithm"] == "tavrin-draw-2" else b"") + S).digest() == C, "secret")
     need(v["input"].strip(" \t") == v["input"], "input")
     K = hashlib.sha256(T + b"\0" + S + b"\0" + v["input"].encode()).digest()
     need(digest(v["key"], "key") == K, "key")
-    need(len(parts) == len(FIELDS) + 1 and parts[-1] == b"", "result")
+    need(len(parts) == len(FIELDS), "result")
     need(v["result"] == ",".join(str(x) for x in draw(K, L, R, count, repeat)), "result")
 
 if __name__ == "__main__":
     try:
-        check(open(sys.argv[1], "rb").read())
+        info = os.stat(sys.argv[1])
+        if not stat.S_ISREG(info.st_mode) or info.st_size > 320 * 2**20:
+            raise OSError("no regular file, or larger than any certificate")
+        check(open(sys.argv[1], "rb").read(320 * 2**20 + 1))
         verdict, code = "证书有效", 0
     except Bad as bad:
         verdict, code = "证书无效：" + str(bad), 1
+    except NotText:
+        verdict, code = "证书文件不是 UTF-8 文本", 2
+    except OSError:
+        verdict, code = "无法读取证书文件：" + sys.argv[1], 2
     sys.stdout.buffer.write((verdict + "\n").encode())
     sys.exit(code)

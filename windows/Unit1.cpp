@@ -15,6 +15,7 @@
 #include "guard.h"
 #include "notarywindow.h"
 #include "numbertext.h"
+#include "placement.h"
 #include "record.h"
 #include "recordbox.h"
 #include "resources.h"
@@ -733,7 +734,8 @@ BigDisplay& Trandomform::bigDisplay() {
                 [this] { Guarded(*dialogs_, this, [this] { activateWindow(); }); });
         // The commands of a roll call work while the display has the keyboard, with their
         // dialogs over it.
-        for (QAction* command : {ui->norepeat, ui->countper, ui->clearing, ui->undoing}) {
+        for (QAction* command :
+             {ui->norepeat, ui->countper, ui->clearing, ui->undoing, ui->notarydraw}) {
             auto* key = new QAction(bigdisplay_.get());
             key->setShortcut(command->shortcut());
             key->setShortcutContext(Qt::WindowShortcut);
@@ -1038,8 +1040,11 @@ void Trandomform::notarydrawClick() {
         }
         const QString entries = EntriesText(ui->smallvalue->text(), ui->bigvalue->text(),
                                             ui->precisiont->currentText());
-        notaryf_ = std::make_unique<NotaryWindow>(*dialogs_, std::get<notary::Inputs>(outcome),
-                                                  entries, this);
+        // Over the big display while it shows, so that the main window does not rise over it.
+        const bool shown = bigdisplay_ && bigdisplay_->isVisible();
+        notaryf_ =
+            std::make_unique<NotaryWindow>(*dialogs_, std::get<notary::Inputs>(outcome), entries,
+                                           shown ? static_cast<QWidget*>(bigdisplay_.get()) : this);
         connect(notaryf_.get(), &NotaryWindow::drawn, this,
                 [this, entries](const std::vector<std::string>& drawn) {
                     Guarded(*dialogs_, notaryf_.get(), [&] {
@@ -1055,6 +1060,8 @@ void Trandomform::notarydrawClick() {
         // Closed without a draw, the big display shows the last press again.
         connect(notaryf_.get(), &QDialog::finished, this, [this] {
             Guarded(*dialogs_, this, [this] {
+                if (bigdisplay_)
+                    bigdisplay_->keepBottomClear(0);
                 if (notaryf_ && !notaryf_->certificate() && bigdisplay_ && bigdisplay_->isVisible())
                     bigdisplay_->showNumbers(
                         presses_.empty() ? records::NumberList() : presses_.back().numbers,
@@ -1069,6 +1076,10 @@ void Trandomform::notarydrawClick() {
                                          {c.left(16), c.mid(16, 16), c.mid(32, 16), c.mid(48)}),
                                      QStringLiteral("公证抽取 · 承诺 C（抽取前公布）"),
                                      std::nullopt);
+            // The window under the commitment, which it leaves clear.
+            bigdisplay_->keepBottomClear(notaryf_->sizeHint().height() + 48);
+            ShowAtBottom(*notaryf_, *bigdisplay_);
+            return;
         }
         notaryf_->show();
     });

@@ -145,8 +145,9 @@ private:
     // Made when first opened; declared after dialogs_, so it goes before the dialogs it uses.
     std::unique_ptr<WorksheetWindow> worksheetf_;
     std::unique_ptr<GroupsWindow> groupsf_;
-    std::unique_ptr<NotaryWindow> notaryf_;
     std::unique_ptr<BigDisplay> bigdisplay_;
+    // After the display, which may be its parent: it goes first.
+    std::unique_ptr<NotaryWindow> notaryf_;
     std::unique_ptr<FairnessWindow> fairnessf_;
     // While the fairness window shows, it follows the record and the entries a moment later.
     QTimer fairnessTimer_;

@@ -94,6 +94,19 @@ public:
             return Choice::Cancel;
         }
     }
+    Choice askToSave(QWidget* parent, const QString& title, const QString& text) override {
+        const auto box = MakeQuestionOrCancelBox(parent, title, text);
+        box->button(QMessageBox::Yes)->setText(QStringLiteral("保存"));
+        box->button(QMessageBox::No)->setText(QStringLiteral("不保存"));
+        switch (box->exec()) {
+        case QMessageBox::Yes:
+            return Choice::Yes;
+        case QMessageBox::No:
+            return Choice::No;
+        default:
+            return Choice::Cancel;
+        }
+    }
     QString getListFileName(QWidget* parent) override {
         return run(MakeListFileDialog(parent, folder_.current()));
     }

@@ -36,6 +36,8 @@ public:
     // A modal question with the buttons 是, 否 and 取消, 取消 the default and the answer to Esc.
     enum class Choice { Yes, No, Cancel };
     virtual Choice askOrCancel(QWidget* parent, const QString& title, const QString& text) = 0;
+    // The same question with the buttons 保存 (Yes), 不保存 (No) and 取消.
+    virtual Choice askToSave(QWidget* parent, const QString& title, const QString& text) = 0;
     // The class-list file chosen in the open dialog (filter "名单 (*.xlsx *.xls *.csv *.txt)"),
     // or an empty text when the user cancels.
     virtual QString getListFileName(QWidget* parent) = 0;

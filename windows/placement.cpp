@@ -1,4 +1,4 @@
-// Placing the tool windows beside the main window.
+// Placing the tool windows beside the main window, and a window at the foot of the big display.
 #include "placement.h"
 
 #include <QScreen>
@@ -22,6 +22,15 @@ void ShowBeside(QWidget& window, const QWidget& anchor, bool& placed) {
             window.move(beside.left() - gap - size.width(), std::max(room.top(), beside.top()));
     }
     window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+void ShowAtBottom(QWidget& window, const QWidget& display) {
+    window.show();
+    const QRect room = display.geometry();
+    const QSize size = window.frameGeometry().size();
+    window.move(room.center().x() - size.width() / 2, room.bottom() - size.height());
     window.raise();
     window.activateWindow();
 }

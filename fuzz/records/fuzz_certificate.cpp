@@ -1,7 +1,7 @@
-// Arbitrary bytes as a certificate file, as `tavrin --verify` checks one: the verdict is valid
-// or invalid with the name of one of the certificate's fields, never a crash, a sanitizer report
-// or a hang.
-#include "notary.h"
+// Arbitrary bytes as a certificate file, as `tavrin --verify` checks one: the verdict is valid,
+// invalid with the name of one of the certificate's fields or no UTF-8 text, never a crash, a
+// sanitizer report or a hang.
+#include "certificatecheck.h"
 #include "verifycommand.h"
 
 #include <QByteArray>
@@ -14,10 +14,18 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QString verdict = tavrin::records::CertificateVerdict(bytes);
+    using tavrin::records::CertificateVerdictText;
+    const CertificateVerdictText outcome = tavrin::records::CertificateVerdict(bytes);
+    const QString& verdict = outcome.text;
     const QString invalid = QString::fromUtf8(tavrin::records::kCertificateInvalid);
-    if (verdict == QString::fromUtf8(tavrin::records::kCertificateValid))
+    if (outcome.status == CertificateVerdictText::Valid &&
+        verdict == QString::fromUtf8(tavrin::records::kCertificateValid))
         return 0;
+    if (outcome.status == CertificateVerdictText::Unchecked &&
+        verdict == QString::fromUtf8(tavrin::records::kCertificateNotUtf8))
+        return 0;
+    if (outcome.status != CertificateVerdictText::Invalid)
+        std::abort();
     if (!verdict.startsWith(invalid))
         std::abort();
     const QByteArray field = verdict.mid(invalid.size()).toUtf8();

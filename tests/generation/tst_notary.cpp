@@ -1,6 +1,7 @@
 // The verifiable draw: fixed vectors of the algorithm, the inputs the entries give, the
 // certificate written and read back, every tampered field rejected and named, and the same
 // verdicts as the independent checker in tools/ on random certificates.
+#include "certificatecheck.h"
 #include "notary.h"
 #include "words.h"
 
@@ -64,7 +65,7 @@ std::string ValueOf(const std::string& certificate, const std::string& field) {
     return certificate.substr(start, certificate.find('\n', start) - start);
 }
 
-[[maybe_unused]] QString Verdict(const std::string& text) {
+QString Verdict(const std::string& text) {
     const std::optional<std::string_view> bad = CheckCertificate(text);
     return bad ? QString::fromUtf8("证书无效：") +
                      QString::fromUtf8(bad->data(), qsizetype(bad->size()))
@@ -79,6 +80,7 @@ class TestNotary : public QObject {
 private slots:
     // The vectors the README publishes, for the secret 00 01 .. 1f.
     void fixedVectors_data() {
+        QTest::addColumn<int>("version");
         QTest::addColumn<qint64>("minimum");
         QTest::addColumn<qint64>("maximum");
         QTest::addColumn<qint64>("step");
@@ -87,32 +89,65 @@ private slots:
         QTest::addColumn<std::vector<std::int64_t>>("excluded");
         QTest::addColumn<QString>("participant");
         QTest::addColumn<QByteArray>("fingerprint");
+        QTest::addColumn<QByteArray>("commitment");
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<QByteArray>("result");
-        QTest::newRow("no repeat")
-            << 1LL << 10LL << 1LL << 3 << false << std::vector<std::int64_t>{} << "12345"
-            << QByteArray("94369e2a5fae946080fa8731fd63668f5a564350047864c67591e7c310918f35")
+        const int one = int(Version::One);
+        const int two = int(Version::Two);
+        const QByteArray c1("630dcd2966c4336691125448bbb25b4ff412a49c732db2c8abc1b8581bd710dd");
+        QTest::newRow("1: no repeat")
+            << one << 1LL << 10LL << 1LL << 3 << false << std::vector<std::int64_t>{} << "12345"
+            << QByteArray("94369e2a5fae946080fa8731fd63668f5a564350047864c67591e7c310918f35") << c1
             << QByteArray("fb0f4a9f67c283400c19e3c3d495a037b9d4df77b29c9b5e54cc1d20b455e45b")
             << QByteArray("4,5,9");
-        QTest::newRow("repeats, blanks trimmed")
-            << 1LL << 6LL << 1LL << 10 << true << std::vector<std::int64_t>{} << "  2026 lottery\t"
-            << QByteArray("b9086f527aa1bfb8af3dd0055db61f111a58e81840a1b8510ecd3bbe31eada64")
+        QTest::newRow("1: repeats, blanks trimmed")
+            << one << 1LL << 6LL << 1LL << 10 << true << std::vector<std::int64_t>{}
+            << "  2026 lottery\t"
+            << QByteArray("b9086f527aa1bfb8af3dd0055db61f111a58e81840a1b8510ecd3bbe31eada64") << c1
             << QByteArray("e5f694545fe9f24d70260054979c8837b9b1862bf0ec6f3ce7a2dc774faa9af2")
             << QByteArray("1,5,4,5,5,5,2,1,2,6");
-        QTest::newRow("step and excluded")
-            << -20LL << 35LL << 5LL << 4 << false << std::vector<std::int64_t>{-5, 10}
+        QTest::newRow("1: step and excluded")
+            << one << -20LL << 35LL << 5LL << 4 << false << std::vector<std::int64_t>{-5, 10}
             << QString::fromUtf8("学生 0815")
-            << QByteArray("865233e487341c1203c60dc9e1e6e24f1266c6e3dba2e6f66851572575c153f2")
+            << QByteArray("865233e487341c1203c60dc9e1e6e24f1266c6e3dba2e6f66851572575c153f2") << c1
             << QByteArray("756429b398f6f839084886169d9fb3ad35ba7cc18fe769697ea7dde1567d9bf7")
             << QByteArray("-10,5,-15,30");
-        QTest::newRow("the whole 32-bit range")
-            << -2147483648LL << 2147483647LL << 1LL << 5 << false << std::vector<std::int64_t>{}
-            << QString()
-            << QByteArray("c04d4b8bf9b59aec7ddfeec729c5a68d786baf8e0668d16ba74824068c1ad851")
+        QTest::newRow("1: the whole 32-bit range")
+            << one << -2147483648LL << 2147483647LL << 1LL << 5 << false
+            << std::vector<std::int64_t>{} << QString()
+            << QByteArray("c04d4b8bf9b59aec7ddfeec729c5a68d786baf8e0668d16ba74824068c1ad851") << c1
             << QByteArray("d0ac2ce8144f1a74822eb39e840c305f20f35e7ce21759a2524e94bd227f3576")
             << QByteArray("-603699048,249365924,-1352288034,1711734219,1668975662");
+        QTest::newRow("2: no repeat")
+            << two << 1LL << 10LL << 1LL << 3 << false << std::vector<std::int64_t>{} << "12345"
+            << QByteArray("88add22691da8fbef9887864a5501b705c295346e555ce48a6d950388237c7f2")
+            << QByteArray("3fc1b3ef91c68024801c5539498d62adcd5a0a7e6b3ebe8be6f743fe357067bb")
+            << QByteArray("9089698db2d0e368a85b0b68bd18eebaf83bb0ea920e5364546569ea0c611507")
+            << QByteArray("5,1,10");
+        QTest::newRow("2: repeats, blanks trimmed")
+            << two << 1LL << 6LL << 1LL << 10 << true << std::vector<std::int64_t>{}
+            << "  2026 lottery\t"
+            << QByteArray("0fa51a0f64c6801ec47c28e39ce92220e8c9a676c21dca4ab31395cb1c5af62a")
+            << QByteArray("ea9ac6125d73c8f320d92b5131c806143ea29dbcf75e02e029bbf140c81c07b2")
+            << QByteArray("516d7d471ef6870060cf40df686987942d7a1b35e4c7f697d339840b360d1eac")
+            << QByteArray("3,4,4,6,3,1,4,3,1,5");
+        QTest::newRow("2: step and excluded")
+            << two << -20LL << 35LL << 5LL << 4 << false << std::vector<std::int64_t>{-5, 10}
+            << QString::fromUtf8("学生 0815")
+            << QByteArray("28797c5bbff9c63558daa9d0744ee54250c7efb5fdc35f69ac2211e99e29d19c")
+            << QByteArray("4dbdef8e887294f0544dabdda2b1e8f3eb710666c8f4b1944b0afb0c552b156c")
+            << QByteArray("78f56ec046ccfb8a367287452cf48c7f97ff3f254fa88b93648f6f846c47d663")
+            << QByteArray("0,35,15,-20");
+        QTest::newRow("2: the whole 32-bit range")
+            << two << -2147483648LL << 2147483647LL << 1LL << 5 << false
+            << std::vector<std::int64_t>{} << QString()
+            << QByteArray("f9affb3f21072c5d2a6eb52d3591cfa31e42479caeebe2757275c9bdcc567bff")
+            << QByteArray("925104eeb10f31afb69e9bcf42533836b640bc3900cdf9159e8479081257bf5b")
+            << QByteArray("4e15ced85feeb6d6745bcf4e0e889df6724d3563132f3b607e8c6ba9bfaffdf7")
+            << QByteArray("1218253384,759246304,1114764137,-1031502882,-1762994326");
     }
     void fixedVectors() {
+        QFETCH(int, version);
         QFETCH(qint64, minimum);
         QFETCH(qint64, maximum);
         QFETCH(qint64, step);
@@ -121,17 +156,36 @@ private slots:
         QFETCH(std::vector<std::int64_t>, excluded);
         QFETCH(QString, participant);
         QFETCH(QByteArray, fingerprint);
+        QFETCH(QByteArray, commitment);
         QFETCH(QByteArray, key);
         QFETCH(QByteArray, result);
         const Inputs inputs = Make(minimum, maximum, step, std::uint64_t(count), repeat, excluded);
-        const Certificate certificate = Notarize(
-            inputs, CountingSecret(), participant.toStdString(), "2026-01-01T00:00:00+00:00");
+        const Certificate certificate =
+            Notarize(inputs, CountingSecret(), participant.toStdString(),
+                     "2026-01-01T00:00:00+00:00", Version(version));
         QCOMPARE(Hex(certificate.fingerprint), fingerprint.toStdString());
-        QCOMPARE(Hex(certificate.commitment),
-                 std::string("630dcd2966c4336691125448bbb25b4ff412a49c732db2c8abc1b8581bd710dd"));
+        QCOMPARE(Hex(certificate.commitment), commitment.toStdString());
         QCOMPARE(Hex(certificate.key), key.toStdString());
         QCOMPARE(Joined(certificate.result), result.toStdString());
         QCOMPARE(CheckCertificate(WriteCertificate(certificate)), std::nullopt);
+    }
+
+    // A whole certificate made again with the same secret over other inputs (a record with one
+    // number more left out, a narrower range) keeps the published commitment in the first
+    // version; in the second the commitment shows the change.
+    void commitmentBindsTheInputs() {
+        const Inputs published = Make(1, 40, 1, 3, false, {7});
+        for (const Inputs& other :
+             {Make(1, 40, 1, 3, false, {7, 12}), Make(1, 30, 1, 3, false, {7})}) {
+            for (const Version version : {Version::One, Version::Two}) {
+                const Certificate first = Notarize(published, CountingSecret(), "5",
+                                                   "2026-01-01T00:00:00+00:00", version);
+                const Certificate again =
+                    Notarize(other, CountingSecret(), "5", "2026-01-01T00:00:00+00:00", version);
+                QCOMPARE(CheckCertificate(WriteCertificate(again)), std::nullopt);
+                QCOMPARE(first.commitment == again.commitment, version == Version::One);
+            }
+        }
     }
 
     // All of a range without repeats is each of its numbers once.
@@ -218,7 +272,8 @@ private slots:
             QTest::newRow(name) << QByteArray(field) << QByteArray::fromStdString(value)
                                 << QByteArray(reported);
         };
-        row("algorithm", "algorithm", "tavrin-draw-2", "algorithm");
+        row("algorithm: unknown", "algorithm", "tavrin-draw-3", "algorithm");
+        row("algorithm: the first version", "algorithm", "tavrin-draw-1", "fingerprint");
         row("time: month 13", "time", "2026-13-01T09:30:00+08:00", "time");
         row("time: 29 February of a common year", "time", "2025-02-29T09:30:00+08:00", "time");
         row("time: no offset", "time", "2026-03-01T09:30:00", "time");
@@ -271,13 +326,15 @@ private slots:
         QTest::addColumn<QByteArray>("reported");
         const QByteArray c = QByteArray::fromStdString(SampleCertificate());
         QTest::newRow("empty") << QByteArray() << QByteArray("title");
-        QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + c << QByteArray("title");
-        QTest::newRow("CRLF line ends")
-            << QByteArray(c).replace("\n", "\r\n") << QByteArray("title");
+        QTest::newRow("two byte-order marks")
+            << "\xEF\xBB\xBF\xEF\xBB\xBF" + c << QByteArray("title");
         QTest::newRow("cut after the count")
             << c.left(c.indexOf("repeat=")) << QByteArray("repeat");
-        QTest::newRow("no last line end") << c.chopped(1) << QByteArray("result");
         QTest::newRow("a line more") << c + "note=1\n" << QByteArray("result");
+        QTest::newRow("a line more after a blank one")
+            << c + "\r\n\r\nnote=1" << QByteArray("result");
+        QTest::newRow("a blank line inside")
+            << QByteArray(c).replace("min=1\n", "min=1\n\n") << QByteArray("max");
         QTest::newRow("lines swapped")
             << QByteArray(c).replace("min=1\nmax=10\n", "max=10\nmin=1\n") << QByteArray("min");
         QTest::newRow("not UTF-8")
@@ -291,6 +348,98 @@ private slots:
         const std::optional<std::string_view> bad = CheckCertificate(text.toStdString());
         QVERIFY(bad.has_value());
         QCOMPARE(std::string(*bad), reported.toStdString());
+    }
+
+    // A certificate as copies through editors and chat programs leave it, and such copies
+    // tampered with: both checkers give the same verdict and exit status.
+    void handledCopies_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("verdict");
+        const QByteArray c = QByteArray::fromStdString(SampleCertificate());
+        const QByteArray crlf = QByteArray(c).replace("\n", "\r\n");
+        const QByteArray bom = "\xEF\xBB\xBF";
+        const QString valid = QString::fromUtf8("证书有效");
+        const QString notText = QString::fromUtf8("证书文件不是 UTF-8 文本");
+        const auto invalid = [](const char* field) {
+            return QString::fromUtf8("证书无效：") + QString::fromLatin1(field);
+        };
+        QTest::newRow("as written") << c << valid;
+        QTest::newRow("CRLF") << crlf << valid;
+        QTest::newRow("CR") << QByteArray(c).replace("\n", "\r") << valid;
+        QTest::newRow("byte-order mark") << bom + c << valid;
+        QTest::newRow("no last line end") << c.chopped(1) << valid;
+        QTest::newRow("CRLF, mark, blank line at the end") << bom + crlf + "\r\n" << valid;
+        QTest::newRow("blank lines with spaces at the end") << c + " \n\t\n\n" << valid;
+        QTest::newRow("line ends mixed")
+            << QByteArray(c).replace("min=1\n", "min=1\r\n").replace("max=10\n", "max=10\r")
+            << valid;
+        // As pdftotext copies it out of the PDF: long lines broken with the mark, a page break
+        // (a blank line, then a form feed), the notes below.
+        const QByteArray notes =
+            QByteArray("\n说明（不属于证书，不在任何哈希之内）\n这份证书证明：…\n\f");
+        QTest::newRow("copied out of the PDF, key changed across a page break")
+            << QByteArray(c).replace("input=08", "input=0\n>8").replace("key=", "key=12\n\n\f>") +
+                   notes
+            << invalid("key");
+        QTest::newRow("copied out of the PDF") << QByteArray(c)
+                                                          .replace("input=08", "input=0\n>8")
+                                                          .replace("result=", "result=\n\n\f>") +
+                                                      notes
+                                               << valid;
+        QTest::newRow("copied out of the PDF, a digit changed")
+            << QByteArray(c).replace("input=0815", "input=0\n>816") + notes << invalid("key");
+        QTest::newRow("a line between the result and the notes")
+            << c + "note=1\n" + notes << invalid("result");
+        QTest::newRow("CRLF, result changed")
+            << bom + QByteArray(crlf).replace(QByteArray("result=") +
+                                                  ValueOf(c.toStdString(), "result").data(),
+                                              "result=1,2,4,5")
+            << invalid("result");
+        QTest::newRow("CRLF, input changed")
+            << QByteArray(crlf).replace("input=0815", "input=0816") + "\r\n"
+            << invalid("key");
+        QTest::newRow("CR, count changed")
+            << QByteArray(c).replace("count=4", "count=3").replace("\n", "\r")
+            << invalid("fingerprint");
+        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE") +
+                                       QByteArray(reinterpret_cast<const char*>(
+                                                      QString::fromUtf8(c).utf16()),
+                                                  QString::fromUtf8(c).size() * 2)
+                                << notText;
+        QTest::newRow("GB18030") << QByteArray(c).replace(
+                                        "Tavrin \xE5\x85\xAC\xE8\xAF\x81\xE6\x8A\xBD\xE5\x8F\x96"
+                                        "\xE8\xAF\x81\xE4\xB9\xA6",
+                                        "Tavrin \xB9\xAB\xD6\xA4\xB3\xE9\xC8\xA1\xD6\xA4\xCA\xE9")
+                                 << notText;
+    }
+    void handledCopies() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, verdict);
+        const std::string_view bytes(text.constData(), std::size_t(text.size()));
+        QCOMPARE(IsUtf8Text(bytes) ? Verdict(text.toStdString())
+                                   : QString::fromUtf8("证书文件不是 UTF-8 文本"),
+                 verdict);
+#if defined(Q_OS_WIN)
+        QSKIP("the reference checker runs under the host's Python, which a Windows run has not");
+#else
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        if (python.isEmpty())
+            QSKIP("python3 is not installed");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile file(dir.filePath(QStringLiteral("copy.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        QProcess checker;
+        checker.start(python, {QStringLiteral(TAVRIN_CERTIFICATE_CHECKER), file.fileName()});
+        QVERIFY(checker.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(checker.readAllStandardOutput()), verdict + u'\n');
+        const int status = verdict == QString::fromUtf8("证书有效")            ? 0
+                           : verdict.startsWith(QString::fromUtf8("证书无效")) ? 1
+                                                                               : 2;
+        QCOMPARE(checker.exitCode(), status);
+#endif
     }
 
     // Random certificates, whole and with one byte changed: the checker in tools/ gives the
@@ -339,8 +488,9 @@ private slots:
                 byte = static_cast<std::uint8_t>(random.bounded(256));
             std::string participant =
                 std::to_string(random.generate()) + (round % 3 ? " 彩票" : "");
-            std::string text = WriteCertificate(
-                Notarize(inputs, secret, participant, "2026-12-17T15:00:00-05:30"));
+            std::string text =
+                WriteCertificate(Notarize(inputs, secret, participant, "2026-12-17T15:00:00-05:30",
+                                          round % 4 == 3 ? Version::One : Version::Two));
             if (round % 2 == 0) { // one byte changed, perhaps the form, perhaps a value
                 const auto at = random.bounded(std::uint32_t(text.size()));
                 text[at] = static_cast<char>(text[at] ^ (1 << random.bounded(7)));
@@ -350,7 +500,8 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(text.data(), qint64(text.size()));
             paths << path;
-            verdicts << Verdict(text);
+            verdicts << (IsUtf8Text(text) ? Verdict(text)
+                                          : QString::fromUtf8("证书文件不是 UTF-8 文本"));
         }
         // One interpreter for all of them (it takes half a second to start on a loaded machine),
         // and the command itself on the first two, for its exit status.
@@ -359,6 +510,7 @@ private slots:
             "for path in sys.argv[2:]:\n"
             "    try: c.check(open(path, 'rb').read()); v = '证书有效'\n"
             "    except c.Bad as bad: v = '证书无效：' + str(bad)\n"
+            "    except c.NotText: v = '证书文件不是 UTF-8 文本'\n"
             "    sys.stdout.buffer.write((v + '\\n').encode())\n");
         QProcess all;
         all.start(python,
@@ -372,7 +524,9 @@ private slots:
             one.start(python, {checker, paths[i]});
             QVERIFY(one.waitForFinished(60000));
             QCOMPARE(QString::fromUtf8(one.readAllStandardOutput()), verdicts[i] + u'\n');
-            QCOMPARE(one.exitCode(), verdicts[i] == QString::fromUtf8("证书有效") ? 0 : 1);
+            QCOMPARE(one.exitCode(), verdicts[i] == QString::fromUtf8("证书有效")            ? 0
+                                     : verdicts[i].startsWith(QString::fromUtf8("证书无效")) ? 1
+                                                                                             : 2);
         }
 #endif
     }

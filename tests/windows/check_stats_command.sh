@@ -90,10 +90,19 @@ refused "minimum above maximum" "最小值不可大于最大值！" "$work/fair.
 refused "precision zero" "精确度不能为0！" "$work/fair.txt" --min 1 --max 4 --precision 0
 refused "whole precision, decimal bounds" "当精确值为整数时，最小值和最大值必须为整数！" \
     "$work/fair.txt" --min 0.5 --max 4 --precision 1
-refused "not a number" "有误" "$work/fair.txt" --min x --max 4 --precision 1
+refused "not a number" "最小值“x”不是一个数。" "$work/fair.txt" --min x --max 4 --precision 1
+refused "precision not a number" "精确度“abc”不是一个数。" "$work/fair.txt" --min 1 --max 4 --precision abc
+refused "an entry beyond a double" "最大值“1e4000”太大，超出了能计算的范围。" \
+    "$work/fair.txt" --min 1 --max 1e4000 --precision 1
+refused "a precision that vanishes" "精确度“1e-4000”太小，无法计算。" \
+    "$work/fair.txt" --min 1 --max 4 --precision 1e-4000
 refused "an entry missing" "用法：" "$work/fair.txt" --min 1 --max 4
 refused "an entry twice" "用法：" "$work/fair.txt" --min 1 --min 4 --precision 1
 refused "an unknown option" "用法：" "$work/fair.txt" --min 1 --max 4 --step 1
+# No regular file: refused at once for what it is, not as a file the user may not read.
+mkfifo "$work/fifo"
+refused "a FIFO" "不是普通文件" "$work/fifo" --min 1 --max 4 --precision 1
+refused "a device" "不是普通文件" /dev/zero --min 1 --max 4 --precision 1
 if [ "$(id -u)" != 0 ]; then
     cp "$work/fair.txt" "$work/locked.txt"
     chmod 000 "$work/locked.txt"

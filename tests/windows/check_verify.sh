@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `tavrin --verify FILE` with no display at all (the xcb platform would abort the program if it
 # made a window): the sample certificate is valid, every changed line is refused and named, an
-# unreadable file is reported.
+# unreadable file, a FIFO, a device, a huge file and UTF-16 text are refused with exit 2.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 program=$1
@@ -39,6 +39,17 @@ key|s/^key=f/key=e/|key
 result|s/^result=4,5,9$/result=4,5,8/|result
 CASES
 
+# The second version, which commits to the inputs too: a range changed with its fingerprint
+# made again no longer matches the commitment.
+sample2=$(dirname "$sample")/sample-2.txt
+out=$(run "$sample2") || { echo "tavrin-draw-2 certificate refused: $out"; exit 1; }
+[[ $out == "证书有效" ]] || { echo "unexpected output: $out"; exit 1; }
+sed -e 's/^fingerprint=.*/fingerprint=0000000000000000000000000000000000000000000000000000000000000000/' \
+    "$sample2" > "$work/t2.txt"
+status=0
+out=$(run "$work/t2.txt") || status=$?
+[[ $status == 1 && $out == "证书无效：fingerprint" ]] || { echo "draw-2 fingerprint: $out"; exit 1; }
+
 # A file named in Chinese.
 cp "$sample" "$work/证书.txt"
 out=$(run "$work/证书.txt") || { echo "certificate named in Chinese refused: $out"; exit 1; }
@@ -47,4 +58,22 @@ status=0
 out=$(run "$work/missing.txt") || status=$?
 [[ $status == 2 && $out == "无法读取证书文件：$work/missing.txt" ]] ||
     { echo "missing file: status $status, output $out"; exit 1; }
+
+# What is no certificate file is refused at once, with exit 2: a FIFO without a writer, a device
+# that never ends, a file larger than any certificate, text in another encoding.
+mkfifo "$work/fifo"
+truncate -s 400M "$work/huge.txt"
+iconv -f UTF-8 -t UTF-16 "$sample" > "$work/utf16.txt"
+while IFS='|' read -r path expected; do
+    status=0
+    out=$(timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb \
+        "$program" --verify "$path") || status=$?
+    [[ $status == 2 && $out == *"$expected"* ]] ||
+        { echo "$path: status $status, output $out (expected $expected)"; exit 1; }
+done <<CASES
+$work/fifo|不是普通文件
+/dev/zero|不是普通文件
+$work/huge.txt|太大
+$work/utf16.txt|证书文件不是 UTF-8 文本
+CASES
 echo "all verify checks passed"

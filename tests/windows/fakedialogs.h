@@ -30,6 +30,8 @@ public:
     QList<Message> questions;
     // What the 是/否/取消 question answers, and what the class-list dialog does.
     Choice choiceAnswer = Choice::Cancel;
+    // What the 保存/不保存/取消 question answers.
+    Choice saveChoice = Choice::Cancel;
     QString listAnswer;
     // Progress dialogs: how many were started, the steps they were given, and after how many
     // steps the user presses 取消 (never when negative).
@@ -47,8 +49,8 @@ public:
     QString imageSuggested;
     // What the certificate open dialog answers.
     QString certificateAnswer;
-    // "save", "open", "count", "ask", "askOrCancel", "list", "progress", "pdf", "print", "image",
-    // "certificate" and the titles of the message boxes, in the order they came.
+    // "save", "open", "count", "ask", "askOrCancel", "askToSave", "list", "progress", "pdf",
+    // "print", "image", "certificate" and the titles of the message boxes, in the order they came.
     QStringList log;
     QList<Message> messages;
 
@@ -73,6 +75,11 @@ public:
         log << QStringLiteral("askOrCancel");
         questions.append({QMessageBox::Question, title, text, parent});
         return choiceAnswer;
+    }
+    Choice askToSave(QWidget* parent, const QString& title, const QString& text) override {
+        log << QStringLiteral("askToSave");
+        questions.append({QMessageBox::Question, title, text, parent});
+        return saveChoice;
     }
     QString getListFileName(QWidget*) override {
         log << QStringLiteral("list");

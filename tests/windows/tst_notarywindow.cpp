@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(Child<QLabel>(window, "count")->text(), QStringLiteral("1"));
         QCOMPARE(Child<QLabel>(window, "fingerprint")->text().toStdString(),
                  tavrin::notary::Hex(tavrin::notary::Sha256(
-                     "tavrin-draw-1\nmin=1\nmax=50\nstep=1\ncount=1\nrepeat=yes\nexcluded=\n")));
+                     "tavrin-draw-2\nmin=1\nmax=50\nstep=1\ncount=1\nrepeat=yes\nexcluded=\n")));
 
         // The secret the certificate shows is the one committed to.
         Program::draw(window, QStringLiteral("2718"));
@@ -113,6 +113,7 @@ private slots:
         QCOMPARE(QString::fromStdString(tavrin::notary::Hex(window->certificate()->commitment)),
                  commitment);
         // Each window has a secret of its own.
+        p.dialogs->saveChoice = FakeDialogs::Choice::No;
         window->close();
         NotaryWindow* second = p.openNotary();
         QVERIFY(second != nullptr);
@@ -121,6 +122,31 @@ private slots:
         QVERIFY(Child<QLabel>(display, "entries")->text().contains(QStringLiteral("承诺 C")));
         second->close();
         QCOMPARE(Child<QLabel>(display, "entries")->text(), QStringLiteral("1 – 50，精确度 1"));
+    }
+
+    // Ctrl+Shift+D from the big display opens the window over it, below the commitment, which
+    // no window covers; closed, the display gives the room back.
+    void fromTheBigDisplay() {
+        Program p;
+        QVERIFY(p.start(QStringLiteral("1"), QStringLiteral("50"), QStringLiteral("1")));
+        QTest::keyClick(&p.randomform, Qt::Key_F5);
+        auto* display = p.randomform.findChild<tavrin::BigDisplay*>();
+        QVERIFY(display != nullptr && QTest::qWaitForWindowExposed(display));
+        const int before = display->grid().cells.size();
+        QTest::keyClick(display, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+        auto* window = p.randomform.findChild<NotaryWindow*>();
+        QVERIFY(window != nullptr && window->isVisible());
+        QCOMPARE(window->parentWidget(), display);
+        const tavrin::NumberGrid grid = display->grid();
+        QCOMPARE(grid.cells.size(), 4);
+        const QRect covered = window->frameGeometry();
+        for (const QRect& cell : grid.cells) {
+            const QRect onScreen(display->mapToGlobal(cell.topLeft()), cell.size());
+            QVERIFY2(!onScreen.intersects(covered), "the window covers the commitment");
+        }
+        window->close();
+        QVERIFY(!window->isVisible());
+        QCOMPARE(display->grid().cells.size(), before);
     }
 
     void drawAppendsToRecordAndSavesCertificate() {
@@ -141,7 +167,7 @@ private slots:
 
         const QByteArray text = Read(dir.filePath(QStringLiteral("证书.txt")));
         QCOMPARE(text.toStdString(), tavrin::notary::WriteCertificate(certificate));
-        QCOMPARE(tavrin::records::CertificateVerdict(text), QStringLiteral("证书有效"));
+        QCOMPARE(tavrin::records::CertificateVerdict(text).text, QStringLiteral("证书有效"));
         QVERIFY(QFile::exists(p.dialogs->pdfAnswer));
         // A second draw from the same window does nothing.
         QTest::mouseClick(Child<QPushButton>(window, "drawbutton"), Qt::LeftButton);
@@ -154,7 +180,8 @@ private slots:
         const QString pdf = QString::fromUtf8(pdftotext.readAllStandardOutput());
         for (const QString& line : QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts))
             QVERIFY2(pdf.contains(line), qPrintable(line));
-        QVERIFY(pdf.contains(QStringLiteral("不能证明记录或名单本身是对的")));
+        QVERIFY(
+            QString(pdf).remove(u'\n').contains(QStringLiteral("不能证明记录或名单本身是对的")));
     }
 
     // Cancelling the save keeps the draw on the record; 保存证书… saves it later.
@@ -173,13 +200,85 @@ private slots:
         QVERIFY(save->isEnabled());
         p.dialogs->pdfAnswer = dir.filePath(QStringLiteral("later"));
         QTest::mouseClick(save, Qt::LeftButton);
-        QCOMPARE(tavrin::records::VerifyCertificateFile(dir.filePath(QStringLiteral("later.txt"))),
-                 std::optional(QStringLiteral("证书有效")));
+        QCOMPARE(
+            tavrin::records::VerifyCertificateFile(dir.filePath(QStringLiteral("later.txt"))).text,
+            QStringLiteral("证书有效"));
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("later"))));
     }
 
     // Without repeats the draw leaves out the record's numbers, and the presses after it leave
     // out the draw's.
+    // The dialog asks before replacing the PDF; the text file beside it is asked about too, and
+    // nothing is written when the answer is 否.
+    void textBesideAskedBeforeReplacing() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+        QFile file(notes);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("my notes\n");
+        file.close();
+        Program p;
+        QVERIFY(p.start(QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("1")));
+        p.dialogs->pdfAnswer = dir.filePath(QStringLiteral("notes.pdf"));
+        p.dialogs->askAnswer = false;
+        NotaryWindow* window = p.openNotary();
+        QVERIFY(window != nullptr);
+        Program::draw(window, QStringLiteral("42"));
+        QCOMPARE(p.dialogs->questions.size(), 1);
+        QVERIFY(p.dialogs->questions[0].text.contains(QStringLiteral("notes.txt")));
+        QCOMPARE(Read(notes), QByteArray("my notes\n"));
+        QVERIFY(!QFile::exists(p.dialogs->pdfAnswer));
+
+        p.dialogs->askAnswer = true;
+        QTest::mouseClick(Child<QPushButton>(window, "savebutton"), Qt::LeftButton);
+        QCOMPARE(tavrin::records::VerifyCertificateFile(notes).text, QStringLiteral("证书有效"));
+        QVERIFY(QFile::exists(p.dialogs->pdfAnswer));
+    }
+
+    // Escape with a certificate not yet saved asks 保存 / 不保存 / 取消; the window stays open
+    // unless the certificate was saved or the user chose not to.
+    void closingUnsavedAsks_data() {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("pdfChosen");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("取消") << int(FakeDialogs::Choice::Cancel) << true << false << false;
+        QTest::newRow("不保存") << int(FakeDialogs::Choice::No) << true << true << false;
+        QTest::newRow("保存") << int(FakeDialogs::Choice::Yes) << true << true << true;
+        QTest::newRow("保存, dialog cancelled")
+            << int(FakeDialogs::Choice::Yes) << false << false << false;
+    }
+    void closingUnsavedAsks() {
+        QFETCH(int, choice);
+        QFETCH(bool, pdfChosen);
+        QFETCH(bool, closed);
+        QFETCH(bool, saved);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Program p;
+        QVERIFY(p.start(QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("1")));
+        NotaryWindow* window = p.openNotary();
+        QVERIFY(window != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        Program::draw(window, QStringLiteral("42")); // the save dialog cancelled
+        p.dialogs->saveChoice = FakeDialogs::Choice(choice);
+        if (pdfChosen)
+            p.dialogs->pdfAnswer = dir.filePath(QStringLiteral("c.pdf"));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QCOMPARE(p.dialogs->log.count(QStringLiteral("askToSave")), 1);
+        QCOMPARE(!window->isVisible(), closed);
+        QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("c.txt"))), saved);
+        if (window->isVisible()) {
+            // Saved now, it closes without a question.
+            p.dialogs->pdfAnswer = dir.filePath(QStringLiteral("c.pdf"));
+            QTest::mouseClick(Child<QPushButton>(window, "savebutton"), Qt::LeftButton);
+            window->close();
+            QVERIFY(!window->isVisible());
+            QCOMPARE(p.dialogs->log.count(QStringLiteral("askToSave")), 1);
+        }
+    }
+
     void noRepeatFollowsTheRecord() {
         Program p;
         QVERIFY(p.start(QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("1")));
@@ -200,6 +299,7 @@ private slots:
         QStringList all = p.recorded();
         all.sort();
         QCOMPARE(all, (QStringList{"1", "2", "3", "4", "5"}));
+        p.dialogs->saveChoice = FakeDialogs::Choice::No;
         window->close();
 
         p.dialogs->messages.clear();
@@ -252,17 +352,100 @@ private slots:
         QCOMPARE(p.dialogs->messages.size(), 1);
     }
 
+    // The text pdftotext copies out of the certificate's PDF is itself a certificate that
+    // verifies: long lines are broken with a mark the checkers read, the notes below are no
+    // part of it.
+    void pdfTextVerifies_data() {
+        QTest::addColumn<qint64>("minimum");
+        QTest::addColumn<qint64>("maximum");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<QString>("participant");
+        QTest::newRow("short") << 1LL << 10LL << 3 << false << QStringLiteral("12345");
+        QTest::newRow("long input")
+            << 1LL << 10LL << 3 << false
+            << QStringLiteral("明天的彩票号码 2026-12-18, ").repeated(12) + QStringLiteral("x");
+        QTest::newRow("long result, 32-bit range")
+            << -2147483648LL << 2147483647LL << 400 << true << QStringLiteral("0815");
+        QTest::newRow("a run without blanks") << 1LL << 10LL << 1 << true << QString(300, u'7');
+        QTest::newRow("single blanks, punctuation")
+            << 1LL << 10LL << 1 << true
+            << QStringLiteral("第 3 排 (左) 李明: 7, 8; ").repeated(15) + u'z';
+    }
+    void pdfTextVerifies() {
+        QFETCH(qint64, minimum);
+        QFETCH(qint64, maximum);
+        QFETCH(int, count);
+        QFETCH(bool, repeat);
+        QFETCH(QString, participant);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const tavrin::notary::Certificate certificate = tavrin::notary::Notarize(
+            {minimum, maximum, 1, std::uint64_t(count), repeat, {}}, tavrin::notary::Digest{7},
+            participant.toStdString(), "2026-12-17T10:00:00+08:00");
+        const QString pdf = dir.filePath(QStringLiteral("c.pdf"));
+        tavrin::WriteCertificatePdf(pdf, certificate);
+        QVERIFY(QFile::exists(pdf));
+        SKIP_WITHOUT_PDF_READER();
+        const QString copied = dir.filePath(QStringLiteral("copied.txt"));
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {pdf, copied});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        QCOMPARE(tavrin::records::VerifyCertificateFile(copied).text, QStringLiteral("证书有效"));
+        QProcess checker;
+        checker.start(QStringLiteral("python3"),
+                      {QStringLiteral(TAVRIN_CERTIFICATE_CHECKER), copied});
+        QVERIFY(checker.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(checker.readAllStandardOutput()), QStringLiteral("证书有效\n"));
+    }
+
+    // A draw longer than the window and the PDF show: the record and the text certificate hold
+    // every number, the results box and the PDF the first 1,000 with the count, the PDF also
+    // the hash of the whole result line.
+    void longResultShownInPart() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Program p;
+        QVERIFY(p.start(QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("1")));
+        p.setCount(1500);
+        p.dialogs->pdfAnswer = dir.filePath(QStringLiteral("long.pdf"));
+        NotaryWindow* window = p.openNotary();
+        QVERIFY(window != nullptr);
+        Program::draw(window, QStringLiteral("42"));
+        const tavrin::notary::Certificate& certificate = *window->certificate();
+        QCOMPARE(p.recorded(), Results(certificate));
+        QCOMPARE(p.recorded().size(), 1500);
+        const QString box = Child<QPlainTextEdit>(window, "results")->toPlainText();
+        QCOMPARE(box.section(QStringLiteral(" ……"), 0, 0),
+                 Results(certificate).mid(0, 1000).join(u' '));
+        QVERIFY(box.contains(QStringLiteral("共 1500 个数")));
+        QCOMPARE(
+            tavrin::records::VerifyCertificateFile(dir.filePath(QStringLiteral("long.txt"))).text,
+            QStringLiteral("证书有效"));
+
+        SKIP_WITHOUT_PDF_READER();
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {p.dialogs->pdfAnswer, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        const QString pdf = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        QVERIFY(pdf.contains(QStringLiteral("结果共 1500 个数")));
+        const QString all = Results(certificate).join(u',');
+        QVERIFY(pdf.contains(QString::fromStdString(
+            tavrin::notary::Hex(tavrin::notary::Sha256(all.toStdString())))));
+    }
+
     void verifyInWindow() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const std::string valid = tavrin::notary::WriteCertificate(tavrin::notary::Notarize(
             {1, 10, 1, 3, false, {}}, tavrin::notary::Digest{}, "7", "2026-12-17T10:00:00+08:00"));
-        const std::string tampered = valid.substr(0, valid.size() - 2) + "0\n";
+        const std::string tampered =
+            QByteArray::fromStdString(valid).replace("input=7", "input=8").toStdString();
         Program p;
         p.randomform.show();
         for (const auto& [name, text, verdict] :
              {std::tuple{"valid.txt", valid, QStringLiteral("证书有效")},
-              std::tuple{"tampered.txt", tampered, QStringLiteral("证书无效：result")}}) {
+              std::tuple{"tampered.txt", tampered, QStringLiteral("证书无效：key")}}) {
             const QString path = dir.filePath(QString::fromLatin1(name));
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -279,6 +462,15 @@ private slots:
         p.randomform.findChild<QAction*>(QStringLiteral("verifycertificate"))->trigger();
         QCOMPARE(p.dialogs->messages.size(), 1);
         QVERIFY(p.dialogs->messages[0].text.startsWith(QStringLiteral("无法读取证书文件：")));
+        // A file larger than any certificate is refused before it is read.
+        QFile huge(dir.filePath(QStringLiteral("huge.txt")));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(400LL << 20));
+        huge.close();
+        p.dialogs->certificateAnswer = huge.fileName();
+        p.dialogs->messages.clear();
+        p.randomform.findChild<QAction*>(QStringLiteral("verifycertificate"))->trigger();
+        QCOMPARE(p.dialogs->messages.size(), 1);
+        QVERIFY(p.dialogs->messages[0].text.contains(QStringLiteral("太大")));
         // Cancelled: nothing shown.
         p.dialogs->certificateAnswer.clear();
         p.randomform.findChild<QAction*>(QStringLiteral("verifycertificate"))->trigger();

@@ -2,6 +2,7 @@
 // and only then does the participant's field take input; a draw happens once per window.
 #include "notarywindow.h"
 
+#include "certificatecheck.h"
 #include "guard.h"
 #include "printing.h"
 #include "savefile.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 
 namespace tavrin {
@@ -47,10 +49,32 @@ std::string CertificateTime() {
         .toStdString();
 }
 
-constexpr double kMarginMm = 18;
+// The results box shows the first numbers of a longer draw: laying out a paragraph of a
+// million numbers would hold the window for seconds. The record and the certificate hold all.
+constexpr std::size_t kShownNumbers = 1000;
 
-// The certificate's pages: the title, every field line broken where the width ends, and what the
-// certificate proves.
+QString ShownResult(const std::vector<std::int64_t>& result) {
+    QStringList shown;
+    for (std::size_t i = 0; i < std::min(result.size(), kShownNumbers); ++i)
+        shown << QString::number(result[i]);
+    QString text = shown.join(u' ');
+    if (result.size() > kShownNumbers)
+        text += QStringLiteral(" ……\n（共 %1 个数，这里只显示前 %2 个；全部都在记录和证书里。）")
+                    .arg(result.size())
+                    .arg(kShownNumbers);
+    return text;
+}
+
+constexpr double kMarginMm = 18;
+// The PDF prints the first of the numbers of a longer result, with their count and the hash of
+// the whole result line; the text certificate holds it all.
+constexpr std::size_t kPdfResultNumbers = 1000;
+// Rows a little apart: pdftotext joins rows whose boxes touch into one line.
+constexpr double kLeading = 1.15;
+
+// The certificate's pages: its lines as the text certificate has them, long ones broken into
+// rows that begin with the continuation mark (so that text copied out of the PDF verifies), and,
+// below the notes heading, what the certificate proves.
 class CertificateLayout {
 public:
     CertificateLayout(const QPagedPaintDevice& device, const notary::Certificate& certificate)
@@ -60,17 +84,42 @@ public:
         fixed_.setPointSizeF(9);
 
         add(FromUtf8(std::string(notary::kCertificateTitle)), title_);
+        // An empty row, without which pdftotext sets the title apart from the lines below.
         rows_.push_back({QString(), body_});
+        const std::size_t total = certificate.result.size();
+        const bool cut = total > kPdfResultNumbers;
+        notary::Certificate shown = certificate;
+        if (cut)
+            shown.result.resize(kPdfResultNumbers);
         const QStringList lines =
-            FromUtf8(notary::WriteCertificate(certificate)).split(u'\n', Qt::SkipEmptyParts).mid(1);
+            FromUtf8(notary::WriteCertificate(shown)).split(u'\n', Qt::SkipEmptyParts).mid(1);
         for (const QString& line : lines)
-            add(line, fixed_);
+            addLine(line);
+        if (cut) {
+            const std::string all = notary::JoinNumbers(certificate.result);
+            add(QStringLiteral("……结果共 %1 个数，这里只印出前 %2 个；完整的结果在同名的 .txt "
+                               "证书里。result 一行等号后的全部文字的 SHA-256：%3")
+                    .arg(total)
+                    .arg(kPdfResultNumbers)
+                    .arg(Hex(notary::Sha256(all))),
+                body_);
+        }
         rows_.push_back({QString(), body_});
-        add(QStringLiteral(
-                "这份证书证明：抽取结果由上面的输入按 tavrin-draw-1 算法确定地得出；秘密 S 在参与者"
-                "输入 P 之前就已固定（它的承诺 C 在输入前公布）。它不能证明记录或名单本身是对的，"
-                "除非输入的指纹 F 在抽取前已经公布。time 一栏不在任何哈希之内，只作参考。"),
-            body_);
+        add(FromUtf8(std::string(notary::kNotesHeading)), body_);
+        if (certificate.version == notary::Version::One)
+            add(QStringLiteral(
+                    "这份证书证明：抽取结果由上面的输入按 tavrin-draw-1 算法确定地得出；"
+                    "秘密 S 在参与者输入 P 之前就已固定（它的承诺 C 在输入前公布）。它不能"
+                    "证明记录或名单本身是对的，除非输入的指纹 F 在抽取前已经公布。time "
+                    "一栏不在任何哈希之内，只作参考。"),
+                body_);
+        else
+            add(QStringLiteral("这份证书证明：抽取结果由上面的输入按 tavrin-draw-2 算法确定地得出；"
+                               "秘密 S 和输入（范围、个数、是否重复、不参加的数）在参与者输入 P "
+                               "之前就已固定：它们的承诺 C 在输入前公布。它不能证明记录或名单本身是"
+                               "对的，只证明抽取时用的就是公布 C 时的那些。time 一栏不在任何哈希"
+                               "之内，只作参考。"),
+                body_);
         add(QStringLiteral("任何人都可以离线核对：tavrin --verify 证书.txt，或用 Python 标准库写的 "
                            "tools/check_certificate.py；算法见 Tavrin 的 README。"),
             body_);
@@ -78,7 +127,7 @@ public:
         double y = 0;
         pages_.push_back(0);
         for (std::size_t i = 0; i < rows_.size(); ++i) {
-            const double h = QFontMetricsF(rows_[i].font, &device).lineSpacing();
+            const double h = QFontMetricsF(rows_[i].font, &device).lineSpacing() * kLeading;
             if (y + h > height_ && y > 0) {
                 pages_.push_back(i);
                 y = 0;
@@ -98,7 +147,7 @@ public:
             const QFontMetricsF metrics(rows_[i].font, device_);
             painter.setFont(rows_[i].font);
             painter.drawText(QPointF(0, y + metrics.ascent()), rows_[i].text);
-            y += metrics.lineSpacing();
+            y += metrics.lineSpacing() * kLeading;
         }
     }
 
@@ -136,6 +185,38 @@ private:
         rows_.push_back({text.mid(start), font});
     }
 
+    // A line of the certificate in the fixed font: broken where the width ends, never beside a
+    // blank (which a copy out of the PDF could lose), after a minus sign (which pdftotext takes
+    // for a hyphen and joins the rows) nor inside a character; every row after the first begins
+    // with the continuation mark.
+    void addLine(const QString& text) {
+        const QFontMetricsF metrics(fixed_, device_);
+        const QString mark(QChar::fromLatin1(notary::kContinuationMark));
+        const double markWidth = metrics.horizontalAdvance(mark);
+        qsizetype start = 0;
+        double advance = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const double next = metrics.horizontalAdvance(text[i]);
+            const double room = start == 0 ? width_ : width_ - markWidth;
+            if (i > start && advance + next > room) {
+                // Back to a place between two characters that are no blanks.
+                qsizetype end = i;
+                while (end > start + 1 &&
+                       (text[end].isLowSurrogate() || text[end] == u' ' || text[end] == u'\t' ||
+                        text[end - 1] == u' ' || text[end - 1] == u'\t' || text[end - 1] == u'-'))
+                    --end;
+                if (end > start + 1) {
+                    rows_.push_back(
+                        {(start == 0 ? QString() : mark) + text.mid(start, end - start), fixed_});
+                    start = end;
+                    advance = metrics.horizontalAdvance(text.mid(start, i - start));
+                }
+            }
+            advance += next;
+        }
+        rows_.push_back({(start == 0 ? QString() : mark) + text.mid(start), fixed_});
+    }
+
     double width_;
     double height_;
     const QPagedPaintDevice* device_ = nullptr;
@@ -163,12 +244,12 @@ NotaryWindow::NotaryWindow(DialogSeam& dialogs, notary::Inputs inputs, const QSt
         inputs_.repeat
             ? QStringLiteral("否")
             : QStringLiteral("是（记录中已有的 %1 个数不参加）").arg(inputs_.excluded.size()));
-    ui->fingerprint->setText(Hex(notary::Sha256(notary::InputText(inputs_))));
+    const notary::Digest fingerprint = notary::Sha256(notary::InputText(inputs_));
+    ui->fingerprint->setText(Hex(fingerprint));
 
     // The secret first, then its commitment on show; only then may the participant type.
     secret_ = notary::DrawSecret();
-    ui->commitment->setText(Hex(notary::Sha256(
-        std::string_view(reinterpret_cast<const char*>(secret_.data()), secret_.size()))));
+    ui->commitment->setText(Hex(notary::Commitment(fingerprint, secret_, notary::Version::Two)));
     ui->input->setEnabled(true);
     ui->drawbutton->setEnabled(true);
     ui->input->setFocus(Qt::OtherFocusReason);
@@ -202,12 +283,9 @@ void NotaryWindow::drawbuttonClick() {
         ui->savebutton->setEnabled(true);
         std::vector<std::string> numbers;
         numbers.reserve(certificate_->result.size());
-        QStringList shown;
-        for (const std::int64_t n : certificate_->result) {
+        for (const std::int64_t n : certificate_->result)
             numbers.push_back(std::to_string(n));
-            shown << QString::number(n);
-        }
-        ui->results->setPlainText(shown.join(u' '));
+        ui->results->setPlainText(ShownResult(certificate_->result));
         emit drawn(numbers);
         saveCertificate();
     });
@@ -215,6 +293,27 @@ void NotaryWindow::drawbuttonClick() {
 
 void NotaryWindow::savebuttonClick() {
     Guarded(dialogs_, this, [this] { saveCertificate(); });
+}
+
+void NotaryWindow::reject() {
+    Guarded(dialogs_, this, [this] {
+        if (certificate_ && !saved_) {
+            switch (dialogs_.askToSave(
+                this, QStringLiteral("公证抽取"),
+                QStringLiteral("证书还没有保存。不保存就关闭，秘密和证书都会丢失，"
+                               "这次抽取就无法再证明。要保存证书吗？"))) {
+            case DialogSeam::Choice::Yes:
+                if (!saveCertificate())
+                    return;
+                break;
+            case DialogSeam::Choice::No:
+                break;
+            case DialogSeam::Choice::Cancel:
+                return;
+            }
+        }
+        QDialog::reject();
+    });
 }
 
 bool NotaryWindow::saveCertificate() {
@@ -226,9 +325,16 @@ bool NotaryWindow::saveCertificate() {
     const QString pdf = dialogs_.getPdfSaveFileName(this, suggested);
     if (pdf.isEmpty())
         return false;
+    // The dialog asked before replacing the PDF; the text beside it is asked about here.
     const QString text = CertificateTextPath(pdf);
+    if (QFileInfo::exists(text) &&
+        !dialogs_.ask(
+            this, QStringLiteral("公证抽取"),
+            QStringLiteral("“%1”已存在。要替换它吗？").arg(QDir::toNativeSeparators(text))))
+        return false;
     records::SaveFile(text, QByteArray::fromStdString(notary::WriteCertificate(*certificate_)));
     WriteCertificatePdf(pdf, *certificate_);
+    saved_ = true;
     ui->saved->setText(QStringLiteral("证书已保存：%1\n%2")
                            .arg(QDir::toNativeSeparators(text), QDir::toNativeSeparators(pdf)));
     return true;
@@ -257,16 +363,10 @@ void VerifyCertificateInWindow(DialogSeam& dialogs, QWidget* parent) {
     const QString path = dialogs.getCertificateFileName(parent);
     if (path.isEmpty())
         return;
-    const std::optional<QString> verdict = records::VerifyCertificateFile(path);
-    if (!verdict) {
-        dialogs.showMessage(
-            parent, QMessageBox::Warning, QStringLiteral("验证证书"),
-            QStringLiteral("无法读取证书文件：%1").arg(QDir::toNativeSeparators(path)));
-        return;
-    }
-    const bool valid = *verdict == QString::fromUtf8(records::kCertificateValid);
+    const records::CertificateVerdictText verdict = records::VerifyCertificateFile(path);
+    const bool valid = verdict.status == records::CertificateVerdictText::Valid;
     dialogs.showMessage(parent, valid ? QMessageBox::Information : QMessageBox::Warning,
-                        QStringLiteral("验证证书"), *verdict);
+                        QStringLiteral("验证证书"), verdict.text);
 }
 
 } // namespace tavrin

@@ -40,6 +40,10 @@ signals:
     // The numbers of the draw, in order, for the record.
     void drawn(const std::vector<std::string>& numbers);
 
+protected:
+    // Escape and the window's close button: a certificate not yet saved is asked about first.
+    void reject() override;
+
 private:
     void drawbuttonClick();
     void savebuttonClick();
@@ -51,6 +55,7 @@ private:
     notary::Inputs inputs_;
     notary::Digest secret_{};
     std::optional<notary::Certificate> certificate_;
+    bool saved_ = false;
 };
 
 // The PDF of a certificate: its fields, what it proves and how to check it.

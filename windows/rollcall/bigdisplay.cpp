@@ -271,6 +271,12 @@ void BigDisplay::drawbuttonClick() {
     Guarded(dialogs_, this, [this] { emit drawRequested(); });
 }
 
+void BigDisplay::keepBottomClear(int pixels) {
+    bottomClear_ = std::max(0, std::min(pixels, height() / 2));
+    scaleTexts();
+    layout()->activate(); // the numbers move now, before the window over them shows
+}
+
 void BigDisplay::scaleTexts() {
     const int textPixels = TextPixels(height());
     const int buttonPixels = ButtonPixels(height());
@@ -281,7 +287,7 @@ void BigDisplay::scaleTexts() {
     // Message boxes over the display are read from as far away as the numbers.
     setProperty(kMessagePixelsProperty, buttonPixels);
     const int margin = textPixels / 2;
-    layout()->setContentsMargins(margin, margin, margin, margin);
+    layout()->setContentsMargins(margin, margin, margin, margin + bottomClear_);
     layout()->setSpacing(margin);
     header_->setSpacing(textPixels * 2);
 }

@@ -56,6 +56,10 @@ public:
     // gives it the keyboard.
     void open(const QScreen* mainScreen);
 
+    // Keeps the lowest `pixels` of the window free of numbers (for a window over the display,
+    // such as 公证抽取 under its commitment); 0 gives the room back.
+    void keepBottomClear(int pixels);
+
     // Where the numbers stand, in this window's coordinates.
     NumberGrid grid() const;
 
@@ -82,6 +86,7 @@ private:
     QLabel* remaining_;
     NumberView* numbers_;
     QPushButton* drawbutton_;
+    int bottomClear_ = 0;
 };
 
 } // namespace tavrin
