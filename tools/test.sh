@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 packages=(build-essential cmake ninja-build git clang libclang-rt-14-dev
           qt6-base-dev qt6-translations-l10n libgl-dev libbenchmark-dev
           fonts-wqy-zenhei desktop-file-utils appstream dpkg-dev file poppler-utils
+          shared-mime-info xdg-utils libfile-mimeinfo-perl
           xvfb openbox x11-utils xdotool pkg-config libsodium-dev libquazip1-qt6-dev libfreexl-dev
           libboost-dev python3)
 bash tools/install-missing.sh "${packages[@]}"
