@@ -27,7 +27,8 @@ low=(nice -n 19)
 log() { printf '== %s\n' "$*"; }
 
 # One run at a time builds in the cache: a second run (a test beside a build, say) waits here
-# for the first instead of removing the Qt build it is making.
+# for the first instead of removing the Qt build it is making. The lock is let go once the cache
+# is complete, before Tavrin itself is built.
 mkdir -p "$cache"
 exec 9> "$cache/lock"
 if ! flock -n 9; then
@@ -224,5 +225,8 @@ mkdir -p "$qt_prefix/translations"
 cp -u /usr/share/qt6/translations/qtbase_zh_CN.qm "$qt_prefix/translations/"
 build_sodium
 link_boost
+# The cache is complete: a run waiting for it may go on, while this one builds Tavrin in its own
+# tree.
+exec 9>&-
 build_tavrin
 gather
