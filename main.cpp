@@ -1,6 +1,6 @@
 // The program's entry: the application object, the main window randomform, the hidden help
-// window helpf and the message loop; or, asked on the command line, the fairness check or the
-// certificate check alone.
+// window helpf and the message loop, with the record file named on the command line read into
+// the record; or, asked on the command line, the fairness check or the certificate check alone.
 #include "Unit1.h"
 #include "Unit2.h"
 #include "guard.h"
@@ -9,6 +9,7 @@
 #include "verifycommand.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <optional>
 
@@ -33,5 +34,9 @@ int main(int argc, char* argv[]) {
     tavrin::Thelpf helpf;
     randomform.setHelpWindow(&helpf);
     randomform.show();
+    // `tavrin FILE`: read once the window shows, so that what reading says stands over it.
+    if (const QString file = tavrin::RecordFileArgument(QApplication::arguments()); !file.isEmpty())
+        QTimer::singleShot(0, &randomform,
+                           [&randomform, file] { randomform.openRecordFile(file); });
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds Tavrin for 64-bit Windows on Debian 12 and gathers it into
-# build/windows/Tavrin-<release>-windows-x64/ and a .zip of that folder.
+# build/windows/Tavrin-<release>-windows-x64/, a .zip of that folder and the installer
+# Tavrin-<release>-windows-x64.msi made from it.
 #
 # From nothing it installs what is missing (MinGW-w64, Wine, the host Qt tools), fetches Debian's
 # own source packages of Qt 6.4.2 base and libsodium and builds them for Windows into
@@ -27,7 +28,8 @@ low=(nice -n 19)
 log() { printf '== %s\n' "$*"; }
 
 # One run at a time builds in the cache: a second run (a test beside a build, say) waits here
-# until the first has finished the cache, instead of removing the Qt build it is making.
+# for the first instead of removing the Qt build it is making. The lock is let go once the cache
+# is complete, before Tavrin itself is built.
 mkdir -p "$cache"
 exec 9> "$cache/lock"
 if ! flock -n 9; then
@@ -40,7 +42,7 @@ bash "$root/tools/install-missing.sh" \
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev mingw-w64-tools \
     cmake ninja-build pkgconf dpkg-dev xz-utils zip autoconf automake libtool \
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libboost-dev \
-    wine wine64
+    wine wine64 icoutils wixl msitools
 
 # --- 2. Debian's source packages, through a private apt configuration ------------------------
 apt_dir=$cache/apt
@@ -176,7 +178,7 @@ link_boost() {
     ln -sfn /usr/include/boost "$deps_prefix/include/boost"
 }
 
-# --- 5. Tavrin, and the folder and zip a teacher unpacks ------------------------------------
+# --- 5. Tavrin, and the folder, zip and installer a school installs --------------------------
 build_tavrin() {
     log "Tavrin for Windows: building (warnings as errors)"
     (cd "$root" && "${low[@]}" cmake --preset windows \
@@ -190,7 +192,7 @@ gather() {
     out=$root/build/windows
     dir=$out/Tavrin-$release-windows-x64
     mingw_gcc=$(dirname "$($triplet-g++-posix -print-libgcc-file-name)")
-    rm -rf "$dir" "$dir.zip"
+    rm -rf "$dir" "$dir.zip" "$dir.msi"
     mkdir -p "$dir/platforms" "$dir/styles" "$dir/imageformats" "$dir/translations"
     cp "$out/build/windows/tavrin.exe" "$dir/"
     local dll
@@ -211,6 +213,10 @@ gather() {
     printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' > "$dir/qt.conf"
     (cd "$out" && rm -f "$(basename "$dir").zip" && zip -qr9 "$(basename "$dir").zip" "$(basename "$dir")")
     log "Gathered $dir and $dir.zip ($(du -k "$dir.zip" | cut -f1) KiB)"
+    # The installer of the same folder, with the icon the executable carries.
+    bash "$root/packaging/windows/make-msi.sh" "$dir" "$release" \
+        "$out/build/windows/tavrin.ico" "$dir.msi"
+    log "Made $dir.msi ($(du -k "$dir.msi" | cut -f1) KiB)"
 }
 
 build_qt
@@ -220,7 +226,8 @@ mkdir -p "$qt_prefix/translations"
 cp -u /usr/share/qt6/translations/qtbase_zh_CN.qm "$qt_prefix/translations/"
 build_sodium
 link_boost
-# The cache is whole: other runs may use it while this one builds Tavrin in its own tree.
+# The cache is complete: a run waiting for it may go on, while this one builds Tavrin in its own
+# tree.
 exec 9>&-
 build_tavrin
 gather

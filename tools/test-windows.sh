@@ -14,7 +14,7 @@ cache=${TAVRIN_CACHE:-$HOME/.cache/tavrin}
 
 bash "$root/tools/build-windows.sh"
 bash "$root/tools/install-missing.sh" xvfb openbox x11-utils xdotool xclip fonts-wqy-zenhei fonts-dejavu-core \
-    fonts-arphic-uming
+    fonts-arphic-uming icoutils msitools
 
 # Qt's offscreen platform on Windows reads its fonts from one folder (QT_QPA_FONTDIR, which the
 # windows test preset names), not from the system, and stands in for a family it lacks with the
@@ -69,6 +69,21 @@ if [ $# -eq 0 ]; then
               tr -d '\r') || true
     echo "== tavrin.exe --verify under Wine: '$verdict'"
     [[ $verdict == "证书有效" ]] || status=1
+    # The same in a console, the output not redirected: a batch file run by Wine's cmd in a
+    # terminal (script gives it one; Wine's console draws in it with escape sequences, taken
+    # out). The batch waits for the program, so the answer comes before the exit code the next
+    # line shows.
+    batch=$(mktemp --suffix=.cmd)
+    printf '@echo off\r\n"%s" --verify "%s"\r\necho exit code %%ERRORLEVEL%%\r\n' \
+        "$(winepath -w "$program")" "$(winepath -w "$root/tests/windows/certificates/sample.txt")" \
+        >"$batch"
+    shown=$(script -qec "wine cmd /c $(winepath -w "$batch" | sed 's/\\/\\\\/g')" /dev/null \
+            2>/dev/null | tr -d '\r' | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' |
+            grep -v 'wine32\|multiarch\|dpkg --add\|apt-get install') || true
+    rm -f "$batch"
+    echo "== tavrin.exe --verify under Wine in a console:"
+    sed 's/^/  | /' <<<"$shown"
+    [[ $shown == *"证书有效"$'\n'"exit code 0"* ]] || status=1
     # The fairness check of the command line, on a record of each of 1 to 10 five times.
     record=$(mktemp --suffix=.rand)
     for _ in 1 2 3 4 5; do printf '%s ' {1..10}; done >"$record"
@@ -79,6 +94,17 @@ if [ $# -eq 0 ]; then
     echo "$stats"
     [[ $stats == "数的个数 = 50"$'\n'"χ² = 0"$'\n'"自由度 = 9"$'\n'"p = 1"$'\n'"与公平抽取相符" ]] ||
         status=1
+    # The installer, in a Wine prefix of its own: over an older release (the same folder,
+    # packaged with a lower version), then the installed program, a record file opened through
+    # its file type, and a silent uninstall.
+    release=$(sed -n 's/^set(TAVRIN_RELEASE "\(.*\)")$/\1/p' "$root/CMakeLists.txt")
+    older=$(mktemp -d)
+    bash "$root/packaging/windows/make-msi.sh" "$(dirname "$program")" 0.0.1 \
+        "$root/build/windows/build/windows/tavrin.ico" "$older/Tavrin-0.0.1-windows-x64.msi"
+    echo "== The installer under Wine"
+    bash "$root/tests/windows/check_msi.sh" "$(dirname "$program").msi" \
+        "$older/Tavrin-0.0.1-windows-x64.msi" "$release" "$root/tools" || status=$?
+    rm -rf "$older"
 fi
 echo "== Windows suites under Wine: $(( $(date +%s) - start )) s"
 exit "$status"

@@ -627,6 +627,10 @@ void Trandomform::openingClick() {
     });
 }
 
+void Trandomform::openRecordFile(const QString& path) {
+    Guarded(*dialogs_, this, [this, &path] { loadRecordFile(path, false); });
+}
+
 void Trandomform::savingClick() {
     Guarded(*dialogs_, this, [this] { saveRecord(); });
 }

@@ -50,6 +50,11 @@ public:
     // The record text: the whole text of the record box.
     QString record() const;
 
+    // Reads a record file into the record as 打开记录 reads the one chosen in its dialog (a file
+    // named on the command line): the same checks, encodings and messages; a failure is shown
+    // over the window, which stays.
+    void openRecordFile(const QString& path);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QStandardPaths>
 
@@ -126,6 +127,13 @@ public:
         return run(dialog);
     }
     bool choosePrinter(QWidget* parent, QPrinter& printer, int pageCount) override {
+        // With no printer set up the print dialog has nothing to print on (on Windows it does
+        // not even show): say so, and where the pages can go instead.
+        if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+            showMessage(parent, QMessageBox::Information, QStringLiteral("打印"),
+                        QString::fromUtf8(kNoPrinterText));
+            return false;
+        }
         return MakePrintDialog(printer, parent, pageCount)->exec() == QDialog::Accepted;
     }
     QString getImageSaveFileName(QWidget* parent, const QString& suggestedName) override {

@@ -64,7 +64,7 @@ public:
     // text when the user cancels.
     virtual QString getPdfSaveFileName(QWidget* parent, const QString& suggestedName) = 0;
     // Lets the user set up `printer` for a document of `pageCount` pages; false when the user
-    // cancels.
+    // cancels. Where no printer is set up, the real dialogs say so (kNoPrinterText) instead.
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer, int pageCount) = 0;
 
     // The fairness window's export dialog: the PNG file chosen, `suggestedName` offered first,
@@ -74,6 +74,10 @@ public:
     // text when the user cancels.
     virtual QString getCertificateFileName(QWidget* parent) = 0;
 };
+
+// What 打印… says where no printer is set up.
+inline constexpr char kNoPrinterText[] =
+    "这台电脑还没有设置打印机，无法打印。可以用“导出 PDF…”把它存成 PDF 文件，再拿去打印。";
 
 // The real dialogs: Qt's own file dialog and QMessageBox. The file dialogs open in the folder a
 // file was last chosen in during this run, at first in the user's documents folder.

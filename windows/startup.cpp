@@ -1,7 +1,9 @@
-// Loading Qt's translations, and the memory policy of the program.
+// Loading Qt's translations, the record file named on the command line, and the memory policy
+// of the program.
 #include "startup.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -19,6 +21,21 @@ bool InstallToolkitTranslations(QCoreApplication& application) {
         return false;
     }
     return QCoreApplication::installTranslator(translator);
+}
+
+QString RecordFileArgument(const QStringList& arguments) {
+    bool optionsEnded = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (!optionsEnded && argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument.isEmpty() || (!optionsEnded && argument.startsWith(u'-')))
+            continue;
+        return QFileInfo(argument).absoluteFilePath();
+    }
+    return QString();
 }
 
 void GiveBackFreedMemory() {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Debian package, checks its control fields, unpacks it and starts the packaged
-# program on the offscreen platform: it must come up and stay up until it is closed.
-#   check_package.sh BUILD_DIR RELEASE
+# Builds the Debian package, checks its control fields, unpacks it, checks the record-file type
+# it brings as installed, and starts the packaged program on the offscreen platform: it must come
+# up and stay up until it is closed.
+#   check_package.sh BUILD_DIR RELEASE APP_ID
 set -euo pipefail
 export LC_ALL=C.UTF-8
-build=$1 release=$2
+build=$1 release=$2 id=$3
 scratch=$(mktemp -d)
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
@@ -20,8 +21,11 @@ done
 contents=$(dpkg-deb -c "$deb")
 grep -q './usr/bin/tavrin$' <<<"$contents"
 grep -q './usr/share/applications/.*\.desktop$' <<<"$contents"
+# The record-file type, which dpkg's trigger of shared-mime-info adds to the system's database.
+grep -q './usr/share/mime/packages/.*\.xml$' <<<"$contents"
 
 dpkg-deb -x "$deb" "$scratch/root"
+"$(dirname "${BASH_SOURCE[0]}")/check_record_type.sh" "$scratch/root/usr/share" "$id"
 QT_QPA_PLATFORM=offscreen "$scratch/root/usr/bin/tavrin" &
 pid=$!
 sleep 3

@@ -2,7 +2,7 @@
 # The Windows program under Wine on a private X server with a window manager, driven with real
 # key and mouse events: the main window shows, a press of one number from 1 to 10 puts it in
 # the record, and 保存 writes a record file as the Linux program writes one: the number and a
-# blank, in UTF-8. The program's version record comes first.
+# blank, in UTF-8. The program's version record, icon and manifest come first.
 #   check_windows_smoke.sh TAVRIN_EXE TOOLS_DIR
 # Needs WINEPREFIX (and the Wine settings of tools/test-windows.sh) in the environment.
 set -euo pipefail
@@ -22,6 +22,22 @@ resources=$(x86_64-w64-mingw32-windres -i "$exe" -O rc)
 for value in '"ProductName", "Tavrin"' '"ProductVersion", "V[0-9.]*"' '"FileVersion", "[0-9.]*"'; do
     grep -q "VALUE $value" <<<"$resources" ||
         { echo "the version record lacks $value:"; echo "$resources"; exit 1; } >&2
+done
+
+# The icon Explorer, the taskbar and the shortcuts show, at every size from 16 to 256 pixels, and
+# the manifest that makes the program sharp on a scaled display.
+wrestool -x -t 14 "$exe" -o "$work/icon.ico"
+sizes=$(icotool -l "$work/icon.ico")
+echo "icon resource:"
+sed 's/^/  /' <<<"$sizes"
+for size in 16 24 32 48 64 128 256; do
+    grep -q -- "--width=$size --height=$size --bit-depth=32" <<<"$sizes" ||
+        { echo "the icon has no $size-pixel image" >&2; exit 1; }
+done
+manifest=$(wrestool -x --raw -t 24 "$exe")
+for needed in '<dpiAwareness[^>]*>PerMonitorV2' 'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"' \
+    'requestedExecutionLevel level="asInvoker"'; do
+    grep -q "$needed" <<<"$manifest" || { echo "the manifest lacks $needed:"; echo "$manifest"; exit 1; } >&2
 done
 
 wine "$exe" >"$work/wine.log" 2>&1 &

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -255,6 +257,38 @@ private slots:
         QVERIFY(!progress->advance(20, 100));
         progress.reset();
         QVERIFY(window.findChild<QProgressDialog*>() == nullptr);
+    }
+
+    // 打印… with no printer set up says so over its window, and nothing is printed.
+    void printWithNoPrinterSaysSo() {
+        if (!QPrinterInfo::availablePrinterNames().isEmpty())
+            QSKIP("this machine has a printer set up");
+        QWidget window;
+        window.resize(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QString title, text, parentTitle;
+        int boxes = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return;
+            ++boxes;
+            title = box->windowTitle();
+            text = box->text();
+            parentTitle = box->parentWidget() ? box->parentWidget()->objectName() : QString();
+            box->accept();
+        });
+        poll.start(20);
+        window.setObjectName(QStringLiteral("printing window"));
+        QPrinter printer;
+        QVERIFY(!tavrin::MakeSystemDialogs()->choosePrinter(&window, printer, 3));
+        QCOMPARE(boxes, 1);
+        QCOMPARE(title, QStringLiteral("打印"));
+        QVERIFY2(text.contains(QStringLiteral("没有设置打印机")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("“导出 PDF…”")), qPrintable(text));
+        QCOMPARE(parentTitle, QStringLiteral("printing window"));
     }
 
     void messageBoxesShowPlainText() {

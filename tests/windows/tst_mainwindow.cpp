@@ -4,10 +4,12 @@
 #include "Unit2.h"
 #include "fakedialogs.h"
 #include "mainwindowdriver.h"
+#include "startup.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -658,6 +660,77 @@ private slots:
         QCOMPARE(p.dialogs->messages[0].title, QStringLiteral("Tavrin"));
         QCOMPARE(p.dialogs->messages[0].text, QStringLiteral("File not found."));
         QCOMPARE(p.randrecord->toPlainText(), QStringLiteral("3 5 "));
+    }
+
+    // A file named on the command line reads as the one chosen for 打开记录: the same record,
+    // warnings and failure reports, over the window, which stays.
+    void commandLineFileReadsAsOpening_data() {
+        QTest::addColumn<QByteArray>("bytes"); // null: there is no such file
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("numbers") << QByteArray("7 9 ") << false;
+        QTest::newRow("two lines") << QByteArray("7 9 \r\n12 ") << false;
+        QTest::newRow("GBK") << QByteArray("\xb5\xda\xd2\xbb 3 ") << false;
+        QTest::newRow("unreadable places") << QByteArray("7 \x81\x30 9 ") << false;
+        QTest::newRow("missing") << QByteArray() << false;
+        QTest::newRow("a folder") << QByteArray() << true;
+    }
+    void commandLineFileReadsAsOpening() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, folder);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("三年二班 记录.rand"));
+        if (folder)
+            QVERIFY(QDir().mkdir(path));
+        else if (!bytes.isNull())
+            QVERIFY(WriteFile(path, bytes));
+
+        Program opened;
+        opened.dialogs->openAnswer = path;
+        QVERIFY(Start(opened));
+        opened.randrecord->setPlainText(QStringLiteral("3 5 "));
+        QTest::keyClick(opened.smallvalue, Qt::Key_F1);
+
+        Program named;
+        QVERIFY(Start(named));
+        named.randrecord->setPlainText(QStringLiteral("3 5 "));
+        named.randomform.openRecordFile(path);
+
+        QCOMPARE(named.randrecord->toPlainText(), opened.randrecord->toPlainText());
+        QCOMPARE(named.dialogs->messages.size(), opened.dialogs->messages.size());
+        for (qsizetype i = 0; i < named.dialogs->messages.size(); ++i) {
+            QCOMPARE(named.dialogs->messages[i].icon, opened.dialogs->messages[i].icon);
+            QCOMPARE(named.dialogs->messages[i].title, opened.dialogs->messages[i].title);
+            QCOMPARE(named.dialogs->messages[i].text, opened.dialogs->messages[i].text);
+            QCOMPARE(named.dialogs->messages[i].parent, &named.randomform);
+        }
+        if (bytes.isNull()) {
+            QCOMPARE(named.dialogs->messages.size(), 1);
+            QCOMPARE(named.dialogs->messages[0].icon, QMessageBox::Critical);
+            QCOMPARE(named.randrecord->toPlainText(), QStringLiteral("3 5 "));
+        } else if (bytes == "7 9 ") {
+            QCOMPARE(named.randrecord->toPlainText(), QStringLiteral("7 9 "));
+        }
+        QVERIFY(named.randomform.isVisible());
+    }
+
+    void recordFileArgument_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected"); // relative to the working folder
+        QTest::newRow("none") << QStringList{"tavrin"} << QString();
+        QTest::newRow("a file") << QStringList{"tavrin", "三年二班.rand"} << "三年二班.rand";
+        QTest::newRow("the first of two") << QStringList{"tavrin", "a.rand", "b.rand"} << "a.rand";
+        QTest::newRow("after an option") << QStringList{"tavrin", "--x", "a.rand"} << "a.rand";
+        QTest::newRow("after --") << QStringList{"tavrin", "--", "-a.rand"} << "-a.rand";
+        QTest::newRow("options alone") << QStringList{"tavrin", "-x", "--"} << QString();
+        QTest::newRow("absolute") << QStringList{"tavrin", QDir::rootPath() + "x y/a.txt"}
+                                  << QDir::rootPath() + "x y/a.txt";
+    }
+    void recordFileArgument() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        QCOMPARE(tavrin::RecordFileArgument(arguments),
+                 expected.isEmpty() ? QString() : QDir::current().absoluteFilePath(expected));
     }
 
     void cancelledDialogsChangeNothing_data() {
