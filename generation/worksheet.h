@@ -90,13 +90,19 @@ struct WorksheetSettings {
     // When set, every result of + and −, the intermediate one of three operands too, is at most
     // this.
     std::optional<int> largestResult = 20;
+    // Every result of + and −, the intermediate one of three operands too, is at least this.
+    int smallestResult = 0;
+    // The two operands of a problem of two are never the same number: no 5 + 5, 12 − 12, 3 × 3
+    // or 6 ÷ 6.
+    bool differentOperands = false;
     // Both factors of ×, and the divisor and the quotient of ÷, lie in this range.
     int smallestFactor = 1;
     int largestFactor = 9;
     int problemCount = 50;
     Share share = Share::Equal;
-    // Leaves out × 0, × 1, ÷ 1, a ÷ a, 0 ÷ a, + 0 and − 0: every operand of + and − is at least
-    // 1, both factors and the divisor at least 2, the quotient at least 2 (1 with a remainder).
+    // Leaves out × 0, × 1, ÷ 1, a ÷ a, 0 ÷ a, + 0, − 0 and a − a: every operand of + and − is at
+    // least 1 and so is every result of −, both factors and the divisor at least 2, the quotient
+    // at least 2 (1 with a remainder).
     bool noTrivial = true;
     // Whether an addition (or a subtraction) carries (borrows) in some column of some step.
     DigitRule carry = DigitRule::Any;
@@ -113,6 +119,8 @@ enum class SettingsFault {
     OperandOutOfRange,
     SmallestAboveLargest,
     ResultLimitOutOfRange,
+    SmallestResultOutOfRange,
+    SmallestResultAboveLargest,
     FactorOutOfRange,
     SmallestFactorAboveLargest,
     CountOutOfRange,
@@ -173,6 +181,9 @@ private:
     Problem decode(const Shape& shape, int outer, std::uint64_t offset) const;
 
     std::int64_t limit_; // the largest result of + and −; beyond every result when none is set
+    std::int64_t floorPlus_;  // the smallest result of +
+    std::int64_t floorMinus_; // the smallest result of −
+    bool different_;
     DigitRule carry_;
     DigitRule borrow_;
     bool remainder_;
@@ -196,7 +207,9 @@ struct Worksheet {
     std::vector<KindShare> kinds; // with Share::Equal
 };
 
-// A page as the settings ask for it, in random order, with no problem twice.
+// A page as the settings ask for it, in random order, with no problem twice, and no problem that
+// gives another's answer away: two problems are the same equation with different numbers asked
+// for only when the settings allow too few equations to fill the page otherwise.
 // Share::Equal: the page is shared among the chosen kinds so that their counts differ by at most
 // one, which kinds get one more chosen at random; a kind with fewer problems than its share gives
 // all it has and the others share the rest, and when all kinds together have fewer problems than

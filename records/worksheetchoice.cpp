@@ -23,6 +23,7 @@ const QStringList kRules{QStringLiteral("any"), QStringLiteral("require"),
                          QStringLiteral("forbid")};
 const QStringList kForms{QStringLiteral("result"), QStringLiteral("unknown"),
                          QStringLiteral("mixed")};
+const QStringList kDates{QStringLiteral("auto"), QStringLiteral("today"), QStringLiteral("blank")};
 const QStringList kOperations{QStringLiteral("add"), QStringLiteral("sub"), QStringLiteral("mul"),
                               QStringLiteral("div")};
 
@@ -87,6 +88,9 @@ WorksheetChoice ReadWorksheetChoice() {
     else
         s.largestResult =
             ReadNumber(*stored, QStringLiteral("limit"), 0, kLargestResultLimit, *s.largestResult);
+    s.smallestResult =
+        ReadNumber(*stored, QStringLiteral("resultMin"), 0, kLargestResultLimit, s.smallestResult);
+    s.differentOperands = ReadFlag(*stored, QStringLiteral("different"), s.differentOperands);
     s.smallestFactor =
         ReadNumber(*stored, QStringLiteral("factorMin"), 0, kLargestOperandLimit, s.smallestFactor);
     s.largestFactor =
@@ -105,6 +109,8 @@ WorksheetChoice ReadWorksheetChoice() {
         ReadWord(*stored, QStringLiteral("form"), kForms, static_cast<int>(s.form)));
     s.remainder = ReadFlag(*stored, QStringLiteral("remainder"), s.remainder);
     choice.copies = ReadNumber(*stored, QStringLiteral("copies"), 1, kMostCopies, choice.copies);
+    choice.date = static_cast<DateLine>(
+        ReadWord(*stored, QStringLiteral("date"), kDates, static_cast<int>(choice.date)));
     return choice;
 }
 
@@ -127,6 +133,8 @@ void WriteWorksheetChoice(const WorksheetChoice& choice) {
     stored->setValue(QStringLiteral("max"), s.largestOperand);
     stored->setValue(QStringLiteral("limit"),
                      s.largestResult ? QString::number(*s.largestResult) : QStringLiteral("none"));
+    stored->setValue(QStringLiteral("resultMin"), s.smallestResult);
+    stored->setValue(QStringLiteral("different"), flag(s.differentOperands));
     stored->setValue(QStringLiteral("factorMin"), s.smallestFactor);
     stored->setValue(QStringLiteral("factorMax"), s.largestFactor);
     stored->setValue(QStringLiteral("count"), s.problemCount);
@@ -138,6 +146,7 @@ void WriteWorksheetChoice(const WorksheetChoice& choice) {
     stored->setValue(QStringLiteral("form"), kForms[static_cast<qsizetype>(s.form)]);
     stored->setValue(QStringLiteral("remainder"), flag(s.remainder));
     stored->setValue(QStringLiteral("copies"), choice.copies);
+    stored->setValue(QStringLiteral("date"), kDates[static_cast<qsizetype>(choice.date)]);
 }
 
 } // namespace tavrin::records

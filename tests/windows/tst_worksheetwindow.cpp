@@ -581,35 +581,37 @@ private slots:
             QVERIFY(pages[0].contains(u' ' + PdfText(p) + u' '));
     }
 
-    // A number out of range shows the range beside its field and is not taken.
-    void numbersOutOfRangeAreNotTaken_data() {
-        QTest::addColumn<QString>("change");
+    // What a field cannot take (a number out of its range, a sign, a fraction, words) is
+    // refused where it was typed: the field shows its last value again, with its range beside
+    // it, nothing typed is dropped on the way in, and every other change is still taken.
+    void refusedNumbersLeaveTheRestWorking_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<QString>("range");
-        QTest::newRow("600 problems") << "countbox=600"
-                                      << "countboxrange"
-                                      << "须在 1 到 500 之间";
-        QTest::newRow("0 problems") << "countbox=0"
-                                    << "countboxrange"
-                                    << "须在 1 到 500 之间";
-        QTest::newRow("6 columns") << "columnsbox=6"
-                                   << "columnsboxrange"
-                                   << "须在 1 到 5 之间";
-        QTest::newRow("51 copies") << "copiesbox=51"
-                                   << "copiesboxrange"
-                                   << "须在 1 到 50 之间";
-        QTest::newRow("operand 20000") << "largest=20000"
-                                       << "operandsrange"
-                                       << "须在 0 到 10000 之间";
-        QTest::newRow("factor 10001") << "factorlargest=10001"
-                                      << "factorrange"
-                                      << "须在 0 到 10000 之间";
-        QTest::newRow("result above 10000 × 10000") << "limit=100000001"
-                                                    << "limitrange"
-                                                    << "须在 0 到 100000000 之间";
+        const auto row = [](const char* name, const char* field, const char* typed,
+                            const char* hint, const char* range) {
+            QTest::newRow(name) << field << QString::fromUtf8(typed) << hint
+                                << QString::fromUtf8(range);
+        };
+        row("600 problems", "countbox", "600", "countboxrange", "须是 1 到 500 之间的整数");
+        row("0 problems", "countbox", "0", "countboxrange", "须是 1 到 500 之间的整数");
+        row("3.5 problems", "countbox", "3.5", "countboxrange", "须是 1 到 500 之间的整数");
+        row("6 columns", "columnsbox", "6", "columnsboxrange", "须是 1 到 5 之间的整数");
+        row("51 copies", "copiesbox", "51", "copiesboxrange", "须是 1 到 50 之间的整数");
+        row("operand 20000", "largest", "20000", "operandsrange", "须是 0 到 10000 之间的整数");
+        row("operand −5", "smallest", "−5", "operandsrange", "须是 0 到 10000 之间的整数");
+        row("operand -5", "smallest", "-5", "operandsrange", "须是 0 到 10000 之间的整数");
+        row("factor 10001", "factorlargest", "10001", "factorrange", "须是 0 到 10000 之间的整数");
+        row("factor in words", "factorsmallest", "two", "factorrange",
+            "须是 0 到 10000 之间的整数");
+        row("result above 10000 × 10000", "limit", "100000001", "limitrange",
+            "须是 0 到 100000000 之间的整数");
+        row("smallest result 2,5", "floor", "2,5", "floorrange", "须是 0 到 100000000 之间的整数");
     }
-    void numbersOutOfRangeAreNotTaken() {
-        QFETCH(QString, change);
+    void refusedNumbersLeaveTheRestWorking() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
         QFETCH(QString, hint);
         QFETCH(QString, range);
         FakeDialogs dialogs;
@@ -617,17 +619,32 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const std::vector<Problem> before = window.sheet().problems;
-        const int columns = window.shownColumns();
-        Apply(window, {change});
-        const QString name = change.section(u'=', 0, 0);
-        QCOMPARE(Child<QSpinBox>(&window, name)->value(), change.section(u'=', 1).toInt());
+        auto* box = Child<QSpinBox>(&window, field);
+        const int last = box->value();
+        box->setFocus();
+        box->selectAll();
+        // Each character as a key press carrying it, the minus sign too.
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QCOMPARE(box->findChild<QLineEdit*>()->text(), typed); // nothing dropped while typing
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(box->value(), last);
+        QCOMPARE(box->findChild<QLineEdit*>()->text(), QString::number(last));
         QVERIFY(Child<QLabel>(&window, hint)->isVisible());
         QCOMPARE(Child<QLabel>(&window, hint)->text(), range);
         QVERIFY(window.sheet().problems == before);
-        QCOMPARE(window.shownColumns(), columns);
-        QCOMPARE(tavrin::records::ReadWorksheetChoice().settings.problemCount, 50);
-        // Back in range, it is taken and the hint goes.
-        Apply(window, {name + QStringLiteral("=3")});
+
+        // Every other change is taken, shown and kept.
+        Apply(window, {"timesbox=1"});
+        bool times = false;
+        for (const Problem& p : window.sheet().problems)
+            times = times || p.operators[0] == tavrin::Operator::Times;
+        QVERIFY(times);
+        QVERIFY(tavrin::records::ReadWorksheetChoice().settings.multiplication);
+        QVERIFY(Child<QLabel>(&window, hint)->isVisible());
+        // A number of the range is taken and the hint goes.
+        Apply(window, {field + QStringLiteral("=3")});
+        QCOMPARE(box->value(), 3);
         QVERIFY(!Child<QLabel>(&window, hint)->isVisible());
     }
 
@@ -637,10 +654,12 @@ private slots:
         {
             FakeDialogs dialogs;
             WorksheetWindow window(dialogs);
-            Apply(window, {"timesbox=1", "plusbox=0", "threebox=0", "smallest=3", "largest=70",
-                           "limitbox=0", "factorsmallest=2", "factorlargest=12", "countbox=80",
-                           "columnsbox=3", "sharebox=1", "plainbox=0", "carrybox=1", "borrowbox=2",
-                           "formbox=1", "remainderbox=1", "dividebox=1", "copiesbox=4"});
+            Apply(window, {"timesbox=1",  "plusbox=0",    "threebox=0",       "smallest=3",
+                           "largest=70",  "limitbox=0",   "factorsmallest=2", "factorlargest=12",
+                           "countbox=80", "columnsbox=3", "sharebox=1",       "plainbox=0",
+                           "carrybox=1",  "borrowbox=2",  "formbox=1",        "remainderbox=1",
+                           "dividebox=1", "copiesbox=4",  "floor=2",          "differentbox=1",
+                           "datebox=2"});
         }
         const auto stored = tavrin::records::OpenSettings();
         stored->beginGroup(QStringLiteral("worksheet"));
@@ -659,7 +678,10 @@ private slots:
                                                   {"borrow", "forbid"},
                                                   {"form", "unknown"},
                                                   {"remainder", "true"},
-                                                  {"copies", "4"}};
+                                                  {"copies", "4"},
+                                                  {"resultMin", "2"},
+                                                  {"different", "true"},
+                                                  {"date", "blank"}};
         QCOMPARE(stored->childKeys().size(), int(expected.size()));
         for (const auto& [key, value] : expected)
             QCOMPARE(stored->value(key).toString(), value);
@@ -676,6 +698,9 @@ private slots:
         QVERIFY(s.share == tavrin::Share::Uniform && !s.noTrivial && s.remainder);
         QVERIFY(s.carry == tavrin::DigitRule::Require && s.borrow == tavrin::DigitRule::Forbid);
         QVERIFY(s.form == tavrin::Form::Unknown);
+        QCOMPARE(s.smallestResult, 2);
+        QVERIFY(s.differentOperands);
+        QCOMPARE(Child<QComboBox>(&window, "datebox")->currentIndex(), 2);
         QCOMPARE(Child<QSpinBox>(&window, "columnsbox")->value(), 3);
         QCOMPARE(Child<QSpinBox>(&window, "copiesbox")->value(), 4);
         QCOMPARE(int(window.sheet().problems.size()), 80);
@@ -701,7 +726,7 @@ private slots:
         }
         stored->sync();
         for (const char* key : {"operations", "min", "count", "columns", "share", "carry", "form",
-                                "remainder", "copies", "limit"})
+                                "remainder", "copies", "limit", "resultMin", "different", "date"})
             stored->setValue(QString::fromLatin1(key), QStringLiteral("nonsense"));
         stored->setValue(QStringLiteral("max"), 10001);
         stored->sync();
@@ -719,6 +744,9 @@ private slots:
         QCOMPARE(fallback.settings.remainder, defaults.remainder);
         QCOMPARE(fallback.columns, 4);
         QCOMPARE(fallback.copies, 1);
+        QCOMPARE(fallback.settings.smallestResult, 0);
+        QVERIFY(!fallback.settings.differentOperands);
+        QVERIFY(fallback.date == tavrin::records::DateLine::Auto);
         // Kept where they read: the factor range.
         QCOMPARE(fallback.settings.largestFactor, 12);
     }
@@ -742,6 +770,21 @@ private slots:
         QTRY_COMPARE(dialogs.log, QStringList{"print"});
         QTest::keyClick(handle, Qt::Key_E, Qt::ControlModifier);
         QTRY_COMPARE(dialogs.log, (QStringList{"print", "pdf"}));
+
+        // While a number field has the keyboard, its line edit does not take Ctrl+E (its end of
+        // line) or Ctrl+R, and what was typed there is taken before the command runs.
+        auto* count = Child<QSpinBox>(&window, "countbox");
+        count->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        count->selectAll();
+        QTest::keyClicks(count, "30");
+        QTest::keyClick(handle, Qt::Key_E, Qt::ControlModifier);
+        QTRY_COMPARE(dialogs.log, (QStringList{"print", "pdf", "pdf"}));
+        QCOMPARE(int(window.sheet().problems.size()), 30);
+        const std::vector<Problem> shown = window.sheet().problems;
+        QTest::keyClick(handle, Qt::Key_R, Qt::ControlModifier);
+        QTRY_VERIFY(window.sheet().problems != shown);
+        QVERIFY(count->hasFocus());
     }
 
     // A range chosen in the print dialog prints those pages only.

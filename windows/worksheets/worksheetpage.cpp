@@ -222,8 +222,11 @@ private:
                              QPointF(start + length, baseline + info.descent()));
         };
         blank(0, QStringLiteral("姓名："), blank_);
-        const QString date = QStringLiteral("日期：") + sheet_.date.toString(u"yyyy年M月d日");
-        painter.drawText(QPointF(width_ * 0.30, baseline), date);
+        if (sheet_.showDate)
+            painter.drawText(QPointF(width_ * 0.30, baseline),
+                             QStringLiteral("日期：") + sheet_.date.toString(u"yyyy年M月d日"));
+        else
+            blank(width_ * 0.30, QStringLiteral("日期："), blank_ * 0.8);
         blank(width_ * 0.58, QStringLiteral("用时："), blank_ * 0.6);
         const QString score = QStringLiteral("得分：____ / %1").arg(sheet_.sheets[sheet].size());
         painter.drawText(QPointF(width_ - info.horizontalAdvance(score), baseline), score);

@@ -74,6 +74,8 @@ struct PrintedWorksheet {
     std::vector<std::vector<Problem>> sheets;
     int columns = 4;
     QDate date; // in the title line
+    // Whether the title line shows the date; else 日期 is a blank line to write on.
+    bool showDate = true;
 };
 
 // A4 portrait with margins of 15 mm, as the printout and the PDF are laid out.

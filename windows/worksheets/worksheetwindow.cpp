@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <QStyle>
 
+#include <set>
 #include <string_view>
 
 namespace tavrin {
@@ -47,19 +48,28 @@ WorksheetWindow::WorksheetWindow(DialogSeam& dialogs, QWidget* parent)
     QPalette notice = ui->notice->palette();
     notice.setColor(QPalette::WindowText, kNoticeColour);
     ui->notice->setPalette(notice);
-    for (QLabel* hint : {ui->operandsrange, ui->limitrange, ui->factorrange, ui->countboxrange,
-                         ui->columnsboxrange, ui->copiesboxrange})
+    for (QLabel* hint : {ui->operandsrange, ui->limitrange, ui->floorrange, ui->factorrange,
+                         ui->countboxrange, ui->columnsboxrange, ui->copiesboxrange})
         hint->setPalette(notice);
 
+    // Each field takes only the numbers of its range; what else is typed is refused there, with
+    // the range beside it.
+    for (const Field& field : fields()) {
+        field.box->setRange(field.lo, field.hi);
+        field.box->setDialogs(&dialogs_);
+        field.hint->setText(QStringLiteral("须是 %1 到 %2 之间的整数").arg(field.lo).arg(field.hi));
+        connect(field.box, &NumberField::typingEnded, this,
+                [this, box = field.box](bool refused) { fieldTyped(box, refused); });
+    }
     showChoice(records::ReadWorksheetChoice());
 
     for (QCheckBox* box : {ui->plusbox, ui->minusbox, ui->timesbox, ui->dividebox, ui->threebox,
-                           ui->limitbox, ui->plainbox, ui->remainderbox})
+                           ui->limitbox, ui->plainbox, ui->remainderbox, ui->differentbox})
         connect(box, &QCheckBox::toggled, this, &WorksheetWindow::settingsChange);
-    for (QSpinBox* box : {ui->smallest, ui->largest, ui->limit, ui->countbox, ui->factorsmallest,
-                          ui->factorlargest, ui->copiesbox})
+    for (NumberField* box : {ui->smallest, ui->largest, ui->limit, ui->floor, ui->countbox,
+                             ui->factorsmallest, ui->factorlargest, ui->copiesbox})
         connect(box, &QSpinBox::valueChanged, this, &WorksheetWindow::settingsChange);
-    for (QComboBox* box : {ui->carrybox, ui->borrowbox, ui->formbox, ui->sharebox})
+    for (QComboBox* box : {ui->carrybox, ui->borrowbox, ui->formbox, ui->sharebox, ui->datebox})
         connect(box, &QComboBox::currentIndexChanged, this, &WorksheetWindow::settingsChange);
     connect(ui->columnsbox, &QSpinBox::valueChanged, this, &WorksheetWindow::columnsChange);
     connect(ui->redraw, &QPushButton::clicked, this, &WorksheetWindow::redrawClick);
@@ -67,7 +77,8 @@ WorksheetWindow::WorksheetWindow(DialogSeam& dialogs, QWidget* parent)
     connect(ui->printing, &QPushButton::clicked, this, &WorksheetWindow::printingClick);
     connect(ui->exporting, &QPushButton::clicked, this, &WorksheetWindow::exportingClick);
 
-    takeNumbers();
+    columns_ = ui->columnsbox->value();
+    copies_ = ui->copiesbox->value();
     drawPage();
     // Wide enough for the page's columns and tall enough to show a page of the default
     // settings whole, where the screen allows.
@@ -107,7 +118,9 @@ void WorksheetWindow::showChoice(const WorksheetChoice& choice) {
         QSignalBlocker(ui->columnsbox),    QSignalBlocker(ui->factorsmallest),
         QSignalBlocker(ui->factorlargest), QSignalBlocker(ui->copiesbox),
         QSignalBlocker(ui->carrybox),      QSignalBlocker(ui->borrowbox),
-        QSignalBlocker(ui->formbox),       QSignalBlocker(ui->sharebox)};
+        QSignalBlocker(ui->formbox),       QSignalBlocker(ui->sharebox),
+        QSignalBlocker(ui->floor),         QSignalBlocker(ui->differentbox),
+        QSignalBlocker(ui->datebox)};
     ui->plusbox->setChecked(s.addition);
     ui->minusbox->setChecked(s.subtraction);
     ui->timesbox->setChecked(s.multiplication);
@@ -118,6 +131,9 @@ void WorksheetWindow::showChoice(const WorksheetChoice& choice) {
         ui->limit->setValue(*s.largestResult);
     ui->plainbox->setChecked(s.noTrivial);
     ui->remainderbox->setChecked(s.remainder);
+    ui->floor->setValue(s.smallestResult);
+    ui->differentbox->setChecked(s.differentOperands);
+    ui->datebox->setCurrentIndex(static_cast<int>(choice.date));
     ui->smallest->setValue(s.smallestOperand);
     ui->largest->setValue(s.largestOperand);
     ui->factorsmallest->setValue(s.smallestFactor);
@@ -151,59 +167,70 @@ WorksheetSettings WorksheetWindow::settings() const {
     s.borrow = static_cast<DigitRule>(std::max(0, ui->borrowbox->currentIndex()));
     s.form = static_cast<Form>(std::max(0, ui->formbox->currentIndex()));
     s.remainder = ui->remainderbox->isChecked();
+    s.smallestResult = ui->floor->value();
+    s.differentOperands = ui->differentbox->isChecked();
     return s;
 }
 
-// Shows the range beside each number that lies outside it; true when every number is in range,
-// and then takes the columns and the copies.
-bool WorksheetWindow::takeNumbers() {
-    struct Field {
-        std::initializer_list<const QSpinBox*> boxes;
-        QLabel* hint;
-        int lo;
-        int hi;
+// The number fields with the hint beside them and the range they take.
+std::vector<WorksheetWindow::Field> WorksheetWindow::fields() const {
+    return {
+        {ui->smallest, ui->operandsrange, 0, kLargestOperandLimit},
+        {ui->largest, ui->operandsrange, 0, kLargestOperandLimit},
+        {ui->limit, ui->limitrange, 0, kLargestResultLimit},
+        {ui->floor, ui->floorrange, 0, kLargestResultLimit},
+        {ui->factorsmallest, ui->factorrange, 0, kLargestOperandLimit},
+        {ui->factorlargest, ui->factorrange, 0, kLargestOperandLimit},
+        {ui->countbox, ui->countboxrange, 1, kMostProblems},
+        {ui->columnsbox, ui->columnsboxrange, 1, kMostColumns},
+        {ui->copiesbox, ui->copiesboxrange, 1, kMostCopies},
     };
-    const Field fields[] = {
-        {{ui->smallest, ui->largest}, ui->operandsrange, 0, kLargestOperandLimit},
-        {{ui->limit}, ui->limitrange, 0, kLargestResultLimit},
-        {{ui->factorsmallest, ui->factorlargest}, ui->factorrange, 0, kLargestOperandLimit},
-        {{ui->countbox}, ui->countboxrange, 1, kMostProblems},
-        {{ui->columnsbox}, ui->columnsboxrange, 1, kMostColumns},
-        {{ui->copiesbox}, ui->copiesboxrange, 1, kMostCopies},
-    };
-    bool all = true;
-    for (const Field& field : fields) {
-        bool inRange = true;
-        for (const QSpinBox* box : field.boxes)
-            inRange = inRange && box->value() >= field.lo && box->value() <= field.hi;
-        if (field.hint == ui->limitrange && !ui->limitbox->isChecked())
-            inRange = true;
-        field.hint->setText(QStringLiteral("须在 %1 到 %2 之间").arg(field.lo).arg(field.hi));
-        field.hint->setVisible(!inRange);
-        all = all && inRange;
+}
+
+// A field's typing ended: the hint beside it shows while what was last typed there was refused.
+void WorksheetWindow::fieldTyped(const NumberField* box, bool refused) {
+    Guarded(dialogs_, this, [&] {
+        if (refused)
+            refused_.insert(box);
+        else
+            refused_.erase(box);
+        showHints();
+    });
+}
+
+void WorksheetWindow::showHints() {
+    std::set<const QLabel*> shown;
+    for (const Field& field : fields()) {
+        if (refused_.count(field.box) > 0)
+            shown.insert(field.hint);
     }
-    if (all) {
-        columns_ = ui->columnsbox->value();
-        copies_ = ui->copiesbox->value();
+    for (const Field& field : fields())
+        field.hint->setVisible(shown.count(field.hint) > 0);
+}
+
+// A value the field took: any hint of a refused text beside it goes.
+void WorksheetWindow::takeValue() {
+    if (const auto* box = qobject_cast<const NumberField*>(sender())) {
+        if (refused_.erase(box) > 0)
+            showHints();
     }
-    return all;
+    columns_ = ui->columnsbox->value();
+    copies_ = ui->copiesbox->value();
 }
 
 void WorksheetWindow::settingsChange() {
     Guarded(dialogs_, this, [this] {
         ui->limit->setEnabled(ui->limitbox->isChecked());
-        if (!takeNumbers())
-            return;
-        records::WriteWorksheetChoice({settings(), columns_, copies_});
+        takeValue();
+        records::WriteWorksheetChoice(choice());
         drawPage();
     });
 }
 
 void WorksheetWindow::columnsChange() {
     Guarded(dialogs_, this, [this] {
-        if (!takeNumbers())
-            return;
-        records::WriteWorksheetChoice({settings(), columns_, copies_});
+        takeValue();
+        records::WriteWorksheetChoice(choice());
         layOutColumns();
         showNotice(QString());
     });
@@ -245,6 +272,11 @@ void WorksheetWindow::exportingClick() {
         WriteWorksheetPdf(path, page);
         showNotice(QStringLiteral("已导出：") + QDir::toNativeSeparators(path));
     });
+}
+
+WorksheetChoice WorksheetWindow::choice() const {
+    return {settings(), columns_, copies_,
+            static_cast<records::DateLine>(std::max(0, ui->datebox->currentIndex()))};
 }
 
 // Draws a page from the settings, or says why there is none, and shows it; the commands on a
@@ -289,7 +321,10 @@ void WorksheetWindow::showNotice(const QString& text) {
 // The page shown, and for more copies further pages drawn afresh, each from a generator of its
 // own.
 PrintedWorksheet WorksheetWindow::printed() const {
-    PrintedWorksheet page{{sheet_.problems}, shownColumns_, QDate::currentDate()};
+    PrintedWorksheet page{{sheet_.problems},
+                          shownColumns_,
+                          QDate::currentDate(),
+                          records::ShowsDate(choice().date, copies_)};
     if (!CheckSettings(drawn_)) {
         for (int copy = 1; copy < copies_; ++copy)
             page.sheets.push_back(DrawNewWorksheet(drawn_).problems);
