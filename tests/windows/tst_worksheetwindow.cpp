@@ -381,7 +381,7 @@ private slots:
             << QStringList{"threebox=1", "largest=10000", "limitbox=0", "countbox=500",
                            "columnsbox=5"}
             << 2;
-        QTest::newRow("one column") << QStringList{"columnsbox=1", "countbox=30"} << 1;
+        QTest::newRow("one column") << QStringList{"columnsbox=1", "countbox=20"} << 1;
     }
     void exportedPdfHoldsProblemsThenAnswers() {
         QFETCH(QStringList, changes);
@@ -550,6 +550,76 @@ private slots:
             QVERIFY2(problemText.contains(u' ' + PdfText(p) + u' '), qPrintable(PdfText(p)));
             QVERIFY2(answerText.contains(u' ' + Answer(p) + u' '), qPrintable(Answer(p)));
         }
+    }
+
+    // No paper spent on a last page of a few rows: rows a little closer, or one column more
+    // where the problems fit in it, keep the sheet to whole pages, so that a last problem page
+    // holds at least a quarter of the rows of a full one; the answers take as many columns as
+    // they have room for. How many rows a page holds depends on the fonts installed, so only
+    // the one-column sheet, too long for one page at any pitch, has its layout given.
+    void sheetsFillWholePages_data() {
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<int>("columns"); // on the problem pages; -1: as shown or one more
+        QTest::newRow("50 with remainders")
+            << QStringList{"plusbox=0", "minusbox=0", "dividebox=1", "remainderbox=1"} << -1;
+        QTest::newRow("30 in one column") << QStringList{"columnsbox=1", "countbox=30"} << 2;
+        for (const int count : {108, 116, 220})
+            QTest::addRow("%d in 4 columns", count)
+                << QStringList{QStringLiteral("countbox=%1").arg(count)} << -1;
+        QTest::newRow("3 copies of 116") << QStringList{"countbox=116", "copiesbox=3"} << -1;
+    }
+    void sheetsFillWholePages() {
+        QFETCH(QStringList, changes);
+        QFETCH(int, columns);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        FakeDialogs dialogs;
+        WorksheetWindow window(dialogs);
+        Apply(window, changes);
+        dialogs.pdfAnswer = dir.filePath(QStringLiteral("whole.pdf"));
+        QTest::mouseClick(Child<QPushButton>(&window, "exporting"), Qt::LeftButton);
+        SKIP_WITHOUT_PDF_READER();
+        const QStringList pages = PdfPages(dialogs.pdfAnswer);
+        const int answersFrom = FirstAnswerPage(pages);
+        QVERIFY(answersFrom > 0);
+        const QList<std::set<int>> edges = EqualsEdges(dialogs.pdfAnswer, dir.path());
+        const int shown = int(edges[0].size());
+        if (columns > 0)
+            QCOMPARE(shown, columns);
+        else
+            QVERIFY2(shown == window.shownColumns() || shown == window.shownColumns() + 1,
+                     qPrintable(QString::number(shown)));
+        QVERIFY2(int(edges[answersFrom].size()) > shown,
+                 qPrintable(QString::number(edges[answersFrom].size())));
+        const QString problemText = pages.mid(0, answersFrom).join(u' ');
+        for (const Problem& p : window.sheet().problems)
+            QVERIFY2(problemText.contains(u' ' + PdfText(p) + u' '), qPrintable(Text(p)));
+        // The rows of each problem page; the pages of a sheet end where its score comes again.
+        const QList<QList<Word>> words = PdfWords(dialogs.pdfAnswer, dir.path());
+        QList<int> rows;
+        for (int page = 0; page < answersFrom; ++page) {
+            std::set<int> tops;
+            for (const Word& word : words[page]) {
+                if (word.text == u"=")
+                    tops.insert(qRound(word.top));
+            }
+            rows << int(tops.size());
+        }
+        for (int page = 1; page < answersFrom; ++page) {
+            const bool lastOfSheet =
+                page + 1 == answersFrom || pages[page + 1].contains(QStringLiteral("得分："));
+            const bool firstOfSheet = pages[page].contains(QStringLiteral("得分："));
+            if (lastOfSheet && !firstOfSheet)
+                QVERIFY2(
+                    4 * rows[page] >= rows[page - 1],
+                    qPrintable(
+                        QStringLiteral("%1 rows after %2").arg(rows[page]).arg(rows[page - 1])));
+        }
+        QStringList texts;
+        for (const int r : rows)
+            texts << QString::number(r);
+        qInfo("problem pages of %s rows in %d columns, answers in %d columns",
+              qPrintable(texts.join(u'+')), shown, int(edges[answersFrom].size()));
     }
 
     // 份数: one document of different sheets, each numbered with its own problem pages and

@@ -42,6 +42,11 @@ constexpr qreal kFooterPoints = 9;
 // Row pitch in lines: room to write an answer in, and a compact answer list.
 constexpr qreal kProblemPitch = 1.9;
 constexpr qreal kAnswerPitch = 1.45;
+// The closest problem rows may come, and the step towards it, when that saves a page.
+constexpr qreal kClosestProblemPitch = 1.6;
+constexpr qreal kPitchStep = 0.05;
+// The most columns an answer page is given, however short its answers.
+constexpr int kMostAnswerColumns = 8;
 // Between two columns, beyond the room to write, so that a reader of the page (and pdftotext)
 // keeps the columns apart.
 constexpr qreal kColumnGapMm = 6;
@@ -111,27 +116,23 @@ public:
           space_(Mm(device, 3)), blank_(Mm(device, 35)) {
         const std::vector<Problem> all = AllProblems(sheet.sheets);
         const Fit problems = FitColumns(all, sheet.columns, false, kProblemPoints, device, width_);
-        const Fit answers = FitColumns(all, problems.columns, true, kAnswerPoints, device, width_);
-        for (const auto& problemsOfSheet : sheet.sheets) {
-            problems_.emplace_back(problemsOfSheet, problems.columns, false,
-                                   SheetFont(problems.points), &device, Mm(device, kWritingRoomMm));
-            answers_.emplace_back(problemsOfSheet, std::min(answers.columns, problems.columns),
-                                  true, SheetFont(kAnswerPoints), &device);
-        }
-        const QFontMetricsF title(title_, &device);
-        const QFontMetricsF info(info_, &device);
-        const QFontMetricsF heading(heading_, &device);
-        const QFontMetricsF footer(footer_, &device);
-        titleLine_ = title.lineSpacing();
-        infoLine_ = info.lineSpacing();
-        headingLine_ = heading.lineSpacing();
-        footerLine_ = footer.lineSpacing();
-        titleBlock_ = titleLine_ + space_ + infoLine_ + space_ + 2 * space_;
-        headingBlock_ = headingLine_ + 2 * space_;
-        footerBlock_ = footerLine_ + space_;
+        const Fit answers =
+            FitColumns(all, kMostAnswerColumns, true, kAnswerPoints, device, width_);
+        measureBlocks(device);
+        const auto grids = [&](int columns) {
+            problems_.clear();
+            for (const auto& problemsOfSheet : sheet.sheets)
+                problems_.emplace_back(problemsOfSheet, columns, false, SheetFont(problems.points),
+                                       &device, Mm(device, kWritingRoomMm));
+        };
+        grids(problems.columns);
+        for (const auto& problemsOfSheet : sheet.sheets)
+            answers_.emplace_back(problemsOfSheet, answers.columns, true, SheetFont(kAnswerPoints),
+                                  &device);
         if (!problems_.empty()) {
             problemPitch_ = problems_.front().lineHeight() * kProblemPitch;
             answerPitch_ = answers_.front().lineHeight() * kAnswerPitch;
+            fitToWholePages(device, problems.columns, grids);
         }
         paginate();
     }
@@ -162,7 +163,71 @@ public:
     }
 
 private:
-    // "　第 2 份" when the document holds several sheets.
+    void measureBlocks(const QPaintDevice& device) {
+        const QFontMetricsF title(title_, &device);
+        const QFontMetricsF info(info_, &device);
+        const QFontMetricsF heading(heading_, &device);
+        const QFontMetricsF footer(footer_, &device);
+        titleLine_ = title.lineSpacing();
+        infoLine_ = info.lineSpacing();
+        headingLine_ = heading.lineSpacing();
+        footerLine_ = footer.lineSpacing();
+        titleBlock_ = titleLine_ + space_ + infoLine_ + space_ + 2 * space_;
+        headingBlock_ = headingLine_ + 2 * space_;
+        footerBlock_ = footerLine_ + space_;
+    }
+
+    // The problem rows on the first page of a sheet and on each further page, at a pitch.
+    int firstRows(qreal pitch) const {
+        return RowsFitting(height_ - footerBlock_ - titleBlock_, pitch);
+    }
+    int nextRows(qreal pitch) const { return RowsFitting(height_ - footerBlock_, pitch); }
+    static int RowsFitting(qreal room, qreal pitch) {
+        return std::max(1, static_cast<int>(std::floor(room / pitch)));
+    }
+    // The problem pages of the longest sheet at a pitch.
+    int problemPages(qreal pitch) const {
+        int rows = 0;
+        for (const ProblemGrid& grid : problems_)
+            rows = std::max(rows, grid.rows());
+        const int first = firstRows(pitch);
+        if (rows <= first)
+            return 1;
+        const int next = nextRows(pitch);
+        return 1 + (rows - first + next - 1) / next;
+    }
+
+    // Paper is not spent on a last page of a few rows: when rows a little closer, or one more
+    // column where the problems fit in it at the same font, or both, take a page less, the
+    // sheet is laid out so, with the rows as far apart as that allows.
+    template <class Grids>
+    void fitToWholePages(const QPaintDevice& device, int columns, const Grids& grids) {
+        const qreal line = problems_.front().lineHeight();
+        const int pages = problemPages(problemPitch_);
+        if (pages < 2)
+            return;
+        const auto closer = [&]() -> bool {
+            for (qreal lines = kProblemPitch; lines >= kClosestProblemPitch - 1e-9;
+                 lines -= kPitchStep) {
+                if (problemPages(line * lines) < pages) {
+                    problemPitch_ = line * lines;
+                    return true;
+                }
+            }
+            return false;
+        };
+        if (closer())
+            return;
+        const qreal cell = problems_.front().cellWidth();
+        if (ColumnsFitting(width_, cell, Mm(device, kColumnGapMm)) <= columns)
+            return;
+        grids(columns + 1);
+        problemPitch_ = line * kProblemPitch;
+        if (!closer())
+            grids(columns);
+    }
+
+    // " 第 2 份" when the document holds several sheets.
     QString sheetNumber(std::size_t sheet) const {
         if (sheet_.sheets.size() < 2)
             return QString();
@@ -170,12 +235,9 @@ private:
     }
 
     void paginate() {
-        const auto fit = [](qreal room, qreal pitch) {
-            return std::max(1, static_cast<int>(std::floor(room / pitch)));
-        };
-        const int firstRows = fit(height_ - footerBlock_ - titleBlock_, problemPitch_);
-        const int nextRows = fit(height_ - footerBlock_, problemPitch_);
-        const int answerRows = fit(height_ - footerBlock_ - headingBlock_, answerPitch_);
+        const int firstRows = this->firstRows(problemPitch_);
+        const int nextRows = this->nextRows(problemPitch_);
+        const int answerRows = RowsFitting(height_ - footerBlock_ - headingBlock_, answerPitch_);
         for (std::size_t s = 0; s < problems_.size(); ++s) {
             const std::size_t from = pages_.size();
             for (int row = 0; row == 0 || row < problems_[s].rows();) {
