@@ -651,6 +651,35 @@ private slots:
             QVERIFY(pages[0].contains(u' ' + PdfText(p) + u' '));
     }
 
+    // 日期: today's date on one copy, a line to write it on for several, or as chosen.
+    void dateLine_data() {
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<bool>("dated");
+        QTest::newRow("one copy") << QStringList{} << true;
+        QTest::newRow("two copies") << QStringList{"copiesbox=2"} << false;
+        QTest::newRow("two copies, today chosen")
+            << QStringList{"copiesbox=2", "datebox=1"} << true;
+        QTest::newRow("one copy, blank chosen") << QStringList{"datebox=2"} << false;
+    }
+    void dateLine() {
+        QFETCH(QStringList, changes);
+        QFETCH(bool, dated);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        FakeDialogs dialogs;
+        WorksheetWindow window(dialogs);
+        Apply(window, changes << QStringLiteral("countbox=10"));
+        dialogs.pdfAnswer = dir.filePath(QStringLiteral("dated.pdf"));
+        QTest::mouseClick(Child<QPushButton>(&window, "exporting"), Qt::LeftButton);
+        SKIP_WITHOUT_PDF_READER();
+        const QString today = QDate::currentDate().toString(u"yyyy年M月d日");
+        const QStringList pages = PdfPages(dialogs.pdfAnswer);
+        for (const QString& page : pages.mid(0, FirstAnswerPage(pages))) {
+            QVERIFY(page.contains(QStringLiteral("日期：")));
+            QCOMPARE(page.contains(today), dated);
+        }
+    }
+
     // What a field cannot take (a number out of its range, a sign, a fraction, words) is
     // refused where it was typed: the field shows its last value again, with its range beside
     // it, nothing typed is dropped on the way in, and every other change is still taken.
