@@ -388,6 +388,83 @@ std::string MissingText(const Problem& problem) {
     return std::to_string(problem.operands[static_cast<std::size_t>(problem.blank)]);
 }
 
+namespace {
+
+// One drill: its name, its operations, its ranges (the second operand's when it has its own)
+// and its rules.
+struct Preset {
+    std::string_view name;
+    bool add, subtract, multiply, divide;
+    int lo, hi;
+    std::optional<std::pair<int, int>> second;
+    std::optional<int> largestResult;
+    int factorLo, factorHi;
+    DigitRule carry, borrow;
+    bool remainder;
+};
+
+constexpr DigitRule kAny = DigitRule::Any;
+const Preset kPresets[] = {
+    {"20以内进位加法",
+     true,
+     false,
+     false,
+     false,
+     1,
+     9,
+     {},
+     20,
+     1,
+     9,
+     DigitRule::Require,
+     kAny,
+     false},
+    {"十几减几（退位）", false, true, false, false, 11, 19, std::pair{1, 9}, 20, 1, 9, kAny,
+     DigitRule::Require, false},
+    {"两位数加一位数", true, false, false, false, 10, 99, std::pair{1, 9}, 100, 1, 9, kAny, kAny,
+     false},
+    {"两位数减一位数", false, true, false, false, 10, 99, std::pair{1, 9}, 100, 1, 9, kAny, kAny,
+     false},
+    {"100以内加减", true, true, false, false, 1, 100, {}, 100, 1, 9, kAny, kAny, false},
+    {"表内乘法", false, false, true, false, 1, 20, {}, 20, 1, 9, kAny, kAny, false},
+    {"表内除法", false, false, false, true, 1, 20, {}, 20, 1, 9, kAny, kAny, false},
+    {"有余数除法", false, false, false, true, 1, 20, {}, 20, 1, 9, kAny, kAny, true},
+};
+
+} // namespace
+
+std::vector<std::string_view> PresetNames() {
+    std::vector<std::string_view> names;
+    for (const Preset& preset : kPresets)
+        names.push_back(preset.name);
+    return names;
+}
+
+WorksheetSettings WithPreset(WorksheetSettings s, std::size_t preset) {
+    const Preset& p = kPresets[preset];
+    s.addition = p.add;
+    s.subtraction = p.subtract;
+    s.multiplication = p.multiply;
+    s.division = p.divide;
+    s.threeOperands = false;
+    s.smallestOperand = p.lo;
+    s.largestOperand = p.hi;
+    s.secondRange = p.second.has_value();
+    if (p.second) {
+        s.smallestSecond = p.second->first;
+        s.largestSecond = p.second->second;
+    }
+    s.largestResult = p.largestResult;
+    s.smallestResult = 0;
+    s.differentOperands = false;
+    s.smallestFactor = p.factorLo;
+    s.largestFactor = p.factorHi;
+    s.carry = p.carry;
+    s.borrow = p.borrow;
+    s.remainder = p.remainder;
+    return s;
+}
+
 std::optional<SettingsFault> CheckSettings(const WorksheetSettings& s) {
     if (!s.addition && !s.subtraction && !s.multiplication && !s.division)
         return SettingsFault::NoOperation;
@@ -398,6 +475,10 @@ std::optional<SettingsFault> CheckSettings(const WorksheetSettings& s) {
         return SettingsFault::OperandOutOfRange;
     if (s.smallestOperand > s.largestOperand)
         return SettingsFault::SmallestAboveLargest;
+    if (s.secondRange && (!inRange(s.smallestSecond) || !inRange(s.largestSecond)))
+        return SettingsFault::SecondOutOfRange;
+    if (s.secondRange && s.smallestSecond > s.largestSecond)
+        return SettingsFault::SmallestSecondAboveLargest;
     if (s.largestResult && (*s.largestResult < 0 || *s.largestResult > kLargestResultLimit))
         return SettingsFault::ResultLimitOutOfRange;
     if (s.smallestResult < 0 || s.smallestResult > kLargestResultLimit)
@@ -423,6 +504,10 @@ std::string_view SettingsFaultMessage(SettingsFault fault) {
         return "数的范围须在 0 到 10000 之间。";
     case SettingsFault::SmallestAboveLargest:
         return "数的范围：最小的数不能大于最大的数。";
+    case SettingsFault::SecondOutOfRange:
+        return "第二个数的范围须在 0 到 10000 之间。";
+    case SettingsFault::SmallestSecondAboveLargest:
+        return "第二个数的范围：最小的数不能大于最大的数。";
     case SettingsFault::ResultLimitOutOfRange:
         return "得数上限须在 0 到 100000000 之间。";
     case SettingsFault::SmallestResultOutOfRange:
@@ -450,9 +535,22 @@ ProblemSpace::ProblemSpace(const WorksheetSettings& settings)
     const bool plain = settings.noTrivial;
     const int lo = plain ? std::max(settings.smallestOperand, 1) : settings.smallestOperand;
     const int hi = settings.largestOperand;
+    // The second operand's range, which two operands may have of their own.
+    const bool ownSecond = settings.secondRange && !settings.threeOperands;
+    const int secondLo = !ownSecond ? lo
+                         : plain    ? std::max(settings.smallestSecond, 1)
+                                    : settings.smallestSecond;
+    const int secondHi = ownSecond ? settings.largestSecond : hi;
     const auto plusMinus = [&](Kind kind, Operator first, Operator second, int operands) {
-        addShape(kind,
-                 {{first, second}, operands, lo, hi, 0, 0, Blanks(settings.form, operands), 0, {}});
+        addShape(kind, {{first, second},
+                        operands,
+                        lo,
+                        hi,
+                        secondLo,
+                        secondHi,
+                        Blanks(settings.form, operands),
+                        0,
+                        {}});
     };
     if (settings.threeOperands) {
         if (settings.addition)
@@ -533,7 +631,7 @@ std::uint64_t ProblemSpace::count(const Shape& shape, std::int64_t outer) const 
                    .size(Part::All) *
                static_cast<std::uint64_t>(remainder_ ? outer - 1 : 1);
     default:
-        return PiecesSize(StepsAt(shape.operators, shape.operandCount, shape.lo, shape.hi,
+        return PiecesSize(StepsAt(shape.operators, shape.operandCount, shape.lo2, shape.hi2,
                                   Bounds{limit_, floorPlus_, floorMinus_, different_}, carry_,
                                   borrow_, outer),
                           shape.operandCount);
@@ -612,7 +710,7 @@ Problem ProblemSpace::decode(const Shape& shape, int outer, std::uint64_t offset
         break;
     }
     const PlusMinus pm =
-        StepsAt(shape.operators, shape.operandCount, shape.lo, shape.hi,
+        StepsAt(shape.operators, shape.operandCount, shape.lo2, shape.hi2,
                 Bounds{limit_, floorPlus_, floorMinus_, different_}, carry_, borrow_, outer);
     const auto [t, u] = PiecesAt(pm, shape.operandCount, offset);
     if (shape.operandCount == 2) {

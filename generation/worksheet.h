@@ -87,6 +87,12 @@ struct WorksheetSettings {
     // Every operand of + and − lies in smallestOperand .. largestOperand.
     int smallestOperand = 1;
     int largestOperand = 20;
+    // When set, the second operand of + and − with two operands lies in smallestSecond ..
+    // largestSecond instead, and the first keeps smallestOperand .. largestOperand: 两位数加一位数,
+    // 十几减几.
+    bool secondRange = false;
+    int smallestSecond = 1;
+    int largestSecond = 9;
     // When set, every result of + and −, the intermediate one of three operands too, is at most
     // this.
     std::optional<int> largestResult = 20;
@@ -112,12 +118,23 @@ struct WorksheetSettings {
     bool remainder = false;
 };
 
+// The usual drills of grades 1 to 3, each setting the operations, the ranges and the rules of a
+// page in one step: "20以内进位加法", "十几减几（退位）", "两位数加一位数", "两位数减一位数",
+// "100以内加减", "表内乘法", "表内除法", "有余数除法" (UTF-8).
+std::vector<std::string_view> PresetNames();
+// `settings` with preset `preset` (below PresetNames().size()) applied: the operations, the
+// ranges, the result limits and the carry, borrow and remainder rules are the drill's; the number
+// of problems, the share, the form and 不出简单题 stay as they are.
+WorksheetSettings WithPreset(WorksheetSettings settings, std::size_t preset);
+
 // What makes settings unusable, in the order they are checked.
 enum class SettingsFault {
     NoOperation,
     ThreeOperandsNeedAdditionOrSubtraction,
     OperandOutOfRange,
     SmallestAboveLargest,
+    SecondOutOfRange,
+    SmallestSecondAboveLargest,
     ResultLimitOutOfRange,
     SmallestResultOutOfRange,
     SmallestResultAboveLargest,

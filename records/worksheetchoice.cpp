@@ -88,6 +88,11 @@ WorksheetChoice ReadWorksheetChoice() {
     else
         s.largestResult =
             ReadNumber(*stored, QStringLiteral("limit"), 0, kLargestResultLimit, *s.largestResult);
+    s.secondRange = ReadFlag(*stored, QStringLiteral("second"), s.secondRange);
+    s.smallestSecond =
+        ReadNumber(*stored, QStringLiteral("secondMin"), 0, kLargestOperandLimit, s.smallestSecond);
+    s.largestSecond =
+        ReadNumber(*stored, QStringLiteral("secondMax"), 0, kLargestOperandLimit, s.largestSecond);
     s.smallestResult =
         ReadNumber(*stored, QStringLiteral("resultMin"), 0, kLargestResultLimit, s.smallestResult);
     s.differentOperands = ReadFlag(*stored, QStringLiteral("different"), s.differentOperands);
@@ -133,6 +138,9 @@ void WriteWorksheetChoice(const WorksheetChoice& choice) {
     stored->setValue(QStringLiteral("max"), s.largestOperand);
     stored->setValue(QStringLiteral("limit"),
                      s.largestResult ? QString::number(*s.largestResult) : QStringLiteral("none"));
+    stored->setValue(QStringLiteral("second"), flag(s.secondRange));
+    stored->setValue(QStringLiteral("secondMin"), s.smallestSecond);
+    stored->setValue(QStringLiteral("secondMax"), s.largestSecond);
     stored->setValue(QStringLiteral("resultMin"), s.smallestResult);
     stored->setValue(QStringLiteral("different"), flag(s.differentOperands));
     stored->setValue(QStringLiteral("factorMin"), s.smallestFactor);

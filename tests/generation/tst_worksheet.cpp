@@ -114,7 +114,9 @@ QString Broken(const Problem& p, const WorksheetSettings& s) {
         bool borrowed = false;
         long long value = x[0];
         for (int i = 0; i < p.operandCount; ++i) {
-            if (x[i] < s.smallestOperand || x[i] > s.largestOperand)
+            const bool second = i == 1 && s.secondRange && p.operandCount == 2;
+            if (x[i] < (second ? s.smallestSecond : s.smallestOperand) ||
+                x[i] > (second ? s.largestSecond : s.largestOperand))
                 return QStringLiteral("operand out of range");
             if (s.noTrivial && x[i] == 0)
                 return QStringLiteral("+ 0 or − 0");
@@ -221,14 +223,19 @@ std::vector<Problem> Enumerate(const WorksheetSettings& s) {
     const std::vector<Operator> signs{Operator::Plus, Operator::Minus};
     const int lo = s.smallestOperand;
     const int hi = s.largestOperand;
+    // Every number either range holds, each problem then checked against both.
+    const int blo = s.secondRange ? std::min(lo, s.smallestSecond) : lo;
+    const int bhi = s.secondRange ? std::max(hi, s.largestSecond) : hi;
     for (int a = lo; a <= hi; ++a) {
-        for (int b = lo; b <= hi; ++b) {
+        for (int b = blo; b <= bhi; ++b) {
             if (!s.threeOperands) {
                 keep({{a, b, 0}, {Operator::Plus, Operator::Plus}, 2, a + b});
                 if (a >= b)
                     keep({{a, b, 0}, {Operator::Minus, Operator::Plus}, 2, a - b});
                 continue;
             }
+            if (b < lo || b > hi)
+                continue;
             for (int c = lo; c <= hi; ++c) {
                 for (Operator first : signs) {
                     for (Operator second : signs) {
@@ -358,6 +365,22 @@ private slots:
         QTest::newRow("plain − leaves out a − a") << with(Settings("-", 0, 12, {}), 0, false, true);
         QTest::newRow("chains with every step from 5")
             << with(Settings("+-3", 0, 8, 12), 5, false, true);
+        WorksheetSettings teens = with(Settings("-", 11, 19, {}), 0, false, true);
+        teens.secondRange = true;
+        teens.smallestSecond = 0;
+        teens.largestSecond = 9;
+        teens.borrow = DigitRule::Require;
+        QTest::newRow("十几减几 with borrowing") << teens;
+        WorksheetSettings wide = with(Settings("+-", 10, 99, 100), 0, false, true);
+        wide.secondRange = true;
+        wide.smallestSecond = 1;
+        wide.largestSecond = 9;
+        QTest::newRow("两位数加减一位数") << wide;
+        WorksheetSettings chained = with(Settings("+-3", 0, 6, 10), 0, false, false);
+        chained.secondRange = true;
+        chained.smallestSecond = 20;
+        chained.largestSecond = 30;
+        QTest::newRow("chains keep one range") << chained;
         QTest::newRow("× and ÷ with different operands, 0 in range")
             << with(Settings("*/", 0, 7, {}), 0, true, false);
     }
@@ -382,8 +405,14 @@ private slots:
         struct Extra {
             int smallestResult;
             bool different;
+            bool secondRange;
         };
-        const std::vector<Extra> extras{{0, false}, {7, false}, {0, true}, {12, true}};
+        // The second operand of two in a range of its own (3 .. 12), which chains leave aside.
+        const std::vector<Extra> extras{{0, false, false},
+                                        {7, false, false},
+                                        {0, true, false},
+                                        {12, true, true},
+                                        {0, false, true}};
         int settingsTried = 0;
         for (const char* ops : {"+", "-", "+-", "+-3", "+3", "-3", "*/"}) {
             const std::string o(ops);
@@ -409,6 +438,9 @@ private slots:
                                                 Settings(ops, r.lo, r.hi, r.limit);
                                             s.smallestResult = extra.smallestResult;
                                             s.differentOperands = extra.different;
+                                            s.secondRange = extra.secondRange;
+                                            s.smallestSecond = 3;
+                                            s.largestSecond = 12;
                                             s.smallestFactor = flo;
                                             s.largestFactor = fhi;
                                             s.share = Share::Equal;
@@ -854,6 +886,19 @@ private slots:
             << Settings("+", 1, 5, -1) << f(SettingsFault::ResultLimitOutOfRange);
         QTest::newRow("largest result above 10000 × 10000")
             << Settings("+", 1, 5, 100'000'001) << f(SettingsFault::ResultLimitOutOfRange);
+        QTest::newRow("second operand above 10000") << [] {
+            WorksheetSettings s = Settings("+", 1, 5, {});
+            s.secondRange = true;
+            s.largestSecond = 10001;
+            return s;
+        }() << f(SettingsFault::SecondOutOfRange);
+        QTest::newRow("smallest second operand above the largest") << [] {
+            WorksheetSettings s = Settings("+", 1, 5, {});
+            s.secondRange = true;
+            s.smallestSecond = 6;
+            s.largestSecond = 5;
+            return s;
+        }() << f(SettingsFault::SmallestSecondAboveLargest);
         QTest::newRow("negative smallest result") << [] {
             WorksheetSettings s = Settings("+", 1, 5, {});
             s.smallestResult = -1;

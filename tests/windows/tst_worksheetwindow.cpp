@@ -758,7 +758,7 @@ private slots:
                            "countbox=80", "columnsbox=3", "sharebox=1",       "plainbox=0",
                            "carrybox=1",  "borrowbox=2",  "formbox=1",        "remainderbox=1",
                            "dividebox=1", "copiesbox=4",  "floor=2",          "differentbox=1",
-                           "datebox=2"});
+                           "datebox=2",   "secondbox=1",  "secondsmallest=4", "secondlargest=8"});
         }
         const auto stored = tavrin::records::OpenSettings();
         stored->beginGroup(QStringLiteral("worksheet"));
@@ -780,7 +780,10 @@ private slots:
                                                   {"copies", "4"},
                                                   {"resultMin", "2"},
                                                   {"different", "true"},
-                                                  {"date", "blank"}};
+                                                  {"date", "blank"},
+                                                  {"second", "true"},
+                                                  {"secondMin", "4"},
+                                                  {"secondMax", "8"}};
         QCOMPARE(stored->childKeys().size(), int(expected.size()));
         for (const auto& [key, value] : expected)
             QCOMPARE(stored->value(key).toString(), value);
@@ -798,6 +801,9 @@ private slots:
         QVERIFY(s.carry == tavrin::DigitRule::Require && s.borrow == tavrin::DigitRule::Forbid);
         QVERIFY(s.form == tavrin::Form::Unknown);
         QCOMPARE(s.smallestResult, 2);
+        QVERIFY(s.secondRange);
+        QCOMPARE(s.smallestSecond, 4);
+        QCOMPARE(s.largestSecond, 8);
         QVERIFY(s.differentOperands);
         QCOMPARE(Child<QComboBox>(&window, "datebox")->currentIndex(), 2);
         QCOMPARE(Child<QSpinBox>(&window, "columnsbox")->value(), 3);
@@ -848,6 +854,64 @@ private slots:
         QVERIFY(fallback.date == tavrin::records::DateLine::Auto);
         // Kept where they read: the factor range.
         QCOMPARE(fallback.settings.largestFactor, 12);
+    }
+
+    // 常用练习: one choice sets the page to a grade 1–3 drill, read back from the problems as a
+    // teacher describes the drill; the list then offers the drills again.
+    void presetsSetTheDrill_data() {
+        QTest::addColumn<QString>("drill");
+        QTest::addColumn<QString>("sign");      // the one operation on the page
+        QTest::addColumn<QList<int>>("ranges"); // first lo, hi, second lo, hi; result at most
+        QTest::addColumn<int>("rule"); // 1: every + carries, 2: every − borrows, 3: remainders
+        QTest::newRow("20以内进位加法") << "20以内进位加法"
+                                        << "+" << QList<int>{1, 9, 1, 9, 18} << 1;
+        QTest::newRow("十几减几") << "十几减几（退位）"
+                                  << "−" << QList<int>{11, 19, 1, 9, 18} << 2;
+        QTest::newRow("两位数加一位数") << "两位数加一位数"
+                                        << "+" << QList<int>{10, 99, 1, 9, 100} << 0;
+        QTest::newRow("两位数减一位数") << "两位数减一位数"
+                                        << "−" << QList<int>{10, 99, 1, 9, 98} << 0;
+        QTest::newRow("表内乘法") << "表内乘法"
+                                  << "×" << QList<int>{2, 9, 2, 9, 81} << 0;
+        QTest::newRow("有余数除法") << "有余数除法"
+                                    << "÷" << QList<int>{3, 89, 2, 9, 9} << 3;
+    }
+    void presetsSetTheDrill() {
+        QFETCH(QString, drill);
+        QFETCH(QString, sign);
+        QFETCH(QList<int>, ranges);
+        QFETCH(int, rule);
+        FakeDialogs dialogs;
+        WorksheetWindow window(dialogs);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* presets = Child<QComboBox>(&window, "presetbox");
+        const int at = presets->findText(drill);
+        QVERIFY(at > 0);
+        presets->setFocus();
+        presets->setCurrentIndex(at - 1);
+        QTest::keyClick(presets, Qt::Key_Down);
+        QCOMPARE(presets->currentIndex(), 0);
+        // A drill of fewer problems (45 sums of two digits carry) has each once.
+        QCOMPARE(std::uint64_t(window.sheet().problems.size()),
+                 std::min<std::uint64_t>(50, window.sheet().possible));
+        for (const Problem& p : window.sheet().problems) {
+            const QString text = Text(p);
+            QCOMPARE(QString::fromUtf8(tavrin::OperatorSymbol(p.operators[0]).data()), sign);
+            QCOMPARE(p.operandCount, 2);
+            const int first = p.operands[0], second = p.operands[1];
+            QVERIFY2(first >= ranges[0] && first <= ranges[1], qPrintable(text));
+            QVERIFY2(second >= ranges[2] && second <= ranges[3], qPrintable(text));
+            QVERIFY2(p.answer <= ranges[4], qPrintable(text));
+            if (rule == 1)
+                QVERIFY2(first % 10 + second % 10 >= 10, qPrintable(text));
+            if (rule == 2)
+                QVERIFY2(first % 10 < second % 10, qPrintable(text));
+            QCOMPARE(p.withRemainder, rule == 3);
+        }
+        // Kept for the next start.
+        QCOMPARE(tavrin::records::ReadWorksheetChoice().settings.largestOperand,
+                 window.settings().largestOperand);
     }
 
     // The keys of the window's commands.

@@ -48,8 +48,9 @@ WorksheetWindow::WorksheetWindow(DialogSeam& dialogs, QWidget* parent)
     QPalette notice = ui->notice->palette();
     notice.setColor(QPalette::WindowText, kNoticeColour);
     ui->notice->setPalette(notice);
-    for (QLabel* hint : {ui->operandsrange, ui->limitrange, ui->floorrange, ui->factorrange,
-                         ui->countboxrange, ui->columnsboxrange, ui->copiesboxrange})
+    for (QLabel* hint :
+         {ui->operandsrange, ui->secondrange, ui->limitrange, ui->floorrange, ui->factorrange,
+          ui->countboxrange, ui->columnsboxrange, ui->copiesboxrange})
         hint->setPalette(notice);
 
     // Each field takes only the numbers of its range; what else is typed is refused there, with
@@ -63,15 +64,20 @@ WorksheetWindow::WorksheetWindow(DialogSeam& dialogs, QWidget* parent)
     }
     showChoice(records::ReadWorksheetChoice());
 
-    for (QCheckBox* box : {ui->plusbox, ui->minusbox, ui->timesbox, ui->dividebox, ui->threebox,
-                           ui->limitbox, ui->plainbox, ui->remainderbox, ui->differentbox})
+    for (QCheckBox* box :
+         {ui->plusbox, ui->minusbox, ui->timesbox, ui->dividebox, ui->threebox, ui->limitbox,
+          ui->plainbox, ui->remainderbox, ui->differentbox, ui->secondbox})
         connect(box, &QCheckBox::toggled, this, &WorksheetWindow::settingsChange);
-    for (NumberField* box : {ui->smallest, ui->largest, ui->limit, ui->floor, ui->countbox,
-                             ui->factorsmallest, ui->factorlargest, ui->copiesbox})
+    for (NumberField* box :
+         {ui->smallest, ui->largest, ui->secondsmallest, ui->secondlargest, ui->limit, ui->floor,
+          ui->countbox, ui->factorsmallest, ui->factorlargest, ui->copiesbox})
         connect(box, &QSpinBox::valueChanged, this, &WorksheetWindow::settingsChange);
     for (QComboBox* box : {ui->carrybox, ui->borrowbox, ui->formbox, ui->sharebox, ui->datebox})
         connect(box, &QComboBox::currentIndexChanged, this, &WorksheetWindow::settingsChange);
     connect(ui->columnsbox, &QSpinBox::valueChanged, this, &WorksheetWindow::columnsChange);
+    for (const std::string_view name : PresetNames())
+        ui->presetbox->addItem(FromUtf8(name));
+    connect(ui->presetbox, &QComboBox::activated, this, &WorksheetWindow::presetChosen);
     connect(ui->redraw, &QPushButton::clicked, this, &WorksheetWindow::redrawClick);
     connect(ui->copying, &QPushButton::clicked, this, &WorksheetWindow::copyingClick);
     connect(ui->printing, &QPushButton::clicked, this, &WorksheetWindow::printingClick);
@@ -109,18 +115,19 @@ void WorksheetWindow::showBeside(const QWidget& anchor) {
 void WorksheetWindow::showChoice(const WorksheetChoice& choice) {
     const WorksheetSettings& s = choice.settings;
     const QSignalBlocker blockers[] = {
-        QSignalBlocker(ui->plusbox),       QSignalBlocker(ui->minusbox),
-        QSignalBlocker(ui->timesbox),      QSignalBlocker(ui->dividebox),
-        QSignalBlocker(ui->threebox),      QSignalBlocker(ui->limitbox),
-        QSignalBlocker(ui->plainbox),      QSignalBlocker(ui->remainderbox),
-        QSignalBlocker(ui->smallest),      QSignalBlocker(ui->largest),
-        QSignalBlocker(ui->limit),         QSignalBlocker(ui->countbox),
-        QSignalBlocker(ui->columnsbox),    QSignalBlocker(ui->factorsmallest),
-        QSignalBlocker(ui->factorlargest), QSignalBlocker(ui->copiesbox),
-        QSignalBlocker(ui->carrybox),      QSignalBlocker(ui->borrowbox),
-        QSignalBlocker(ui->formbox),       QSignalBlocker(ui->sharebox),
-        QSignalBlocker(ui->floor),         QSignalBlocker(ui->differentbox),
-        QSignalBlocker(ui->datebox)};
+        QSignalBlocker(ui->plusbox),        QSignalBlocker(ui->minusbox),
+        QSignalBlocker(ui->timesbox),       QSignalBlocker(ui->dividebox),
+        QSignalBlocker(ui->threebox),       QSignalBlocker(ui->limitbox),
+        QSignalBlocker(ui->plainbox),       QSignalBlocker(ui->remainderbox),
+        QSignalBlocker(ui->smallest),       QSignalBlocker(ui->largest),
+        QSignalBlocker(ui->limit),          QSignalBlocker(ui->countbox),
+        QSignalBlocker(ui->columnsbox),     QSignalBlocker(ui->factorsmallest),
+        QSignalBlocker(ui->factorlargest),  QSignalBlocker(ui->copiesbox),
+        QSignalBlocker(ui->carrybox),       QSignalBlocker(ui->borrowbox),
+        QSignalBlocker(ui->formbox),        QSignalBlocker(ui->sharebox),
+        QSignalBlocker(ui->floor),          QSignalBlocker(ui->differentbox),
+        QSignalBlocker(ui->datebox),        QSignalBlocker(ui->secondbox),
+        QSignalBlocker(ui->secondsmallest), QSignalBlocker(ui->secondlargest)};
     ui->plusbox->setChecked(s.addition);
     ui->minusbox->setChecked(s.subtraction);
     ui->timesbox->setChecked(s.multiplication);
@@ -132,6 +139,11 @@ void WorksheetWindow::showChoice(const WorksheetChoice& choice) {
     ui->plainbox->setChecked(s.noTrivial);
     ui->remainderbox->setChecked(s.remainder);
     ui->floor->setValue(s.smallestResult);
+    ui->secondbox->setChecked(s.secondRange);
+    ui->secondsmallest->setValue(s.smallestSecond);
+    ui->secondlargest->setValue(s.largestSecond);
+    ui->secondsmallest->setEnabled(s.secondRange);
+    ui->secondlargest->setEnabled(s.secondRange);
     ui->differentbox->setChecked(s.differentOperands);
     ui->datebox->setCurrentIndex(static_cast<int>(choice.date));
     ui->smallest->setValue(s.smallestOperand);
@@ -167,6 +179,9 @@ WorksheetSettings WorksheetWindow::settings() const {
     s.borrow = static_cast<DigitRule>(std::max(0, ui->borrowbox->currentIndex()));
     s.form = static_cast<Form>(std::max(0, ui->formbox->currentIndex()));
     s.remainder = ui->remainderbox->isChecked();
+    s.secondRange = ui->secondbox->isChecked();
+    s.smallestSecond = ui->secondsmallest->value();
+    s.largestSecond = ui->secondlargest->value();
     s.smallestResult = ui->floor->value();
     s.differentOperands = ui->differentbox->isChecked();
     return s;
@@ -177,6 +192,8 @@ std::vector<WorksheetWindow::Field> WorksheetWindow::fields() const {
     return {
         {ui->smallest, ui->operandsrange, 0, kLargestOperandLimit},
         {ui->largest, ui->operandsrange, 0, kLargestOperandLimit},
+        {ui->secondsmallest, ui->secondrange, 0, kLargestOperandLimit},
+        {ui->secondlargest, ui->secondrange, 0, kLargestOperandLimit},
         {ui->limit, ui->limitrange, 0, kLargestResultLimit},
         {ui->floor, ui->floorrange, 0, kLargestResultLimit},
         {ui->factorsmallest, ui->factorrange, 0, kLargestOperandLimit},
@@ -221,7 +238,27 @@ void WorksheetWindow::takeValue() {
 void WorksheetWindow::settingsChange() {
     Guarded(dialogs_, this, [this] {
         ui->limit->setEnabled(ui->limitbox->isChecked());
+        ui->secondsmallest->setEnabled(ui->secondbox->isChecked());
+        ui->secondlargest->setEnabled(ui->secondbox->isChecked());
         takeValue();
+        records::WriteWorksheetChoice(choice());
+        drawPage();
+    });
+}
+
+// A drill chosen from 常用练习: its settings shown and a page drawn from them; the list then
+// offers the drills again.
+void WorksheetWindow::presetChosen(int index) {
+    Guarded(dialogs_, this, [&] {
+        if (index < 1)
+            return;
+        WorksheetChoice chosen = choice();
+        chosen.settings = WithPreset(chosen.settings, static_cast<std::size_t>(index - 1));
+        showChoice(chosen);
+        {
+            const QSignalBlocker blocker(ui->presetbox);
+            ui->presetbox->setCurrentIndex(0);
+        }
         records::WriteWorksheetChoice(choice());
         drawPage();
     });

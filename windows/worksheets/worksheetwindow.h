@@ -52,6 +52,7 @@ public:
 private:
     void settingsChange();
     void columnsChange();
+    void presetChosen(int index);
     void redrawClick();
     void copyingClick();
     void printingClick();
