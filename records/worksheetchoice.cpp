@@ -24,6 +24,8 @@ const QStringList kRules{QStringLiteral("any"), QStringLiteral("require"),
 const QStringList kForms{QStringLiteral("result"), QStringLiteral("unknown"),
                          QStringLiteral("mixed")};
 const QStringList kDates{QStringLiteral("auto"), QStringLiteral("today"), QStringLiteral("blank")};
+const QStringList kSpacings{QStringLiteral("compact"), QStringLiteral("standard"),
+                            QStringLiteral("wide")};
 const QStringList kOperations{QStringLiteral("add"), QStringLiteral("sub"), QStringLiteral("mul"),
                               QStringLiteral("div")};
 
@@ -116,6 +118,14 @@ WorksheetChoice ReadWorksheetChoice() {
     choice.copies = ReadNumber(*stored, QStringLiteral("copies"), 1, kMostCopies, choice.copies);
     choice.date = static_cast<DateLine>(
         ReadWord(*stored, QStringLiteral("date"), kDates, static_cast<int>(choice.date)));
+    const QString title = stored->value(QStringLiteral("title")).toString().trimmed();
+    if (title.size() <= kLongestTitle)
+        choice.title = title;
+    choice.answers = ReadFlag(*stored, QStringLiteral("answers"), choice.answers);
+    choice.fontSize = ReadNumber(*stored, QStringLiteral("fontSize"), kSmallestFontSize,
+                                 kLargestFontSize, choice.fontSize);
+    choice.spacing = static_cast<Spacing>(
+        ReadWord(*stored, QStringLiteral("spacing"), kSpacings, static_cast<int>(choice.spacing)));
     return choice;
 }
 
@@ -155,6 +165,10 @@ void WriteWorksheetChoice(const WorksheetChoice& choice) {
     stored->setValue(QStringLiteral("remainder"), flag(s.remainder));
     stored->setValue(QStringLiteral("copies"), choice.copies);
     stored->setValue(QStringLiteral("date"), kDates[static_cast<qsizetype>(choice.date)]);
+    stored->setValue(QStringLiteral("title"), choice.title);
+    stored->setValue(QStringLiteral("answers"), flag(choice.answers));
+    stored->setValue(QStringLiteral("fontSize"), choice.fontSize);
+    stored->setValue(QStringLiteral("spacing"), kSpacings[static_cast<qsizetype>(choice.spacing)]);
 }
 
 } // namespace tavrin::records

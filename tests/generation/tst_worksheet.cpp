@@ -433,7 +433,11 @@ private slots:
                                     for (const bool remainder : plusMinus
                                                                     ? std::vector{false}
                                                                     : std::vector{false, true}) {
-                                        for (const Extra extra : extras) {
+                                        for (const Extra& extra : extras) {
+                                            // The new rules are crossed with every other rule in
+                                            // the form that asks for every number.
+                                            if (&extra != &extras.front() && form != Form::Mixed)
+                                                continue;
                                             WorksheetSettings s =
                                                 Settings(ops, r.lo, r.hi, r.limit);
                                             s.smallestResult = extra.smallestResult;

@@ -70,6 +70,14 @@ void Apply(WorksheetWindow& window, const QStringList& changes) {
             list->setCurrentIndex(value.toInt());
             continue;
         }
+        if (auto* line = window.findChild<QLineEdit*>(name)) {
+            line->setFocus();
+            line->selectAll();
+            for (const QChar c : value)
+                QTest::sendKeyEvent(QTest::Click, line, Qt::Key_unknown, QString(c), {});
+            QTest::keyClick(line, Qt::Key_Return);
+            continue;
+        }
         auto* spin = Child<QSpinBox>(&window, name);
         spin->setFocus();
         spin->selectAll();
@@ -651,6 +659,63 @@ private slots:
             QVERIFY(pages[0].contains(u' ' + PdfText(p) + u' '));
     }
 
+    // The page options: the title, the answer pages left out, the font and the row spacing,
+    // read back from the PDF; a row's pitch is measured against the height of its words.
+    void pageOptions_data() {
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<double>(
+            "points"); // the height of "=" against that at 14 pt (13 pt high), at least
+        QTest::addColumn<double>("pitch"); // rows apart in word heights
+        QTest::newRow("defaults") << QStringList{} << "口算题" << true << 1.0 << 1.9;
+        QTest::newRow("own title")
+            << QStringList{"titleedit=周末练习"} << "周末练习" << true << 1.0 << 1.9;
+        QTest::newRow("without answers")
+            << QStringList{"answersbox=0"} << "口算题" << false << 1.0 << 1.9;
+        QTest::newRow("20 pt, 2 columns")
+            << QStringList{"fontbox=20", "columnsbox=2", "countbox=20"} << "口算题" << true << 1.35
+            << 1.9;
+        QTest::newRow("compact rows")
+            << QStringList{"spacingbox=0"} << "口算题" << true << 1.0 << 1.6;
+        QTest::newRow("wide rows")
+            << QStringList{"spacingbox=2", "countbox=30"} << "口算题" << true << 1.0 << 2.5;
+    }
+    void pageOptions() {
+        QFETCH(QStringList, changes);
+        QFETCH(QString, title);
+        QFETCH(bool, answers);
+        QFETCH(double, points);
+        QFETCH(double, pitch);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        FakeDialogs dialogs;
+        WorksheetWindow window(dialogs);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        Apply(window, changes);
+        dialogs.pdfAnswer = dir.filePath(QStringLiteral("options.pdf"));
+        QTest::mouseClick(Child<QPushButton>(&window, "exporting"), Qt::LeftButton);
+        SKIP_WITHOUT_PDF_READER();
+        const QStringList pages = PdfPages(dialogs.pdfAnswer);
+        QVERIFY2(pages[0].startsWith(u' ' + title + u' '), qPrintable(pages[0]));
+        QCOMPARE(FirstAnswerPage(pages) > 0, answers);
+        const QList<QList<Word>> words = PdfWords(dialogs.pdfAnswer, dir.path());
+        std::set<double> tops;
+        double height = 0;
+        for (const Word& word : words[0]) {
+            if (word.text == u"=") {
+                tops.insert(word.top);
+                height = word.bottom - word.top;
+            }
+        }
+        QVERIFY(tops.size() >= 2);
+        const double apart = (*std::next(tops.begin()) - *tops.begin()) / height;
+        qInfo("\"=\" %.1f pt high, rows %.2f of its heights apart", height, apart);
+        QVERIFY2(height >= points * 13, qPrintable(QString::number(height)));
+        QVERIFY2(std::abs(apart - pitch) < 0.15, qPrintable(QString::number(apart)));
+    }
+
     // 日期: today's date on one copy, a line to write it on for several, or as chosen.
     void dateLine_data() {
         QTest::addColumn<QStringList>("changes");
@@ -753,12 +818,14 @@ private slots:
         {
             FakeDialogs dialogs;
             WorksheetWindow window(dialogs);
-            Apply(window, {"timesbox=1",  "plusbox=0",    "threebox=0",       "smallest=3",
-                           "largest=70",  "limitbox=0",   "factorsmallest=2", "factorlargest=12",
-                           "countbox=80", "columnsbox=3", "sharebox=1",       "plainbox=0",
-                           "carrybox=1",  "borrowbox=2",  "formbox=1",        "remainderbox=1",
-                           "dividebox=1", "copiesbox=4",  "floor=2",          "differentbox=1",
-                           "datebox=2",   "secondbox=1",  "secondsmallest=4", "secondlargest=8"});
+            Apply(window,
+                  {"timesbox=1",         "plusbox=0",    "threebox=0",       "smallest=3",
+                   "largest=70",         "limitbox=0",   "factorsmallest=2", "factorlargest=12",
+                   "countbox=80",        "columnsbox=3", "sharebox=1",       "plainbox=0",
+                   "carrybox=1",         "borrowbox=2",  "formbox=1",        "remainderbox=1",
+                   "dividebox=1",        "copiesbox=4",  "floor=2",          "differentbox=1",
+                   "datebox=2",          "secondbox=1",  "secondsmallest=4", "secondlargest=8",
+                   "titleedit=周末练习", "answersbox=0", "fontbox=16",       "spacingbox=2"});
         }
         const auto stored = tavrin::records::OpenSettings();
         stored->beginGroup(QStringLiteral("worksheet"));
@@ -783,7 +850,11 @@ private slots:
                                                   {"date", "blank"},
                                                   {"second", "true"},
                                                   {"secondMin", "4"},
-                                                  {"secondMax", "8"}};
+                                                  {"secondMax", "8"},
+                                                  {"title", "周末练习"},
+                                                  {"answers", "false"},
+                                                  {"fontSize", "16"},
+                                                  {"spacing", "wide"}};
         QCOMPARE(stored->childKeys().size(), int(expected.size()));
         for (const auto& [key, value] : expected)
             QCOMPARE(stored->value(key).toString(), value);
@@ -806,6 +877,10 @@ private slots:
         QCOMPARE(s.largestSecond, 8);
         QVERIFY(s.differentOperands);
         QCOMPARE(Child<QComboBox>(&window, "datebox")->currentIndex(), 2);
+        QCOMPARE(Child<QLineEdit>(&window, "titleedit")->text(), QStringLiteral("周末练习"));
+        QVERIFY(!Child<QCheckBox>(&window, "answersbox")->isChecked());
+        QCOMPARE(Child<QSpinBox>(&window, "fontbox")->value(), 16);
+        QCOMPARE(Child<QComboBox>(&window, "spacingbox")->currentIndex(), 2);
         QCOMPARE(Child<QSpinBox>(&window, "columnsbox")->value(), 3);
         QCOMPARE(Child<QSpinBox>(&window, "copiesbox")->value(), 4);
         QCOMPARE(int(window.sheet().problems.size()), 80);

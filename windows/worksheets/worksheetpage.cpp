@@ -39,20 +39,20 @@ constexpr qreal kTitlePoints = 18;
 constexpr qreal kInfoPoints = 12;
 constexpr qreal kHeadingPoints = 16;
 constexpr qreal kFooterPoints = 9;
-// Row pitch in lines: room to write an answer in, and a compact answer list.
-constexpr qreal kProblemPitch = 1.9;
+// Row pitch of the answers in lines: a compact list.
 constexpr qreal kAnswerPitch = 1.45;
-// The closest problem rows may come, and the step towards it, when that saves a page.
-constexpr qreal kClosestProblemPitch = 1.6;
+// How much closer problem rows may come than asked, in lines, and the step towards it, when
+// that saves a page.
+constexpr qreal kPitchGiven = 0.3;
 constexpr qreal kPitchStep = 0.05;
+// Between two problem fonts tried.
+constexpr qreal kPointStep = 0.5;
 // The most columns an answer page is given, however short its answers.
 constexpr int kMostAnswerColumns = 8;
 // Between two columns, beyond the room to write, so that a reader of the page (and pdftotext)
 // keeps the columns apart.
 constexpr qreal kColumnGapMm = 6;
 constexpr qreal kMarginMm = 15;
-// The fonts tried, largest first, until the chosen columns fit.
-constexpr std::array<qreal, 5> kProblemSizes{14, 13.5, 13, 12.5, 12};
 
 qreal Mm(const QPaintDevice& device, qreal mm) {
     return mm * device.logicalDpiX() / 25.4;
@@ -83,8 +83,11 @@ Fit FitColumns(const std::vector<Problem>& all, int wanted, bool answers, qreal 
                const QPaintDevice& device, qreal width) {
     const qreal gap = Mm(device, kColumnGapMm);
     const qreal blank = answers ? 0 : Mm(device, kWritingRoomMm);
-    const auto sizes = answers ? std::vector<qreal>{points}
-                               : std::vector<qreal>(kProblemSizes.begin(), kProblemSizes.end());
+    // The fonts tried, the chosen one first, then smaller down to the smallest.
+    std::vector<qreal> sizes{points};
+    for (qreal size = points - kPointStep; !answers && size >= kSmallestProblemPoints - 1e-9;
+         size -= kPointStep)
+        sizes.push_back(size);
     int fitting = 1;
     for (const qreal size : sizes) {
         const ProblemGrid grid(all, 1, answers, SheetFont(size), &device, blank);
@@ -115,7 +118,7 @@ public:
           heading_(SheetFont(kHeadingPoints, true)), footer_(SheetFont(kFooterPoints)),
           space_(Mm(device, 3)), blank_(Mm(device, 35)) {
         const std::vector<Problem> all = AllProblems(sheet.sheets);
-        const Fit problems = FitColumns(all, sheet.columns, false, kProblemPoints, device, width_);
+        const Fit problems = FitColumns(all, sheet.columns, false, sheet.points, device, width_);
         const Fit answers =
             FitColumns(all, kMostAnswerColumns, true, kAnswerPoints, device, width_);
         measureBlocks(device);
@@ -127,10 +130,10 @@ public:
         };
         grids(problems.columns);
         for (const auto& problemsOfSheet : sheet.sheets)
-            answers_.emplace_back(problemsOfSheet, answers.columns, true, SheetFont(kAnswerPoints),
-                                  &device);
+            answers_.emplace_back(sheet.answers ? problemsOfSheet : std::vector<Problem>{},
+                                  answers.columns, true, SheetFont(kAnswerPoints), &device);
         if (!problems_.empty()) {
-            problemPitch_ = problems_.front().lineHeight() * kProblemPitch;
+            problemPitch_ = problems_.front().lineHeight() * sheet.pitch;
             answerPitch_ = answers_.front().lineHeight() * kAnswerPitch;
             fitToWholePages(device, problems.columns, grids);
         }
@@ -207,7 +210,7 @@ private:
         if (pages < 2)
             return;
         const auto closer = [&]() -> bool {
-            for (qreal lines = kProblemPitch; lines >= kClosestProblemPitch - 1e-9;
+            for (qreal lines = sheet_.pitch; lines >= sheet_.pitch - kPitchGiven - 1e-9;
                  lines -= kPitchStep) {
                 if (problemPages(line * lines) < pages) {
                     problemPitch_ = line * lines;
@@ -222,7 +225,7 @@ private:
         if (ColumnsFitting(width_, cell, Mm(device, kColumnGapMm)) <= columns)
             return;
         grids(columns + 1);
-        problemPitch_ = line * kProblemPitch;
+        problemPitch_ = line * sheet_.pitch;
         if (!closer())
             grids(columns);
     }
@@ -272,7 +275,7 @@ private:
     void paintTitle(QPainter& painter, std::size_t sheet) const {
         painter.setFont(title_);
         painter.drawText(QRectF(0, 0, width_, titleLine_), Qt::AlignHCenter | Qt::AlignTop,
-                         QStringLiteral("口算题") + sheetNumber(sheet));
+                         sheet_.title + sheetNumber(sheet));
         painter.setFont(info_);
         const QFontMetricsF info(info_, painter.device());
         const qreal baseline = titleLine_ + space_ + info.ascent();
@@ -454,13 +457,12 @@ void SetUpWorksheetPage(QPagedPaintDevice& device) {
                                      QPageLayout::Millimeter));
 }
 
-int PrintedColumns(const std::vector<std::vector<Problem>>& sheets, int wanted) {
+int PrintedColumns(const std::vector<std::vector<Problem>>& sheets, int wanted, qreal points) {
     QBuffer nowhere;
     nowhere.open(QIODevice::WriteOnly);
     QPdfWriter writer(&nowhere);
     SetUpWorksheetPage(writer);
-    return FitColumns(AllProblems(sheets), wanted, false, kProblemPoints, writer, writer.width())
-        .columns;
+    return FitColumns(AllProblems(sheets), wanted, false, points, writer, writer.width()).columns;
 }
 
 int WorksheetPageCount(const QPagedPaintDevice& device, const PrintedWorksheet& sheet) {
@@ -473,7 +475,7 @@ void PaintWorksheet(QPagedPaintDevice& device, const PrintedWorksheet& sheet, in
 }
 
 void WriteWorksheetPdf(const QString& path, const PrintedWorksheet& sheet) {
-    WritePdf(path, QStringLiteral("口算题"), [&sheet](QPagedPaintDevice& writer) {
+    WritePdf(path, sheet.title, [&sheet](QPagedPaintDevice& writer) {
         SetUpWorksheetPage(writer);
         PaintWorksheet(writer, sheet);
     });

@@ -15,11 +15,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
 
+#include <array>
 #include <set>
 #include <string_view>
 
@@ -49,8 +51,8 @@ WorksheetWindow::WorksheetWindow(DialogSeam& dialogs, QWidget* parent)
     notice.setColor(QPalette::WindowText, kNoticeColour);
     ui->notice->setPalette(notice);
     for (QLabel* hint :
-         {ui->operandsrange, ui->secondrange, ui->limitrange, ui->floorrange, ui->factorrange,
-          ui->countboxrange, ui->columnsboxrange, ui->copiesboxrange})
+         {ui->operandsrange, ui->secondrange, ui->limitrange, ui->floorrange, ui->fontboxrange,
+          ui->factorrange, ui->countboxrange, ui->columnsboxrange, ui->copiesboxrange})
         hint->setPalette(notice);
 
     // Each field takes only the numbers of its range; what else is typed is refused there, with
@@ -75,6 +77,10 @@ WorksheetWindow::WorksheetWindow(DialogSeam& dialogs, QWidget* parent)
     for (QComboBox* box : {ui->carrybox, ui->borrowbox, ui->formbox, ui->sharebox, ui->datebox})
         connect(box, &QComboBox::currentIndexChanged, this, &WorksheetWindow::settingsChange);
     connect(ui->columnsbox, &QSpinBox::valueChanged, this, &WorksheetWindow::columnsChange);
+    connect(ui->fontbox, &QSpinBox::valueChanged, this, &WorksheetWindow::columnsChange);
+    connect(ui->answersbox, &QCheckBox::toggled, this, &WorksheetWindow::columnsChange);
+    connect(ui->spacingbox, &QComboBox::currentIndexChanged, this, &WorksheetWindow::columnsChange);
+    connect(ui->titleedit, &QLineEdit::editingFinished, this, &WorksheetWindow::columnsChange);
     for (const std::string_view name : PresetNames())
         ui->presetbox->addItem(FromUtf8(name));
     connect(ui->presetbox, &QComboBox::activated, this, &WorksheetWindow::presetChosen);
@@ -127,7 +133,9 @@ void WorksheetWindow::showChoice(const WorksheetChoice& choice) {
         QSignalBlocker(ui->formbox),        QSignalBlocker(ui->sharebox),
         QSignalBlocker(ui->floor),          QSignalBlocker(ui->differentbox),
         QSignalBlocker(ui->datebox),        QSignalBlocker(ui->secondbox),
-        QSignalBlocker(ui->secondsmallest), QSignalBlocker(ui->secondlargest)};
+        QSignalBlocker(ui->secondsmallest), QSignalBlocker(ui->secondlargest),
+        QSignalBlocker(ui->titleedit),      QSignalBlocker(ui->answersbox),
+        QSignalBlocker(ui->fontbox),        QSignalBlocker(ui->spacingbox)};
     ui->plusbox->setChecked(s.addition);
     ui->minusbox->setChecked(s.subtraction);
     ui->timesbox->setChecked(s.multiplication);
@@ -146,6 +154,10 @@ void WorksheetWindow::showChoice(const WorksheetChoice& choice) {
     ui->secondlargest->setEnabled(s.secondRange);
     ui->differentbox->setChecked(s.differentOperands);
     ui->datebox->setCurrentIndex(static_cast<int>(choice.date));
+    ui->titleedit->setText(choice.title);
+    ui->answersbox->setChecked(choice.answers);
+    ui->fontbox->setValue(choice.fontSize);
+    ui->spacingbox->setCurrentIndex(static_cast<int>(choice.spacing));
     ui->smallest->setValue(s.smallestOperand);
     ui->largest->setValue(s.largestOperand);
     ui->factorsmallest->setValue(s.smallestFactor);
@@ -201,6 +213,7 @@ std::vector<WorksheetWindow::Field> WorksheetWindow::fields() const {
         {ui->countbox, ui->countboxrange, 1, kMostProblems},
         {ui->columnsbox, ui->columnsboxrange, 1, kMostColumns},
         {ui->copiesbox, ui->copiesboxrange, 1, kMostCopies},
+        {ui->fontbox, ui->fontboxrange, records::kSmallestFontSize, records::kLargestFontSize},
     };
 }
 
@@ -290,8 +303,8 @@ void WorksheetWindow::printingClick() {
     Guarded(dialogs_, this, [this] {
         QPrinter printer(QPrinter::HighResolution);
         SetUpWorksheetPage(printer);
-        printer.setDocName(QStringLiteral("口算题"));
         const PrintedWorksheet page = printed();
+        printer.setDocName(page.title);
         if (!dialogs_.choosePrinter(this, printer, WorksheetPageCount(printer, page)))
             return;
         const bool range = printer.printRange() == QPrinter::PageRange;
@@ -312,8 +325,16 @@ void WorksheetWindow::exportingClick() {
 }
 
 WorksheetChoice WorksheetWindow::choice() const {
-    return {settings(), columns_, copies_,
-            static_cast<records::DateLine>(std::max(0, ui->datebox->currentIndex()))};
+    WorksheetChoice chosen;
+    chosen.settings = settings();
+    chosen.columns = columns_;
+    chosen.copies = copies_;
+    chosen.date = static_cast<records::DateLine>(std::max(0, ui->datebox->currentIndex()));
+    chosen.title = ui->titleedit->text().trimmed();
+    chosen.answers = ui->answersbox->isChecked();
+    chosen.fontSize = ui->fontbox->value();
+    chosen.spacing = static_cast<records::Spacing>(std::max(0, ui->spacingbox->currentIndex()));
+    return chosen;
 }
 
 // Draws a page from the settings, or says why there is none, and shows it; the commands on a
@@ -339,8 +360,9 @@ void WorksheetWindow::drawPage() {
 
 // The page in the columns chosen, or in as many as the printed page has room for.
 void WorksheetWindow::layOutColumns() {
-    shownColumns_ =
-        sheet_.problems.empty() ? columns_ : PrintedColumns({sheet_.problems}, columns_);
+    shownColumns_ = sheet_.problems.empty()
+                        ? columns_
+                        : PrintedColumns({sheet_.problems}, columns_, ui->fontbox->value());
     ui->page->setColumns(shownColumns_);
     columnsNotice_ =
         shownColumns_ < columns_ ? QStringLiteral("每行最多 %1 列").arg(shownColumns_) : QString();
@@ -358,10 +380,18 @@ void WorksheetWindow::showNotice(const QString& text) {
 // The page shown, and for more copies further pages drawn afresh, each from a generator of its
 // own.
 PrintedWorksheet WorksheetWindow::printed() const {
-    PrintedWorksheet page{{sheet_.problems},
-                          shownColumns_,
-                          QDate::currentDate(),
-                          records::ShowsDate(choice().date, copies_)};
+    const WorksheetChoice chosen = choice();
+    PrintedWorksheet page;
+    page.sheets = {sheet_.problems};
+    page.columns = shownColumns_;
+    page.date = QDate::currentDate();
+    page.showDate = records::ShowsDate(chosen.date, copies_);
+    if (!chosen.title.isEmpty())
+        page.title = chosen.title;
+    page.answers = chosen.answers;
+    page.points = chosen.fontSize;
+    const std::array<qreal, 3> pitches{kCompactPitch, kStandardPitch, kWidePitch};
+    page.pitch = pitches[static_cast<std::size_t>(chosen.spacing)];
     if (!CheckSettings(drawn_)) {
         for (int copy = 1; copy < copies_; ++copy)
             page.sheets.push_back(DrawNewWorksheet(drawn_).problems);
