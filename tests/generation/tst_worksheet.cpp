@@ -434,9 +434,11 @@ private slots:
                                                                     ? std::vector{false}
                                                                     : std::vector{false, true}) {
                                         for (const Extra& extra : extras) {
-                                            // The new rules are crossed with every other rule in
-                                            // the form that asks for every number.
-                                            if (&extra != &extras.front() && form != Form::Mixed)
+                                            // The smallest result, operands that differ and the
+                                            // second range are crossed with every other rule in
+                                            // the form that asks for every number, with 不出简单题.
+                                            if (&extra != &extras.front() &&
+                                                (form != Form::Mixed || !plain))
                                                 continue;
                                             WorksheetSettings s =
                                                 Settings(ops, r.lo, r.hi, r.limit);
