@@ -78,8 +78,18 @@ enum class Part : std::uint8_t { All, In, Out };
 struct Step {
     Span span;
     DigitBox box;
+    // A number of the span left out (the other operand, when the two must differ); -1: none.
+    std::int64_t skip = -1;
 
-    std::uint64_t size(Part part) const {
+    std::uint64_t size(Part part) const { return whole(part) - (skipped(part) ? 1 : 0); }
+    // The number `k` (below size(part)) of the part, in increasing order.
+    std::int64_t nth(Part part, std::uint64_t k) const {
+        const std::int64_t at = nthOfWhole(part, k);
+        return skipped(part) && at >= skip ? nthOfWhole(part, k + 1) : at;
+    }
+
+private:
+    std::uint64_t whole(Part part) const {
         switch (part) {
         case Part::All:
             return span.size();
@@ -90,8 +100,13 @@ struct Step {
         }
         return 0;
     }
-    // The number `k` (below size(part)) of the part, in increasing order.
-    std::int64_t nth(Part part, std::uint64_t k) const {
+    // Whether the part holds the number left out.
+    bool skipped(Part part) const {
+        if (skip < span.lo || skip > span.hi)
+            return false;
+        return part == Part::All || (box.in({skip, skip}) == 1) == (part == Part::In);
+    }
+    std::int64_t nthOfWhole(Part part, std::uint64_t k) const {
         if (part == Part::All)
             return span.lo + static_cast<std::int64_t>(k);
         // The least x whose part of span.lo .. x holds more than k numbers.
@@ -204,16 +219,30 @@ struct PlusMinus {
     Pieces pieces;
 };
 
+// The bounds every step of + and − keeps: the largest and the smallest results, and whether
+// the two operands of a problem of two must differ.
+struct Bounds {
+    std::int64_t limit;
+    std::int64_t floorPlus;
+    std::int64_t floorMinus;
+    bool different;
+};
+
 PlusMinus StepsAt(std::array<Operator, 2> operators, int operandCount, std::int64_t lo,
-                  std::int64_t hi, std::int64_t limit, DigitRule carry, DigitRule borrow,
+                  std::int64_t hi, const Bounds& bounds, DigitRule carry, DigitRule borrow,
                   std::int64_t x) {
     PlusMinus out;
+    const std::int64_t limit = bounds.limit;
     const auto ruleOf = [&](Operator op) { return op == Operator::Plus ? carry : borrow; };
     if (operandCount == 2) {
         if (operators[0] == Operator::Plus)
-            out.steps[0] = {{lo, std::min(hi, limit - x)}, DigitBox::Of(x, true)};
+            out.steps[0] = {{std::max(lo, bounds.floorPlus - x), std::min(hi, limit - x)},
+                            DigitBox::Of(x, true)};
         else
-            out.steps[0] = {{std::max(lo, x - limit), std::min(hi, x)}, DigitBox::Of(x, false)};
+            out.steps[0] = {{std::max(lo, x - limit), std::min(hi, x - bounds.floorMinus)},
+                            DigitBox::Of(x, false)};
+        if (bounds.different)
+            out.steps[0].skip = x;
         out.pieces = {{Piece{PartOf(ruleOf(operators[0])), Part::All}, {}}, 1};
         return out;
     }
@@ -225,9 +254,10 @@ PlusMinus StepsAt(std::array<Operator, 2> operators, int operandCount, std::int6
     else
         out.steps[0] = {{lo, hi - v}, DigitBox::Of(v, true)};
     if (operators[1] == Operator::Plus)
-        out.steps[1] = {{lo, std::min(hi, limit - v)}, DigitBox::Of(v, true)};
+        out.steps[1] = {{std::max(lo, bounds.floorPlus - v), std::min(hi, limit - v)},
+                        DigitBox::Of(v, true)};
     else
-        out.steps[1] = {{lo, std::min(hi, v)}, DigitBox::Of(v, false)};
+        out.steps[1] = {{lo, std::min(hi, v - bounds.floorMinus)}, DigitBox::Of(v, false)};
     if (operators[0] == operators[1])
         out.pieces = SameRule(ruleOf(operators[0]));
     else
@@ -261,6 +291,17 @@ std::pair<std::int64_t, std::int64_t> PiecesAt(const PlusMinus& pm, int operandC
         offset -= first * second;
     }
     throw std::out_of_range("problem number beyond its quantity");
+}
+
+// The second factor of ×, or the quotient of ÷, at the counted-over quantity `outer` (the first
+// factor, the divisor): lo2 .. hi2, leaving out a second factor equal to the first, and the
+// quotient 1 of a ÷ a, when the two operands must differ.
+Step SecondFactors(Operator op, int lo2, int hi2, std::int64_t outer, bool different,
+                   bool remainder) {
+    Step step{{lo2, hi2}, {}};
+    if (different)
+        step.skip = op == Operator::Times ? outer : (remainder ? -1 : 1);
+    return step;
 }
 
 } // namespace
@@ -347,6 +388,83 @@ std::string MissingText(const Problem& problem) {
     return std::to_string(problem.operands[static_cast<std::size_t>(problem.blank)]);
 }
 
+namespace {
+
+// One drill: its name, its operations, its ranges (the second operand's when it has its own)
+// and its rules.
+struct Preset {
+    std::string_view name;
+    bool add, subtract, multiply, divide;
+    int lo, hi;
+    std::optional<std::pair<int, int>> second;
+    std::optional<int> largestResult;
+    int factorLo, factorHi;
+    DigitRule carry, borrow;
+    bool remainder;
+};
+
+constexpr DigitRule kAny = DigitRule::Any;
+const Preset kPresets[] = {
+    {"20以内进位加法",
+     true,
+     false,
+     false,
+     false,
+     1,
+     9,
+     {},
+     20,
+     1,
+     9,
+     DigitRule::Require,
+     kAny,
+     false},
+    {"十几减几（退位）", false, true, false, false, 11, 19, std::pair{1, 9}, 20, 1, 9, kAny,
+     DigitRule::Require, false},
+    {"两位数加一位数", true, false, false, false, 10, 99, std::pair{1, 9}, 100, 1, 9, kAny, kAny,
+     false},
+    {"两位数减一位数", false, true, false, false, 10, 99, std::pair{1, 9}, 100, 1, 9, kAny, kAny,
+     false},
+    {"100以内加减", true, true, false, false, 1, 100, {}, 100, 1, 9, kAny, kAny, false},
+    {"表内乘法", false, false, true, false, 1, 20, {}, 20, 1, 9, kAny, kAny, false},
+    {"表内除法", false, false, false, true, 1, 20, {}, 20, 1, 9, kAny, kAny, false},
+    {"有余数除法", false, false, false, true, 1, 20, {}, 20, 1, 9, kAny, kAny, true},
+};
+
+} // namespace
+
+std::vector<std::string_view> PresetNames() {
+    std::vector<std::string_view> names;
+    for (const Preset& preset : kPresets)
+        names.push_back(preset.name);
+    return names;
+}
+
+WorksheetSettings WithPreset(WorksheetSettings s, std::size_t preset) {
+    const Preset& p = kPresets[preset];
+    s.addition = p.add;
+    s.subtraction = p.subtract;
+    s.multiplication = p.multiply;
+    s.division = p.divide;
+    s.threeOperands = false;
+    s.smallestOperand = p.lo;
+    s.largestOperand = p.hi;
+    s.secondRange = p.second.has_value();
+    if (p.second) {
+        s.smallestSecond = p.second->first;
+        s.largestSecond = p.second->second;
+    }
+    s.largestResult = p.largestResult;
+    s.smallestResult = 0;
+    s.differentOperands = false;
+    s.smallestFactor = p.factorLo;
+    s.largestFactor = p.factorHi;
+    s.carry = p.carry;
+    s.borrow = p.borrow;
+    s.remainder = p.remainder;
+    return s;
+}
+
 std::optional<SettingsFault> CheckSettings(const WorksheetSettings& s) {
     if (!s.addition && !s.subtraction && !s.multiplication && !s.division)
         return SettingsFault::NoOperation;
@@ -357,8 +475,16 @@ std::optional<SettingsFault> CheckSettings(const WorksheetSettings& s) {
         return SettingsFault::OperandOutOfRange;
     if (s.smallestOperand > s.largestOperand)
         return SettingsFault::SmallestAboveLargest;
+    if (s.secondRange && (!inRange(s.smallestSecond) || !inRange(s.largestSecond)))
+        return SettingsFault::SecondOutOfRange;
+    if (s.secondRange && s.smallestSecond > s.largestSecond)
+        return SettingsFault::SmallestSecondAboveLargest;
     if (s.largestResult && (*s.largestResult < 0 || *s.largestResult > kLargestResultLimit))
         return SettingsFault::ResultLimitOutOfRange;
+    if (s.smallestResult < 0 || s.smallestResult > kLargestResultLimit)
+        return SettingsFault::SmallestResultOutOfRange;
+    if (s.largestResult && s.smallestResult > *s.largestResult)
+        return SettingsFault::SmallestResultAboveLargest;
     if (!inRange(s.smallestFactor) || !inRange(s.largestFactor))
         return SettingsFault::FactorOutOfRange;
     if (s.smallestFactor > s.largestFactor)
@@ -378,8 +504,16 @@ std::string_view SettingsFaultMessage(SettingsFault fault) {
         return "数的范围须在 0 到 10000 之间。";
     case SettingsFault::SmallestAboveLargest:
         return "数的范围：最小的数不能大于最大的数。";
+    case SettingsFault::SecondOutOfRange:
+        return "第二个数的范围须在 0 到 10000 之间。";
+    case SettingsFault::SmallestSecondAboveLargest:
+        return "第二个数的范围：最小的数不能大于最大的数。";
     case SettingsFault::ResultLimitOutOfRange:
         return "得数上限须在 0 到 100000000 之间。";
+    case SettingsFault::SmallestResultOutOfRange:
+        return "得数下限须在 0 到 100000000 之间。";
+    case SettingsFault::SmallestResultAboveLargest:
+        return "得数的下限不能大于上限。";
     case SettingsFault::FactorOutOfRange:
         return "乘除范围须在 0 到 10000 之间。";
     case SettingsFault::SmallestFactorAboveLargest:
@@ -391,16 +525,32 @@ std::string_view SettingsFaultMessage(SettingsFault fault) {
 }
 
 ProblemSpace::ProblemSpace(const WorksheetSettings& settings)
-    : limit_(settings.largestResult ? *settings.largestResult : kNoLimit), carry_(settings.carry),
-      borrow_(settings.borrow), remainder_(settings.remainder) {
+    : limit_(settings.largestResult ? *settings.largestResult : kNoLimit),
+      floorPlus_(settings.smallestResult),
+      floorMinus_(std::max(settings.smallestResult, settings.noTrivial ? 1 : 0)),
+      different_(settings.differentOperands), carry_(settings.carry), borrow_(settings.borrow),
+      remainder_(settings.remainder) {
     if (CheckSettings(settings))
         throw std::invalid_argument("worksheet settings out of range");
     const bool plain = settings.noTrivial;
     const int lo = plain ? std::max(settings.smallestOperand, 1) : settings.smallestOperand;
     const int hi = settings.largestOperand;
+    // The second operand's range, which two operands may have of their own.
+    const bool ownSecond = settings.secondRange && !settings.threeOperands;
+    const int secondLo = !ownSecond ? lo
+                         : plain    ? std::max(settings.smallestSecond, 1)
+                                    : settings.smallestSecond;
+    const int secondHi = ownSecond ? settings.largestSecond : hi;
     const auto plusMinus = [&](Kind kind, Operator first, Operator second, int operands) {
-        addShape(kind,
-                 {{first, second}, operands, lo, hi, 0, 0, Blanks(settings.form, operands), 0, {}});
+        addShape(kind, {{first, second},
+                        operands,
+                        lo,
+                        hi,
+                        secondLo,
+                        secondHi,
+                        Blanks(settings.form, operands),
+                        0,
+                        {}});
     };
     if (settings.threeOperands) {
         if (settings.addition)
@@ -456,9 +606,10 @@ void ProblemSpace::addShape(Kind kind, Shape shape) {
     Span outer{shape.lo, shape.hi};
     if (shape.operandCount == 3) {
         if (shape.operators[0] == Operator::Plus)
-            outer = {2 * std::int64_t{shape.lo}, std::min(limit_, 2 * std::int64_t{shape.hi})};
+            outer = {std::max(floorPlus_, 2 * std::int64_t{shape.lo}),
+                     std::min(limit_, 2 * std::int64_t{shape.hi})};
         else
-            outer = {0, std::min(limit_, std::int64_t{shape.hi} - shape.lo)};
+            outer = {floorMinus_, std::min(limit_, std::int64_t{shape.hi} - shape.lo)};
     }
     shape.outerFirst = static_cast<int>(outer.lo);
     shape.prefix.assign(1, 0);
@@ -471,13 +622,18 @@ void ProblemSpace::addShape(Kind kind, Shape shape) {
 std::uint64_t ProblemSpace::count(const Shape& shape, std::int64_t outer) const {
     switch (shape.operators[0]) {
     case Operator::Times:
-        return Span{shape.lo2, shape.hi2}.size();
+        return SecondFactors(shape.operators[0], shape.lo2, shape.hi2, outer, different_,
+                             remainder_)
+            .size(Part::All);
     case Operator::Divide:
-        return Span{shape.lo2, shape.hi2}.size() *
+        return SecondFactors(shape.operators[0], shape.lo2, shape.hi2, outer, different_,
+                             remainder_)
+                   .size(Part::All) *
                static_cast<std::uint64_t>(remainder_ ? outer - 1 : 1);
     default:
-        return PiecesSize(StepsAt(shape.operators, shape.operandCount, shape.lo, shape.hi, limit_,
-                                  carry_, borrow_, outer),
+        return PiecesSize(StepsAt(shape.operators, shape.operandCount, shape.lo2, shape.hi2,
+                                  Bounds{limit_, floorPlus_, floorMinus_, different_}, carry_,
+                                  borrow_, outer),
                           shape.operandCount);
     }
 }
@@ -531,14 +687,18 @@ Problem ProblemSpace::decode(const Shape& shape, int outer, std::uint64_t offset
     const auto off = static_cast<std::int64_t>(offset);
     switch (shape.operators[0]) {
     case Operator::Times: {
-        const std::int64_t b = shape.lo2 + off;
+        const std::int64_t b =
+            SecondFactors(shape.operators[0], shape.lo2, shape.hi2, outer, different_, remainder_)
+                .nth(Part::All, offset);
         problem.operands = {outer, static_cast<int>(b), 0};
         problem.answer = static_cast<int>(outer * b);
         return problem;
     }
     case Operator::Divide: {
         const std::int64_t per = remainder_ ? outer - 1 : 1;
-        const std::int64_t q = shape.lo2 + off / per;
+        const std::int64_t q =
+            SecondFactors(shape.operators[0], shape.lo2, shape.hi2, outer, different_, remainder_)
+                .nth(Part::All, static_cast<std::uint64_t>(off / per));
         const std::int64_t r = remainder_ ? 1 + off % per : 0;
         problem.operands = {static_cast<int>(q * outer + r), outer, 0};
         problem.answer = static_cast<int>(q);
@@ -549,8 +709,9 @@ Problem ProblemSpace::decode(const Shape& shape, int outer, std::uint64_t offset
     default:
         break;
     }
-    const PlusMinus pm = StepsAt(shape.operators, shape.operandCount, shape.lo, shape.hi, limit_,
-                                 carry_, borrow_, outer);
+    const PlusMinus pm =
+        StepsAt(shape.operators, shape.operandCount, shape.lo2, shape.hi2,
+                Bounds{limit_, floorPlus_, floorMinus_, different_}, carry_, borrow_, outer);
     const auto [t, u] = PiecesAt(pm, shape.operandCount, offset);
     if (shape.operandCount == 2) {
         problem.operands = {outer, static_cast<int>(t), 0};
@@ -567,10 +728,59 @@ Problem ProblemSpace::decode(const Shape& shape, int outer, std::uint64_t offset
 
 namespace {
 
+// `count` problems numbered below n (count <= n), none twice. When `distinct`, no two are the
+// same equation (the numbers asked for aside) while the numbers hold enough equations: drawn at
+// random, a problem whose equation is on the page already is passed over; a small space is
+// shuffled whole and the problems passed over fill what the others leave.
+template <class ProblemAt>
+std::vector<Problem> DrawDistinct(std::uint64_t count, std::uint64_t n, bool distinct,
+                                  const ProblemAt& problemAt, PressGenerator& generator) {
+    std::vector<Problem> drawn;
+    drawn.reserve(static_cast<std::size_t>(count));
+    if (!distinct) {
+        for (const std::uint64_t number : DistinctBelow(count, n, generator))
+            drawn.push_back(problemAt(number));
+        return drawn;
+    }
+    std::unordered_set<std::string> equations;
+    // A problem of a large space shares its equation with at most a few others (one for each
+    // number that may be asked for, and a shape beside it), so random draws soon find new ones.
+    constexpr std::uint64_t kLargeSpace = 8;
+    if (n > kLargeSpace * count) {
+        std::unordered_set<std::uint64_t> tried;
+        while (drawn.size() < count) {
+            const std::uint64_t number = generator.below(n);
+            if (!tried.insert(number).second)
+                continue;
+            const Problem p = problemAt(number);
+            if (equations.insert(AnswerText(p)).second)
+                drawn.push_back(p);
+        }
+        return drawn;
+    }
+    std::vector<std::uint64_t> order(static_cast<std::size_t>(n));
+    for (std::uint64_t i = 0; i < n; ++i)
+        order[static_cast<std::size_t>(i)] = i;
+    Shuffle(order, generator);
+    std::vector<Problem> passed;
+    for (const std::uint64_t number : order) {
+        if (drawn.size() == count)
+            break;
+        const Problem p = problemAt(number);
+        if (equations.insert(AnswerText(p)).second)
+            drawn.push_back(p);
+        else
+            passed.push_back(p);
+    }
+    for (std::size_t i = 0; drawn.size() < count; ++i)
+        drawn.push_back(passed[i]);
+    return drawn;
+}
+
 // Every problem equally likely among all, in rounds through the whole space when it is smaller
 // than the page.
-void DrawUniform(const ProblemSpace& space, std::uint64_t asked, PressGenerator& generator,
-                 Worksheet& sheet) {
+void DrawUniform(const ProblemSpace& space, std::uint64_t asked, bool distinct,
+                 PressGenerator& generator, Worksheet& sheet) {
     std::vector<std::uint64_t> starts; // the number of each shape's first problem
     std::uint64_t start = 0;
     for (std::size_t s = 0; s < space.shapeCount(); ++s) {
@@ -586,10 +796,8 @@ void DrawUniform(const ProblemSpace& space, std::uint64_t asked, PressGenerator&
     std::uint64_t remaining = asked;
     while (remaining > 0) {
         const std::uint64_t count = std::min(remaining, sheet.possible);
-        std::vector<Problem> round;
-        round.reserve(count);
-        for (const std::uint64_t number : DistinctBelow(count, sheet.possible, generator))
-            round.push_back(problemAt(number));
+        std::vector<Problem> round =
+            DrawDistinct(count, sheet.possible, distinct, problemAt, generator);
         Shuffle(round, generator);
         sheet.problems.insert(sheet.problems.end(), round.begin(), round.end());
         remaining -= count;
@@ -599,8 +807,8 @@ void DrawUniform(const ProblemSpace& space, std::uint64_t asked, PressGenerator&
 // The page shared among the kinds: those with fewer problems than an equal share of what is
 // left give all they have, until every kind left has more; these share the rest equally, the
 // odd problems going to kinds chosen at random.
-void DrawEqual(const ProblemSpace& space, std::uint64_t asked, PressGenerator& generator,
-               Worksheet& sheet) {
+void DrawEqual(const ProblemSpace& space, std::uint64_t asked, bool distinct,
+               PressGenerator& generator, Worksheet& sheet) {
     const std::size_t kinds = space.kindCount();
     for (std::size_t k = 0; k < kinds; ++k)
         sheet.kinds.push_back({space.kind(k), space.kindSize(k), asked / kinds, 0});
@@ -629,9 +837,10 @@ void DrawEqual(const ProblemSpace& space, std::uint64_t asked, PressGenerator& g
         break;
     }
     for (std::size_t k = 0; k < kinds; ++k) {
-        for (const std::uint64_t number :
-             DistinctBelow(sheet.kinds[k].given, sheet.kinds[k].possible, generator))
-            sheet.problems.push_back(space.kindProblem(k, number));
+        const auto problemAt = [&](std::uint64_t number) { return space.kindProblem(k, number); };
+        for (const Problem& p : DrawDistinct(sheet.kinds[k].given, sheet.kinds[k].possible,
+                                             distinct, problemAt, generator))
+            sheet.problems.push_back(p);
     }
     Shuffle(sheet.problems, generator);
 }
@@ -645,10 +854,12 @@ Worksheet DrawWorksheet(const WorksheetSettings& settings, PressGenerator& gener
     sheet.share = settings.share;
     const auto asked = static_cast<std::uint64_t>(settings.problemCount);
     sheet.problems.reserve(static_cast<std::size_t>(asked));
+    // Only a page that asks for operands can give one problem's answer away in another.
+    const bool distinct = settings.form != Form::Result;
     if (settings.share == Share::Equal)
-        DrawEqual(space, asked, generator, sheet);
+        DrawEqual(space, asked, distinct, generator, sheet);
     else if (sheet.possible > 0)
-        DrawUniform(space, asked, generator, sheet);
+        DrawUniform(space, asked, distinct, generator, sheet);
     return sheet;
 }
 

@@ -87,16 +87,28 @@ struct WorksheetSettings {
     // Every operand of + and − lies in smallestOperand .. largestOperand.
     int smallestOperand = 1;
     int largestOperand = 20;
+    // When set, the second operand of + and − with two operands lies in smallestSecond ..
+    // largestSecond instead, and the first keeps smallestOperand .. largestOperand: 两位数加一位数,
+    // 十几减几.
+    bool secondRange = false;
+    int smallestSecond = 1;
+    int largestSecond = 9;
     // When set, every result of + and −, the intermediate one of three operands too, is at most
     // this.
     std::optional<int> largestResult = 20;
+    // Every result of + and −, the intermediate one of three operands too, is at least this.
+    int smallestResult = 0;
+    // The two operands of a problem of two are never the same number: no 5 + 5, 12 − 12, 3 × 3
+    // or 6 ÷ 6.
+    bool differentOperands = false;
     // Both factors of ×, and the divisor and the quotient of ÷, lie in this range.
     int smallestFactor = 1;
     int largestFactor = 9;
     int problemCount = 50;
     Share share = Share::Equal;
-    // Leaves out × 0, × 1, ÷ 1, a ÷ a, 0 ÷ a, + 0 and − 0: every operand of + and − is at least
-    // 1, both factors and the divisor at least 2, the quotient at least 2 (1 with a remainder).
+    // Leaves out × 0, × 1, ÷ 1, a ÷ a, 0 ÷ a, + 0, − 0 and a − a: every operand of + and − is at
+    // least 1 and so is every result of −, both factors and the divisor at least 2, the quotient
+    // at least 2 (1 with a remainder).
     bool noTrivial = true;
     // Whether an addition (or a subtraction) carries (borrows) in some column of some step.
     DigitRule carry = DigitRule::Any;
@@ -106,13 +118,26 @@ struct WorksheetSettings {
     bool remainder = false;
 };
 
+// The usual drills of grades 1 to 3, each setting the operations, the ranges and the rules of a
+// page in one step: "20以内进位加法", "十几减几（退位）", "两位数加一位数", "两位数减一位数",
+// "100以内加减", "表内乘法", "表内除法", "有余数除法" (UTF-8).
+std::vector<std::string_view> PresetNames();
+// `settings` with preset `preset` (below PresetNames().size()) applied: the operations, the
+// ranges, the result limits and the carry, borrow and remainder rules are the drill's; the number
+// of problems, the share, the form and 不出简单题 stay as they are.
+WorksheetSettings WithPreset(WorksheetSettings settings, std::size_t preset);
+
 // What makes settings unusable, in the order they are checked.
 enum class SettingsFault {
     NoOperation,
     ThreeOperandsNeedAdditionOrSubtraction,
     OperandOutOfRange,
     SmallestAboveLargest,
+    SecondOutOfRange,
+    SmallestSecondAboveLargest,
     ResultLimitOutOfRange,
+    SmallestResultOutOfRange,
+    SmallestResultAboveLargest,
     FactorOutOfRange,
     SmallestFactorAboveLargest,
     CountOutOfRange,
@@ -173,6 +198,9 @@ private:
     Problem decode(const Shape& shape, int outer, std::uint64_t offset) const;
 
     std::int64_t limit_; // the largest result of + and −; beyond every result when none is set
+    std::int64_t floorPlus_;  // the smallest result of +
+    std::int64_t floorMinus_; // the smallest result of −
+    bool different_;
     DigitRule carry_;
     DigitRule borrow_;
     bool remainder_;
@@ -196,7 +224,9 @@ struct Worksheet {
     std::vector<KindShare> kinds; // with Share::Equal
 };
 
-// A page as the settings ask for it, in random order, with no problem twice.
+// A page as the settings ask for it, in random order, with no problem twice, and no problem that
+// gives another's answer away: two problems are the same equation with different numbers asked
+// for only when the settings allow too few equations to fill the page otherwise.
 // Share::Equal: the page is shared among the chosen kinds so that their counts differ by at most
 // one, which kinds get one more chosen at random; a kind with fewer problems than its share gives
 // all it has and the others share the rest, and when all kinds together have fewer problems than

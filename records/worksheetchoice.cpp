@@ -23,6 +23,9 @@ const QStringList kRules{QStringLiteral("any"), QStringLiteral("require"),
                          QStringLiteral("forbid")};
 const QStringList kForms{QStringLiteral("result"), QStringLiteral("unknown"),
                          QStringLiteral("mixed")};
+const QStringList kDates{QStringLiteral("auto"), QStringLiteral("today"), QStringLiteral("blank")};
+const QStringList kSpacings{QStringLiteral("compact"), QStringLiteral("standard"),
+                            QStringLiteral("wide")};
 const QStringList kOperations{QStringLiteral("add"), QStringLiteral("sub"), QStringLiteral("mul"),
                               QStringLiteral("div")};
 
@@ -87,6 +90,14 @@ WorksheetChoice ReadWorksheetChoice() {
     else
         s.largestResult =
             ReadNumber(*stored, QStringLiteral("limit"), 0, kLargestResultLimit, *s.largestResult);
+    s.secondRange = ReadFlag(*stored, QStringLiteral("second"), s.secondRange);
+    s.smallestSecond =
+        ReadNumber(*stored, QStringLiteral("secondMin"), 0, kLargestOperandLimit, s.smallestSecond);
+    s.largestSecond =
+        ReadNumber(*stored, QStringLiteral("secondMax"), 0, kLargestOperandLimit, s.largestSecond);
+    s.smallestResult =
+        ReadNumber(*stored, QStringLiteral("resultMin"), 0, kLargestResultLimit, s.smallestResult);
+    s.differentOperands = ReadFlag(*stored, QStringLiteral("different"), s.differentOperands);
     s.smallestFactor =
         ReadNumber(*stored, QStringLiteral("factorMin"), 0, kLargestOperandLimit, s.smallestFactor);
     s.largestFactor =
@@ -105,6 +116,16 @@ WorksheetChoice ReadWorksheetChoice() {
         ReadWord(*stored, QStringLiteral("form"), kForms, static_cast<int>(s.form)));
     s.remainder = ReadFlag(*stored, QStringLiteral("remainder"), s.remainder);
     choice.copies = ReadNumber(*stored, QStringLiteral("copies"), 1, kMostCopies, choice.copies);
+    choice.date = static_cast<DateLine>(
+        ReadWord(*stored, QStringLiteral("date"), kDates, static_cast<int>(choice.date)));
+    const QString title = stored->value(QStringLiteral("title")).toString().trimmed();
+    if (title.size() <= kLongestTitle)
+        choice.title = title;
+    choice.answers = ReadFlag(*stored, QStringLiteral("answers"), choice.answers);
+    choice.fontSize = ReadNumber(*stored, QStringLiteral("fontSize"), kSmallestFontSize,
+                                 kLargestFontSize, choice.fontSize);
+    choice.spacing = static_cast<Spacing>(
+        ReadWord(*stored, QStringLiteral("spacing"), kSpacings, static_cast<int>(choice.spacing)));
     return choice;
 }
 
@@ -127,6 +148,11 @@ void WriteWorksheetChoice(const WorksheetChoice& choice) {
     stored->setValue(QStringLiteral("max"), s.largestOperand);
     stored->setValue(QStringLiteral("limit"),
                      s.largestResult ? QString::number(*s.largestResult) : QStringLiteral("none"));
+    stored->setValue(QStringLiteral("second"), flag(s.secondRange));
+    stored->setValue(QStringLiteral("secondMin"), s.smallestSecond);
+    stored->setValue(QStringLiteral("secondMax"), s.largestSecond);
+    stored->setValue(QStringLiteral("resultMin"), s.smallestResult);
+    stored->setValue(QStringLiteral("different"), flag(s.differentOperands));
     stored->setValue(QStringLiteral("factorMin"), s.smallestFactor);
     stored->setValue(QStringLiteral("factorMax"), s.largestFactor);
     stored->setValue(QStringLiteral("count"), s.problemCount);
@@ -138,6 +164,11 @@ void WriteWorksheetChoice(const WorksheetChoice& choice) {
     stored->setValue(QStringLiteral("form"), kForms[static_cast<qsizetype>(s.form)]);
     stored->setValue(QStringLiteral("remainder"), flag(s.remainder));
     stored->setValue(QStringLiteral("copies"), choice.copies);
+    stored->setValue(QStringLiteral("date"), kDates[static_cast<qsizetype>(choice.date)]);
+    stored->setValue(QStringLiteral("title"), choice.title);
+    stored->setValue(QStringLiteral("answers"), flag(choice.answers));
+    stored->setValue(QStringLiteral("fontSize"), choice.fontSize);
+    stored->setValue(QStringLiteral("spacing"), kSpacings[static_cast<qsizetype>(choice.spacing)]);
 }
 
 } // namespace tavrin::records

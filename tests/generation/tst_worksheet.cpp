@@ -114,7 +114,9 @@ QString Broken(const Problem& p, const WorksheetSettings& s) {
         bool borrowed = false;
         long long value = x[0];
         for (int i = 0; i < p.operandCount; ++i) {
-            if (x[i] < s.smallestOperand || x[i] > s.largestOperand)
+            const bool second = i == 1 && s.secondRange && p.operandCount == 2;
+            if (x[i] < (second ? s.smallestSecond : s.smallestOperand) ||
+                x[i] > (second ? s.largestSecond : s.largestOperand))
                 return QStringLiteral("operand out of range");
             if (s.noTrivial && x[i] == 0)
                 return QStringLiteral("+ 0 or − 0");
@@ -132,6 +134,10 @@ QString Broken(const Problem& p, const WorksheetSettings& s) {
             }
             if (value > limit)
                 return QStringLiteral("above the largest result");
+            if (value < s.smallestResult)
+                return QStringLiteral("below the smallest result");
+            if (s.noTrivial && op == Operator::Minus && value == 0)
+                return QStringLiteral("a − a");
         }
         const bool adds = std::count(p.operators.begin(), p.operators.begin() + p.operandCount - 1,
                                      Operator::Plus) > 0;
@@ -168,6 +174,8 @@ QString Broken(const Problem& p, const WorksheetSettings& s) {
             }
         }
     }
+    if (s.differentOperands && p.operandCount == 2 && x[0] == x[1])
+        return QStringLiteral("the two operands the same");
     if (!Holds(p, x, p.answer))
         return QStringLiteral("wrong answer");
     if (p.blank == -1) {
@@ -215,14 +223,19 @@ std::vector<Problem> Enumerate(const WorksheetSettings& s) {
     const std::vector<Operator> signs{Operator::Plus, Operator::Minus};
     const int lo = s.smallestOperand;
     const int hi = s.largestOperand;
+    // Every number either range holds, each problem then checked against both.
+    const int blo = s.secondRange ? std::min(lo, s.smallestSecond) : lo;
+    const int bhi = s.secondRange ? std::max(hi, s.largestSecond) : hi;
     for (int a = lo; a <= hi; ++a) {
-        for (int b = lo; b <= hi; ++b) {
+        for (int b = blo; b <= bhi; ++b) {
             if (!s.threeOperands) {
                 keep({{a, b, 0}, {Operator::Plus, Operator::Plus}, 2, a + b});
                 if (a >= b)
                     keep({{a, b, 0}, {Operator::Minus, Operator::Plus}, 2, a - b});
                 continue;
             }
+            if (b < lo || b > hi)
+                continue;
             for (int c = lo; c <= hi; ++c) {
                 for (Operator first : signs) {
                     for (Operator second : signs) {
@@ -341,6 +354,35 @@ private slots:
         QTest::newRow("three operands, - only, no limit") << Settings("-3", 0, 9, {});
         QTest::newRow("three operands beside * and /") << Settings("+-*/3", 2, 7, 20);
         QTest::newRow("three operands, range 0 to 0") << Settings("+-3", 0, 0, 0);
+        const auto with = [](WorksheetSettings s, int smallestResult, bool different, bool plain) {
+            s.smallestResult = smallestResult;
+            s.differentOperands = different;
+            s.noTrivial = plain;
+            return s;
+        };
+        QTest::newRow("+ and − from 8, operands differ")
+            << with(Settings("+-", 0, 10, 15), 8, true, false);
+        QTest::newRow("plain − leaves out a − a") << with(Settings("-", 0, 12, {}), 0, false, true);
+        QTest::newRow("chains with every step from 5")
+            << with(Settings("+-3", 0, 8, 12), 5, false, true);
+        WorksheetSettings teens = with(Settings("-", 11, 19, {}), 0, false, true);
+        teens.secondRange = true;
+        teens.smallestSecond = 0;
+        teens.largestSecond = 9;
+        teens.borrow = DigitRule::Require;
+        QTest::newRow("十几减几 with borrowing") << teens;
+        WorksheetSettings wide = with(Settings("+-", 10, 99, 100), 0, false, true);
+        wide.secondRange = true;
+        wide.smallestSecond = 1;
+        wide.largestSecond = 9;
+        QTest::newRow("两位数加减一位数") << wide;
+        WorksheetSettings chained = with(Settings("+-3", 0, 6, 10), 0, false, false);
+        chained.secondRange = true;
+        chained.smallestSecond = 20;
+        chained.largestSecond = 30;
+        QTest::newRow("chains keep one range") << chained;
+        QTest::newRow("× and ÷ with different operands, 0 in range")
+            << with(Settings("*/", 0, 7, {}), 0, true, false);
     }
     void spaceHoldsExactlyTheAllowedProblems() {
         QFETCH(WorksheetSettings, settings);
@@ -359,6 +401,18 @@ private slots:
         const std::vector<Range> threeRanges{{0, 13, 17}, {6, 19, {}}};
         const std::vector<std::pair<int, int>> factors{{0, 6}, {1, 9}};
         const std::vector<DigitRule> rules{DigitRule::Any, DigitRule::Require, DigitRule::Forbid};
+        // The smallest result and operands that must differ, each alone and both together.
+        struct Extra {
+            int smallestResult;
+            bool different;
+            bool secondRange;
+        };
+        // The second operand of two in a range of its own (3 .. 12), which chains leave aside.
+        const std::vector<Extra> extras{{0, false, false},
+                                        {7, false, false},
+                                        {0, true, false},
+                                        {12, true, true},
+                                        {0, false, true}};
         int settingsTried = 0;
         for (const char* ops : {"+", "-", "+-", "+-3", "+3", "-3", "*/"}) {
             const std::string o(ops);
@@ -379,25 +433,42 @@ private slots:
                                     for (const bool remainder : plusMinus
                                                                     ? std::vector{false}
                                                                     : std::vector{false, true}) {
-                                        WorksheetSettings s = Settings(ops, r.lo, r.hi, r.limit);
-                                        s.smallestFactor = flo;
-                                        s.largestFactor = fhi;
-                                        s.share = Share::Equal;
-                                        s.noTrivial = plain;
-                                        s.carry = carry;
-                                        s.borrow = borrow;
-                                        s.form = form;
-                                        s.remainder = remainder;
-                                        const auto listed = NonEmpty(Listed(s));
-                                        const auto allowed = Allowed(s);
-                                        if (listed != allowed) {
-                                            qWarning("%s %d..%d factors %d..%d plain %d carry %d "
-                                                     "borrow %d form %d remainder %d",
-                                                     ops, r.lo, r.hi, flo, fhi, plain, int(carry),
-                                                     int(borrow), int(form), remainder);
+                                        for (const Extra& extra : extras) {
+                                            // The smallest result, operands that differ and the
+                                            // second range are crossed with every other rule in
+                                            // the form that asks for every number, with 不出简单题.
+                                            if (&extra != &extras.front() &&
+                                                (form != Form::Mixed || !plain))
+                                                continue;
+                                            WorksheetSettings s =
+                                                Settings(ops, r.lo, r.hi, r.limit);
+                                            s.smallestResult = extra.smallestResult;
+                                            s.differentOperands = extra.different;
+                                            s.secondRange = extra.secondRange;
+                                            s.smallestSecond = 3;
+                                            s.largestSecond = 12;
+                                            s.smallestFactor = flo;
+                                            s.largestFactor = fhi;
+                                            s.share = Share::Equal;
+                                            s.noTrivial = plain;
+                                            s.carry = carry;
+                                            s.borrow = borrow;
+                                            s.form = form;
+                                            s.remainder = remainder;
+                                            const auto listed = NonEmpty(Listed(s));
+                                            const auto allowed = Allowed(s);
+                                            if (listed != allowed) {
+                                                qWarning(
+                                                    "%s %d..%d factors %d..%d plain %d carry %d "
+                                                    "borrow %d form %d remainder %d results "
+                                                    "from %d different %d",
+                                                    ops, r.lo, r.hi, flo, fhi, plain, int(carry),
+                                                    int(borrow), int(form), remainder,
+                                                    extra.smallestResult, extra.different);
+                                            }
+                                            QCOMPARE(listed, allowed);
+                                            ++settingsTried;
                                         }
-                                        QCOMPARE(listed, allowed);
-                                        ++settingsTried;
                                     }
                                 }
                             }
@@ -724,6 +795,49 @@ private slots:
         QCOMPARE(QString::fromStdString(WorksheetNotice(settings, sheet)), notice);
     }
 
+    // Asking for operands: no problem on a page gives another's answer away (13 − 4 = ____
+    // beside ____ − 4 = 9), unless the settings hold fewer equations than the page asks for;
+    // then every equation is on the page.
+    void noProblemGivesAnotherAway_data() {
+        QTest::addColumn<WorksheetSettings>("settings");
+        QTest::addColumn<int>("pages");
+        const auto form = [](WorksheetSettings s, Form f, Share share) {
+            s.form = f;
+            s.share = share;
+            return s;
+        };
+        WorksheetSettings within20;
+        within20.form = Form::Mixed;
+        QTest::newRow("mixed within 20, 50 problems") << within20 << 300;
+        QTest::newRow("unknown chains within 20")
+            << form(Settings("+-3", 1, 20, 20, 100), Form::Unknown, Share::Equal) << 50;
+        QTest::newRow("× and ÷ with 0, mixed, all alike")
+            << form(Settings("*/", 0, 9, {}, 100), Form::Mixed, Share::Uniform) << 50;
+        QTest::newRow("fewer equations than the page")
+            << form(Settings("+", 0, 4, 4, 20), Form::Mixed, Share::Equal) << 50;
+        QTest::newRow("uniform, space just above the page")
+            << form(Settings("-", 0, 5, 5, 40), Form::Unknown, Share::Uniform) << 50;
+    }
+    void noProblemGivesAnotherAway() {
+        QFETCH(WorksheetSettings, settings);
+        QFETCH(int, pages);
+        std::set<std::string> equations;
+        for (const Problem& p : Enumerate(settings))
+            equations.insert(AnswerText(p));
+        PressGenerator generator = FixedGenerator(2812u);
+        for (int page = 0; page < pages; ++page) {
+            const Worksheet sheet = DrawWorksheet(settings, generator);
+            std::set<std::string> problems, onPage;
+            for (const Problem& p : sheet.problems) {
+                QVERIFY2(Broken(p, settings).isEmpty(), Key(p).c_str());
+                problems.insert(Key(p));
+                onPage.insert(AnswerText(p));
+            }
+            QCOMPARE(problems.size(), sheet.problems.size());
+            QCOMPARE(onPage.size(), std::min(sheet.problems.size(), equations.size()));
+        }
+    }
+
     void nonePossible_data() {
         QTest::addColumn<WorksheetSettings>("settings");
         QTest::newRow("sums above the largest result") << Settings("+", 5, 10, 9);
@@ -739,6 +853,16 @@ private slots:
         }();
         QTest::newRow("division with only 0") << Settings("/", 0, 0, {});
         QTest::newRow("three operands going below zero") << Settings("-3", 1, 1, {});
+        QTest::newRow("plain subtraction with the largest result 0") << [] {
+            WorksheetSettings s = Settings("-", 0, 20, 0);
+            s.noTrivial = true;
+            return s;
+        }();
+        QTest::newRow("results from 30 within 20") << [] {
+            WorksheetSettings s = Settings("+-", 0, 10, {});
+            s.smallestResult = 30;
+            return s;
+        }();
     }
     void nonePossible() {
         QFETCH(WorksheetSettings, settings);
@@ -768,6 +892,29 @@ private slots:
             << Settings("+", 1, 5, -1) << f(SettingsFault::ResultLimitOutOfRange);
         QTest::newRow("largest result above 10000 × 10000")
             << Settings("+", 1, 5, 100'000'001) << f(SettingsFault::ResultLimitOutOfRange);
+        QTest::newRow("second operand above 10000") << [] {
+            WorksheetSettings s = Settings("+", 1, 5, {});
+            s.secondRange = true;
+            s.largestSecond = 10001;
+            return s;
+        }() << f(SettingsFault::SecondOutOfRange);
+        QTest::newRow("smallest second operand above the largest") << [] {
+            WorksheetSettings s = Settings("+", 1, 5, {});
+            s.secondRange = true;
+            s.smallestSecond = 6;
+            s.largestSecond = 5;
+            return s;
+        }() << f(SettingsFault::SmallestSecondAboveLargest);
+        QTest::newRow("negative smallest result") << [] {
+            WorksheetSettings s = Settings("+", 1, 5, {});
+            s.smallestResult = -1;
+            return s;
+        }() << f(SettingsFault::SmallestResultOutOfRange);
+        QTest::newRow("smallest result above the largest") << [] {
+            WorksheetSettings s = Settings("+", 1, 5, 9);
+            s.smallestResult = 10;
+            return s;
+        }() << f(SettingsFault::SmallestResultAboveLargest);
         QTest::newRow("factor above 10000") << [] {
             WorksheetSettings s = Settings("*", 0, 5, {});
             s.largestFactor = 10001;

@@ -70,6 +70,14 @@ void Apply(WorksheetWindow& window, const QStringList& changes) {
             list->setCurrentIndex(value.toInt());
             continue;
         }
+        if (auto* line = window.findChild<QLineEdit*>(name)) {
+            line->setFocus();
+            line->selectAll();
+            for (const QChar c : value)
+                QTest::sendKeyEvent(QTest::Click, line, Qt::Key_unknown, QString(c), {});
+            QTest::keyClick(line, Qt::Key_Return);
+            continue;
+        }
         auto* spin = Child<QSpinBox>(&window, name);
         spin->setFocus();
         spin->selectAll();
@@ -381,7 +389,7 @@ private slots:
             << QStringList{"threebox=1", "largest=10000", "limitbox=0", "countbox=500",
                            "columnsbox=5"}
             << 2;
-        QTest::newRow("one column") << QStringList{"columnsbox=1", "countbox=30"} << 1;
+        QTest::newRow("one column") << QStringList{"columnsbox=1", "countbox=20"} << 1;
     }
     void exportedPdfHoldsProblemsThenAnswers() {
         QFETCH(QStringList, changes);
@@ -552,6 +560,76 @@ private slots:
         }
     }
 
+    // No paper spent on a last page of a few rows: rows a little closer, or one column more
+    // where the problems fit in it, keep the sheet to whole pages, so that a last problem page
+    // holds at least a quarter of the rows of a full one; the answers take as many columns as
+    // they have room for. How many rows a page holds depends on the fonts installed, so only
+    // the one-column sheet, too long for one page at any pitch, has its layout given.
+    void sheetsFillWholePages_data() {
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<int>("columns"); // on the problem pages; -1: as shown or one more
+        QTest::newRow("50 with remainders")
+            << QStringList{"plusbox=0", "minusbox=0", "dividebox=1", "remainderbox=1"} << -1;
+        QTest::newRow("30 in one column") << QStringList{"columnsbox=1", "countbox=30"} << 2;
+        for (const int count : {108, 116, 220})
+            QTest::addRow("%d in 4 columns", count)
+                << QStringList{QStringLiteral("countbox=%1").arg(count)} << -1;
+        QTest::newRow("3 copies of 116") << QStringList{"countbox=116", "copiesbox=3"} << -1;
+    }
+    void sheetsFillWholePages() {
+        QFETCH(QStringList, changes);
+        QFETCH(int, columns);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        FakeDialogs dialogs;
+        WorksheetWindow window(dialogs);
+        Apply(window, changes);
+        dialogs.pdfAnswer = dir.filePath(QStringLiteral("whole.pdf"));
+        QTest::mouseClick(Child<QPushButton>(&window, "exporting"), Qt::LeftButton);
+        SKIP_WITHOUT_PDF_READER();
+        const QStringList pages = PdfPages(dialogs.pdfAnswer);
+        const int answersFrom = FirstAnswerPage(pages);
+        QVERIFY(answersFrom > 0);
+        const QList<std::set<int>> edges = EqualsEdges(dialogs.pdfAnswer, dir.path());
+        const int shown = int(edges[0].size());
+        if (columns > 0)
+            QCOMPARE(shown, columns);
+        else
+            QVERIFY2(shown == window.shownColumns() || shown == window.shownColumns() + 1,
+                     qPrintable(QString::number(shown)));
+        QVERIFY2(int(edges[answersFrom].size()) > shown,
+                 qPrintable(QString::number(edges[answersFrom].size())));
+        const QString problemText = pages.mid(0, answersFrom).join(u' ');
+        for (const Problem& p : window.sheet().problems)
+            QVERIFY2(problemText.contains(u' ' + PdfText(p) + u' '), qPrintable(Text(p)));
+        // The rows of each problem page; the pages of a sheet end where its score comes again.
+        const QList<QList<Word>> words = PdfWords(dialogs.pdfAnswer, dir.path());
+        QList<int> rows;
+        for (int page = 0; page < answersFrom; ++page) {
+            std::set<int> tops;
+            for (const Word& word : words[page]) {
+                if (word.text == u"=")
+                    tops.insert(qRound(word.top));
+            }
+            rows << int(tops.size());
+        }
+        for (int page = 1; page < answersFrom; ++page) {
+            const bool lastOfSheet =
+                page + 1 == answersFrom || pages[page + 1].contains(QStringLiteral("得分："));
+            const bool firstOfSheet = pages[page].contains(QStringLiteral("得分："));
+            if (lastOfSheet && !firstOfSheet)
+                QVERIFY2(
+                    4 * rows[page] >= rows[page - 1],
+                    qPrintable(
+                        QStringLiteral("%1 rows after %2").arg(rows[page]).arg(rows[page - 1])));
+        }
+        QStringList texts;
+        for (const int r : rows)
+            texts << QString::number(r);
+        qInfo("problem pages of %s rows in %d columns, answers in %d columns",
+              qPrintable(texts.join(u'+')), shown, int(edges[answersFrom].size()));
+    }
+
     // 份数: one document of different sheets, each numbered with its own problem pages and
     // score, then the answers of all of them.
     void copiesMakeOneDocument() {
@@ -581,35 +659,123 @@ private slots:
             QVERIFY(pages[0].contains(u' ' + PdfText(p) + u' '));
     }
 
-    // A number out of range shows the range beside its field and is not taken.
-    void numbersOutOfRangeAreNotTaken_data() {
-        QTest::addColumn<QString>("change");
+    // The page options: the title, the answer pages left out, the font and the row spacing,
+    // read back from the PDF; a row's pitch is measured against the height of its words.
+    void pageOptions_data() {
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<double>(
+            "points"); // the height of "=" against that at 14 pt (13 pt high), at least
+        QTest::addColumn<double>("pitch"); // rows apart in word heights
+        QTest::newRow("defaults") << QStringList{} << "口算题" << true << 1.0 << 1.9;
+        QTest::newRow("own title")
+            << QStringList{"titleedit=周末练习"} << "周末练习" << true << 1.0 << 1.9;
+        QTest::newRow("without answers")
+            << QStringList{"answersbox=0"} << "口算题" << false << 1.0 << 1.9;
+        QTest::newRow("20 pt, 2 columns")
+            << QStringList{"fontbox=20", "columnsbox=2", "countbox=20"} << "口算题" << true << 1.35
+            << 1.9;
+        QTest::newRow("compact rows")
+            << QStringList{"spacingbox=0"} << "口算题" << true << 1.0 << 1.6;
+        QTest::newRow("wide rows")
+            << QStringList{"spacingbox=2", "countbox=30"} << "口算题" << true << 1.0 << 2.5;
+    }
+    void pageOptions() {
+        QFETCH(QStringList, changes);
+        QFETCH(QString, title);
+        QFETCH(bool, answers);
+        QFETCH(double, points);
+        QFETCH(double, pitch);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        FakeDialogs dialogs;
+        WorksheetWindow window(dialogs);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        Apply(window, changes);
+        dialogs.pdfAnswer = dir.filePath(QStringLiteral("options.pdf"));
+        QTest::mouseClick(Child<QPushButton>(&window, "exporting"), Qt::LeftButton);
+        SKIP_WITHOUT_PDF_READER();
+        const QStringList pages = PdfPages(dialogs.pdfAnswer);
+        QVERIFY2(pages[0].startsWith(u' ' + title + u' '), qPrintable(pages[0]));
+        QCOMPARE(FirstAnswerPage(pages) > 0, answers);
+        const QList<QList<Word>> words = PdfWords(dialogs.pdfAnswer, dir.path());
+        std::set<double> tops;
+        double height = 0;
+        for (const Word& word : words[0]) {
+            if (word.text == u"=") {
+                tops.insert(word.top);
+                height = word.bottom - word.top;
+            }
+        }
+        QVERIFY(tops.size() >= 2);
+        const double apart = (*std::next(tops.begin()) - *tops.begin()) / height;
+        qInfo("\"=\" %.1f pt high, rows %.2f of its heights apart", height, apart);
+        QVERIFY2(height >= points * 13, qPrintable(QString::number(height)));
+        QVERIFY2(std::abs(apart - pitch) < 0.15, qPrintable(QString::number(apart)));
+    }
+
+    // 日期: today's date on one copy, a line to write it on for several, or as chosen.
+    void dateLine_data() {
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<bool>("dated");
+        QTest::newRow("one copy") << QStringList{} << true;
+        QTest::newRow("two copies") << QStringList{"copiesbox=2"} << false;
+        QTest::newRow("two copies, today chosen")
+            << QStringList{"copiesbox=2", "datebox=1"} << true;
+        QTest::newRow("one copy, blank chosen") << QStringList{"datebox=2"} << false;
+    }
+    void dateLine() {
+        QFETCH(QStringList, changes);
+        QFETCH(bool, dated);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        FakeDialogs dialogs;
+        WorksheetWindow window(dialogs);
+        Apply(window, changes << QStringLiteral("countbox=10"));
+        dialogs.pdfAnswer = dir.filePath(QStringLiteral("dated.pdf"));
+        QTest::mouseClick(Child<QPushButton>(&window, "exporting"), Qt::LeftButton);
+        SKIP_WITHOUT_PDF_READER();
+        const QString today = QDate::currentDate().toString(u"yyyy年M月d日");
+        const QStringList pages = PdfPages(dialogs.pdfAnswer);
+        for (const QString& page : pages.mid(0, FirstAnswerPage(pages))) {
+            QVERIFY(page.contains(QStringLiteral("日期：")));
+            QCOMPARE(page.contains(today), dated);
+        }
+    }
+
+    // What a field cannot take (a number out of its range, a sign, a fraction, words) is
+    // refused where it was typed: the field shows its last value again, with its range beside
+    // it, nothing typed is dropped on the way in, and every other change is still taken.
+    void refusedNumbersLeaveTheRestWorking_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<QString>("range");
-        QTest::newRow("600 problems") << "countbox=600"
-                                      << "countboxrange"
-                                      << "须在 1 到 500 之间";
-        QTest::newRow("0 problems") << "countbox=0"
-                                    << "countboxrange"
-                                    << "须在 1 到 500 之间";
-        QTest::newRow("6 columns") << "columnsbox=6"
-                                   << "columnsboxrange"
-                                   << "须在 1 到 5 之间";
-        QTest::newRow("51 copies") << "copiesbox=51"
-                                   << "copiesboxrange"
-                                   << "须在 1 到 50 之间";
-        QTest::newRow("operand 20000") << "largest=20000"
-                                       << "operandsrange"
-                                       << "须在 0 到 10000 之间";
-        QTest::newRow("factor 10001") << "factorlargest=10001"
-                                      << "factorrange"
-                                      << "须在 0 到 10000 之间";
-        QTest::newRow("result above 10000 × 10000") << "limit=100000001"
-                                                    << "limitrange"
-                                                    << "须在 0 到 100000000 之间";
+        const auto row = [](const char* name, const char* field, const char* typed,
+                            const char* hint, const char* range) {
+            QTest::newRow(name) << field << QString::fromUtf8(typed) << hint
+                                << QString::fromUtf8(range);
+        };
+        row("600 problems", "countbox", "600", "countboxrange", "须是 1 到 500 之间的整数");
+        row("0 problems", "countbox", "0", "countboxrange", "须是 1 到 500 之间的整数");
+        row("3.5 problems", "countbox", "3.5", "countboxrange", "须是 1 到 500 之间的整数");
+        row("6 columns", "columnsbox", "6", "columnsboxrange", "须是 1 到 5 之间的整数");
+        row("51 copies", "copiesbox", "51", "copiesboxrange", "须是 1 到 50 之间的整数");
+        row("operand 20000", "largest", "20000", "operandsrange", "须是 0 到 10000 之间的整数");
+        row("operand −5", "smallest", "−5", "operandsrange", "须是 0 到 10000 之间的整数");
+        row("operand -5", "smallest", "-5", "operandsrange", "须是 0 到 10000 之间的整数");
+        row("factor 10001", "factorlargest", "10001", "factorrange", "须是 0 到 10000 之间的整数");
+        row("factor in words", "factorsmallest", "two", "factorrange",
+            "须是 0 到 10000 之间的整数");
+        row("result above 10000 × 10000", "limit", "100000001", "limitrange",
+            "须是 0 到 100000000 之间的整数");
+        row("smallest result 2,5", "floor", "2,5", "floorrange", "须是 0 到 100000000 之间的整数");
     }
-    void numbersOutOfRangeAreNotTaken() {
-        QFETCH(QString, change);
+    void refusedNumbersLeaveTheRestWorking() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
         QFETCH(QString, hint);
         QFETCH(QString, range);
         FakeDialogs dialogs;
@@ -617,17 +783,32 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const std::vector<Problem> before = window.sheet().problems;
-        const int columns = window.shownColumns();
-        Apply(window, {change});
-        const QString name = change.section(u'=', 0, 0);
-        QCOMPARE(Child<QSpinBox>(&window, name)->value(), change.section(u'=', 1).toInt());
+        auto* box = Child<QSpinBox>(&window, field);
+        const int last = box->value();
+        box->setFocus();
+        box->selectAll();
+        // Each character as a key press carrying it, the minus sign too.
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QCOMPARE(box->findChild<QLineEdit*>()->text(), typed); // nothing dropped while typing
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(box->value(), last);
+        QCOMPARE(box->findChild<QLineEdit*>()->text(), QString::number(last));
         QVERIFY(Child<QLabel>(&window, hint)->isVisible());
         QCOMPARE(Child<QLabel>(&window, hint)->text(), range);
         QVERIFY(window.sheet().problems == before);
-        QCOMPARE(window.shownColumns(), columns);
-        QCOMPARE(tavrin::records::ReadWorksheetChoice().settings.problemCount, 50);
-        // Back in range, it is taken and the hint goes.
-        Apply(window, {name + QStringLiteral("=3")});
+
+        // Every other change is taken, shown and kept.
+        Apply(window, {"timesbox=1"});
+        bool times = false;
+        for (const Problem& p : window.sheet().problems)
+            times = times || p.operators[0] == tavrin::Operator::Times;
+        QVERIFY(times);
+        QVERIFY(tavrin::records::ReadWorksheetChoice().settings.multiplication);
+        QVERIFY(Child<QLabel>(&window, hint)->isVisible());
+        // A number of the range is taken and the hint goes.
+        Apply(window, {field + QStringLiteral("=3")});
+        QCOMPARE(box->value(), 3);
         QVERIFY(!Child<QLabel>(&window, hint)->isVisible());
     }
 
@@ -637,10 +818,14 @@ private slots:
         {
             FakeDialogs dialogs;
             WorksheetWindow window(dialogs);
-            Apply(window, {"timesbox=1", "plusbox=0", "threebox=0", "smallest=3", "largest=70",
-                           "limitbox=0", "factorsmallest=2", "factorlargest=12", "countbox=80",
-                           "columnsbox=3", "sharebox=1", "plainbox=0", "carrybox=1", "borrowbox=2",
-                           "formbox=1", "remainderbox=1", "dividebox=1", "copiesbox=4"});
+            Apply(window,
+                  {"timesbox=1",         "plusbox=0",    "threebox=0",       "smallest=3",
+                   "largest=70",         "limitbox=0",   "factorsmallest=2", "factorlargest=12",
+                   "countbox=80",        "columnsbox=3", "sharebox=1",       "plainbox=0",
+                   "carrybox=1",         "borrowbox=2",  "formbox=1",        "remainderbox=1",
+                   "dividebox=1",        "copiesbox=4",  "floor=2",          "differentbox=1",
+                   "datebox=2",          "secondbox=1",  "secondsmallest=4", "secondlargest=8",
+                   "titleedit=周末练习", "answersbox=0", "fontbox=16",       "spacingbox=2"});
         }
         const auto stored = tavrin::records::OpenSettings();
         stored->beginGroup(QStringLiteral("worksheet"));
@@ -659,7 +844,17 @@ private slots:
                                                   {"borrow", "forbid"},
                                                   {"form", "unknown"},
                                                   {"remainder", "true"},
-                                                  {"copies", "4"}};
+                                                  {"copies", "4"},
+                                                  {"resultMin", "2"},
+                                                  {"different", "true"},
+                                                  {"date", "blank"},
+                                                  {"second", "true"},
+                                                  {"secondMin", "4"},
+                                                  {"secondMax", "8"},
+                                                  {"title", "周末练习"},
+                                                  {"answers", "false"},
+                                                  {"fontSize", "16"},
+                                                  {"spacing", "wide"}};
         QCOMPARE(stored->childKeys().size(), int(expected.size()));
         for (const auto& [key, value] : expected)
             QCOMPARE(stored->value(key).toString(), value);
@@ -676,6 +871,16 @@ private slots:
         QVERIFY(s.share == tavrin::Share::Uniform && !s.noTrivial && s.remainder);
         QVERIFY(s.carry == tavrin::DigitRule::Require && s.borrow == tavrin::DigitRule::Forbid);
         QVERIFY(s.form == tavrin::Form::Unknown);
+        QCOMPARE(s.smallestResult, 2);
+        QVERIFY(s.secondRange);
+        QCOMPARE(s.smallestSecond, 4);
+        QCOMPARE(s.largestSecond, 8);
+        QVERIFY(s.differentOperands);
+        QCOMPARE(Child<QComboBox>(&window, "datebox")->currentIndex(), 2);
+        QCOMPARE(Child<QLineEdit>(&window, "titleedit")->text(), QStringLiteral("周末练习"));
+        QVERIFY(!Child<QCheckBox>(&window, "answersbox")->isChecked());
+        QCOMPARE(Child<QSpinBox>(&window, "fontbox")->value(), 16);
+        QCOMPARE(Child<QComboBox>(&window, "spacingbox")->currentIndex(), 2);
         QCOMPARE(Child<QSpinBox>(&window, "columnsbox")->value(), 3);
         QCOMPARE(Child<QSpinBox>(&window, "copiesbox")->value(), 4);
         QCOMPARE(int(window.sheet().problems.size()), 80);
@@ -701,7 +906,7 @@ private slots:
         }
         stored->sync();
         for (const char* key : {"operations", "min", "count", "columns", "share", "carry", "form",
-                                "remainder", "copies", "limit"})
+                                "remainder", "copies", "limit", "resultMin", "different", "date"})
             stored->setValue(QString::fromLatin1(key), QStringLiteral("nonsense"));
         stored->setValue(QStringLiteral("max"), 10001);
         stored->sync();
@@ -719,8 +924,69 @@ private slots:
         QCOMPARE(fallback.settings.remainder, defaults.remainder);
         QCOMPARE(fallback.columns, 4);
         QCOMPARE(fallback.copies, 1);
+        QCOMPARE(fallback.settings.smallestResult, 0);
+        QVERIFY(!fallback.settings.differentOperands);
+        QVERIFY(fallback.date == tavrin::records::DateLine::Auto);
         // Kept where they read: the factor range.
         QCOMPARE(fallback.settings.largestFactor, 12);
+    }
+
+    // 常用练习: one choice sets the page to a grade 1–3 drill, read back from the problems as a
+    // teacher describes the drill; the list then offers the drills again.
+    void presetsSetTheDrill_data() {
+        QTest::addColumn<QString>("drill");
+        QTest::addColumn<QString>("sign");      // the one operation on the page
+        QTest::addColumn<QList<int>>("ranges"); // first lo, hi, second lo, hi; result at most
+        QTest::addColumn<int>("rule"); // 1: every + carries, 2: every − borrows, 3: remainders
+        QTest::newRow("20以内进位加法") << "20以内进位加法"
+                                        << "+" << QList<int>{1, 9, 1, 9, 18} << 1;
+        QTest::newRow("十几减几") << "十几减几（退位）"
+                                  << "−" << QList<int>{11, 19, 1, 9, 18} << 2;
+        QTest::newRow("两位数加一位数") << "两位数加一位数"
+                                        << "+" << QList<int>{10, 99, 1, 9, 100} << 0;
+        QTest::newRow("两位数减一位数") << "两位数减一位数"
+                                        << "−" << QList<int>{10, 99, 1, 9, 98} << 0;
+        QTest::newRow("表内乘法") << "表内乘法"
+                                  << "×" << QList<int>{2, 9, 2, 9, 81} << 0;
+        QTest::newRow("有余数除法") << "有余数除法"
+                                    << "÷" << QList<int>{3, 89, 2, 9, 9} << 3;
+    }
+    void presetsSetTheDrill() {
+        QFETCH(QString, drill);
+        QFETCH(QString, sign);
+        QFETCH(QList<int>, ranges);
+        QFETCH(int, rule);
+        FakeDialogs dialogs;
+        WorksheetWindow window(dialogs);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* presets = Child<QComboBox>(&window, "presetbox");
+        const int at = presets->findText(drill);
+        QVERIFY(at > 0);
+        presets->setFocus();
+        presets->setCurrentIndex(at - 1);
+        QTest::keyClick(presets, Qt::Key_Down);
+        QCOMPARE(presets->currentIndex(), 0);
+        // A drill of fewer problems (45 sums of two digits carry) has each once.
+        QCOMPARE(std::uint64_t(window.sheet().problems.size()),
+                 std::min<std::uint64_t>(50, window.sheet().possible));
+        for (const Problem& p : window.sheet().problems) {
+            const QString text = Text(p);
+            QCOMPARE(QString::fromUtf8(tavrin::OperatorSymbol(p.operators[0]).data()), sign);
+            QCOMPARE(p.operandCount, 2);
+            const int first = p.operands[0], second = p.operands[1];
+            QVERIFY2(first >= ranges[0] && first <= ranges[1], qPrintable(text));
+            QVERIFY2(second >= ranges[2] && second <= ranges[3], qPrintable(text));
+            QVERIFY2(p.answer <= ranges[4], qPrintable(text));
+            if (rule == 1)
+                QVERIFY2(first % 10 + second % 10 >= 10, qPrintable(text));
+            if (rule == 2)
+                QVERIFY2(first % 10 < second % 10, qPrintable(text));
+            QCOMPARE(p.withRemainder, rule == 3);
+        }
+        // Kept for the next start.
+        QCOMPARE(tavrin::records::ReadWorksheetChoice().settings.largestOperand,
+                 window.settings().largestOperand);
     }
 
     // The keys of the window's commands.
@@ -742,6 +1008,21 @@ private slots:
         QTRY_COMPARE(dialogs.log, QStringList{"print"});
         QTest::keyClick(handle, Qt::Key_E, Qt::ControlModifier);
         QTRY_COMPARE(dialogs.log, (QStringList{"print", "pdf"}));
+
+        // While a number field has the keyboard, its line edit does not take Ctrl+E (its end of
+        // line) or Ctrl+R, and what was typed there is taken before the command runs.
+        auto* count = Child<QSpinBox>(&window, "countbox");
+        count->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        count->selectAll();
+        QTest::keyClicks(count, "30");
+        QTest::keyClick(handle, Qt::Key_E, Qt::ControlModifier);
+        QTRY_COMPARE(dialogs.log, (QStringList{"print", "pdf", "pdf"}));
+        QCOMPARE(int(window.sheet().problems.size()), 30);
+        const std::vector<Problem> shown = window.sheet().problems;
+        QTest::keyClick(handle, Qt::Key_R, Qt::ControlModifier);
+        QTRY_VERIFY(window.sheet().problems != shown);
+        QVERIFY(count->hasFocus());
     }
 
     // A range chosen in the print dialog prints those pages only.

@@ -39,15 +39,20 @@ constexpr qreal kTitlePoints = 18;
 constexpr qreal kInfoPoints = 12;
 constexpr qreal kHeadingPoints = 16;
 constexpr qreal kFooterPoints = 9;
-// Row pitch in lines: room to write an answer in, and a compact answer list.
-constexpr qreal kProblemPitch = 1.9;
+// Row pitch of the answers in lines: a compact list.
 constexpr qreal kAnswerPitch = 1.45;
+// How much closer problem rows may come than asked, in lines, and the step towards it, when
+// that saves a page.
+constexpr qreal kPitchGiven = 0.3;
+constexpr qreal kPitchStep = 0.05;
+// Between two problem fonts tried.
+constexpr qreal kPointStep = 0.5;
+// The most columns an answer page is given, however short its answers.
+constexpr int kMostAnswerColumns = 8;
 // Between two columns, beyond the room to write, so that a reader of the page (and pdftotext)
 // keeps the columns apart.
 constexpr qreal kColumnGapMm = 6;
 constexpr qreal kMarginMm = 15;
-// The fonts tried, largest first, until the chosen columns fit.
-constexpr std::array<qreal, 5> kProblemSizes{14, 13.5, 13, 12.5, 12};
 
 qreal Mm(const QPaintDevice& device, qreal mm) {
     return mm * device.logicalDpiX() / 25.4;
@@ -78,8 +83,11 @@ Fit FitColumns(const std::vector<Problem>& all, int wanted, bool answers, qreal 
                const QPaintDevice& device, qreal width) {
     const qreal gap = Mm(device, kColumnGapMm);
     const qreal blank = answers ? 0 : Mm(device, kWritingRoomMm);
-    const auto sizes = answers ? std::vector<qreal>{points}
-                               : std::vector<qreal>(kProblemSizes.begin(), kProblemSizes.end());
+    // The fonts tried, the chosen one first, then smaller down to the smallest.
+    std::vector<qreal> sizes{points};
+    for (qreal size = points - kPointStep; !answers && size >= kSmallestProblemPoints - 1e-9;
+         size -= kPointStep)
+        sizes.push_back(size);
     int fitting = 1;
     for (const qreal size : sizes) {
         const ProblemGrid grid(all, 1, answers, SheetFont(size), &device, blank);
@@ -110,28 +118,24 @@ public:
           heading_(SheetFont(kHeadingPoints, true)), footer_(SheetFont(kFooterPoints)),
           space_(Mm(device, 3)), blank_(Mm(device, 35)) {
         const std::vector<Problem> all = AllProblems(sheet.sheets);
-        const Fit problems = FitColumns(all, sheet.columns, false, kProblemPoints, device, width_);
-        const Fit answers = FitColumns(all, problems.columns, true, kAnswerPoints, device, width_);
-        for (const auto& problemsOfSheet : sheet.sheets) {
-            problems_.emplace_back(problemsOfSheet, problems.columns, false,
-                                   SheetFont(problems.points), &device, Mm(device, kWritingRoomMm));
-            answers_.emplace_back(problemsOfSheet, std::min(answers.columns, problems.columns),
-                                  true, SheetFont(kAnswerPoints), &device);
-        }
-        const QFontMetricsF title(title_, &device);
-        const QFontMetricsF info(info_, &device);
-        const QFontMetricsF heading(heading_, &device);
-        const QFontMetricsF footer(footer_, &device);
-        titleLine_ = title.lineSpacing();
-        infoLine_ = info.lineSpacing();
-        headingLine_ = heading.lineSpacing();
-        footerLine_ = footer.lineSpacing();
-        titleBlock_ = titleLine_ + space_ + infoLine_ + space_ + 2 * space_;
-        headingBlock_ = headingLine_ + 2 * space_;
-        footerBlock_ = footerLine_ + space_;
+        const Fit problems = FitColumns(all, sheet.columns, false, sheet.points, device, width_);
+        const Fit answers =
+            FitColumns(all, kMostAnswerColumns, true, kAnswerPoints, device, width_);
+        measureBlocks(device);
+        const auto grids = [&](int columns) {
+            problems_.clear();
+            for (const auto& problemsOfSheet : sheet.sheets)
+                problems_.emplace_back(problemsOfSheet, columns, false, SheetFont(problems.points),
+                                       &device, Mm(device, kWritingRoomMm));
+        };
+        grids(problems.columns);
+        for (const auto& problemsOfSheet : sheet.sheets)
+            answers_.emplace_back(sheet.answers ? problemsOfSheet : std::vector<Problem>{},
+                                  answers.columns, true, SheetFont(kAnswerPoints), &device);
         if (!problems_.empty()) {
-            problemPitch_ = problems_.front().lineHeight() * kProblemPitch;
+            problemPitch_ = problems_.front().lineHeight() * sheet.pitch;
             answerPitch_ = answers_.front().lineHeight() * kAnswerPitch;
+            fitToWholePages(device, problems.columns, grids);
         }
         paginate();
     }
@@ -162,7 +166,71 @@ public:
     }
 
 private:
-    // "　第 2 份" when the document holds several sheets.
+    void measureBlocks(const QPaintDevice& device) {
+        const QFontMetricsF title(title_, &device);
+        const QFontMetricsF info(info_, &device);
+        const QFontMetricsF heading(heading_, &device);
+        const QFontMetricsF footer(footer_, &device);
+        titleLine_ = title.lineSpacing();
+        infoLine_ = info.lineSpacing();
+        headingLine_ = heading.lineSpacing();
+        footerLine_ = footer.lineSpacing();
+        titleBlock_ = titleLine_ + space_ + infoLine_ + space_ + 2 * space_;
+        headingBlock_ = headingLine_ + 2 * space_;
+        footerBlock_ = footerLine_ + space_;
+    }
+
+    // The problem rows on the first page of a sheet and on each further page, at a pitch.
+    int firstRows(qreal pitch) const {
+        return RowsFitting(height_ - footerBlock_ - titleBlock_, pitch);
+    }
+    int nextRows(qreal pitch) const { return RowsFitting(height_ - footerBlock_, pitch); }
+    static int RowsFitting(qreal room, qreal pitch) {
+        return std::max(1, static_cast<int>(std::floor(room / pitch)));
+    }
+    // The problem pages of the longest sheet at a pitch.
+    int problemPages(qreal pitch) const {
+        int rows = 0;
+        for (const ProblemGrid& grid : problems_)
+            rows = std::max(rows, grid.rows());
+        const int first = firstRows(pitch);
+        if (rows <= first)
+            return 1;
+        const int next = nextRows(pitch);
+        return 1 + (rows - first + next - 1) / next;
+    }
+
+    // Paper is not spent on a last page of a few rows: when rows a little closer, or one more
+    // column where the problems fit in it at the same font, or both, take a page less, the
+    // sheet is laid out so, with the rows as far apart as that allows.
+    template <class Grids>
+    void fitToWholePages(const QPaintDevice& device, int columns, const Grids& grids) {
+        const qreal line = problems_.front().lineHeight();
+        const int pages = problemPages(problemPitch_);
+        if (pages < 2)
+            return;
+        const auto closer = [&]() -> bool {
+            for (qreal lines = sheet_.pitch; lines >= sheet_.pitch - kPitchGiven - 1e-9;
+                 lines -= kPitchStep) {
+                if (problemPages(line * lines) < pages) {
+                    problemPitch_ = line * lines;
+                    return true;
+                }
+            }
+            return false;
+        };
+        if (closer())
+            return;
+        const qreal cell = problems_.front().cellWidth();
+        if (ColumnsFitting(width_, cell, Mm(device, kColumnGapMm)) <= columns)
+            return;
+        grids(columns + 1);
+        problemPitch_ = line * sheet_.pitch;
+        if (!closer())
+            grids(columns);
+    }
+
+    // " 第 2 份" when the document holds several sheets.
     QString sheetNumber(std::size_t sheet) const {
         if (sheet_.sheets.size() < 2)
             return QString();
@@ -170,12 +238,9 @@ private:
     }
 
     void paginate() {
-        const auto fit = [](qreal room, qreal pitch) {
-            return std::max(1, static_cast<int>(std::floor(room / pitch)));
-        };
-        const int firstRows = fit(height_ - footerBlock_ - titleBlock_, problemPitch_);
-        const int nextRows = fit(height_ - footerBlock_, problemPitch_);
-        const int answerRows = fit(height_ - footerBlock_ - headingBlock_, answerPitch_);
+        const int firstRows = this->firstRows(problemPitch_);
+        const int nextRows = this->nextRows(problemPitch_);
+        const int answerRows = RowsFitting(height_ - footerBlock_ - headingBlock_, answerPitch_);
         for (std::size_t s = 0; s < problems_.size(); ++s) {
             const std::size_t from = pages_.size();
             for (int row = 0; row == 0 || row < problems_[s].rows();) {
@@ -210,7 +275,7 @@ private:
     void paintTitle(QPainter& painter, std::size_t sheet) const {
         painter.setFont(title_);
         painter.drawText(QRectF(0, 0, width_, titleLine_), Qt::AlignHCenter | Qt::AlignTop,
-                         QStringLiteral("口算题") + sheetNumber(sheet));
+                         sheet_.title + sheetNumber(sheet));
         painter.setFont(info_);
         const QFontMetricsF info(info_, painter.device());
         const qreal baseline = titleLine_ + space_ + info.ascent();
@@ -222,8 +287,11 @@ private:
                              QPointF(start + length, baseline + info.descent()));
         };
         blank(0, QStringLiteral("姓名："), blank_);
-        const QString date = QStringLiteral("日期：") + sheet_.date.toString(u"yyyy年M月d日");
-        painter.drawText(QPointF(width_ * 0.30, baseline), date);
+        if (sheet_.showDate)
+            painter.drawText(QPointF(width_ * 0.30, baseline),
+                             QStringLiteral("日期：") + sheet_.date.toString(u"yyyy年M月d日"));
+        else
+            blank(width_ * 0.30, QStringLiteral("日期："), blank_ * 0.8);
         blank(width_ * 0.58, QStringLiteral("用时："), blank_ * 0.6);
         const QString score = QStringLiteral("得分：____ / %1").arg(sheet_.sheets[sheet].size());
         painter.drawText(QPointF(width_ - info.horizontalAdvance(score), baseline), score);
@@ -389,13 +457,12 @@ void SetUpWorksheetPage(QPagedPaintDevice& device) {
                                      QPageLayout::Millimeter));
 }
 
-int PrintedColumns(const std::vector<std::vector<Problem>>& sheets, int wanted) {
+int PrintedColumns(const std::vector<std::vector<Problem>>& sheets, int wanted, qreal points) {
     QBuffer nowhere;
     nowhere.open(QIODevice::WriteOnly);
     QPdfWriter writer(&nowhere);
     SetUpWorksheetPage(writer);
-    return FitColumns(AllProblems(sheets), wanted, false, kProblemPoints, writer, writer.width())
-        .columns;
+    return FitColumns(AllProblems(sheets), wanted, false, points, writer, writer.width()).columns;
 }
 
 int WorksheetPageCount(const QPagedPaintDevice& device, const PrintedWorksheet& sheet) {
@@ -408,7 +475,7 @@ void PaintWorksheet(QPagedPaintDevice& device, const PrintedWorksheet& sheet, in
 }
 
 void WriteWorksheetPdf(const QString& path, const PrintedWorksheet& sheet) {
-    WritePdf(path, QStringLiteral("口算题"), [&sheet](QPagedPaintDevice& writer) {
+    WritePdf(path, sheet.title, [&sheet](QPagedPaintDevice& writer) {
         SetUpWorksheetPage(writer);
         PaintWorksheet(writer, sheet);
     });

@@ -67,6 +67,11 @@ private:
 inline constexpr qreal kWritingRoomMm = 20;
 inline constexpr qreal kProblemPoints = 14;
 inline constexpr qreal kSmallestProblemPoints = 12;
+inline constexpr qreal kLargestProblemPoints = 20;
+// Row pitches in lines: 紧凑, 标准 (room to write an answer in), 宽松.
+inline constexpr qreal kCompactPitch = 1.6;
+inline constexpr qreal kStandardPitch = 1.9;
+inline constexpr qreal kWidePitch = 2.5;
 
 // What a printed worksheet shows: one sheet, or several different sheets (份) in one document,
 // each with its problem pages, then the answers of every sheet.
@@ -74,6 +79,16 @@ struct PrintedWorksheet {
     std::vector<std::vector<Problem>> sheets;
     int columns = 4;
     QDate date; // in the title line
+    // Whether the title line shows the date; else 日期 is a blank line to write on.
+    bool showDate = true;
+    // The title over the first page of each sheet, and whether the answer pages follow.
+    QString title = QStringLiteral("口算题");
+    bool answers = true;
+    // The problems' font, in points (kSmallestProblemPoints .. kLargestProblemPoints), smaller
+    // down to kSmallestProblemPoints when the columns would not fit, and the rows' pitch in
+    // lines.
+    qreal points = kProblemPoints;
+    qreal pitch = kStandardPitch;
 };
 
 // A4 portrait with margins of 15 mm, as the printout and the PDF are laid out.
@@ -81,7 +96,8 @@ void SetUpWorksheetPage(QPagedPaintDevice& device);
 
 // How many columns the printed page gives these problems when `wanted` are asked for: fewer
 // when a problem and its room to write would not fit at the smallest font.
-int PrintedColumns(const std::vector<std::vector<Problem>>& sheets, int wanted);
+int PrintedColumns(const std::vector<std::vector<Problem>>& sheets, int wanted,
+                   qreal points = kProblemPoints);
 
 // How many pages the worksheet takes on the device with its page layout as it stands.
 int WorksheetPageCount(const QPagedPaintDevice& device, const PrintedWorksheet& sheet);

@@ -15,11 +15,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
 
+#include <array>
+#include <set>
 #include <string_view>
 
 namespace tavrin {
@@ -47,27 +50,47 @@ WorksheetWindow::WorksheetWindow(DialogSeam& dialogs, QWidget* parent)
     QPalette notice = ui->notice->palette();
     notice.setColor(QPalette::WindowText, kNoticeColour);
     ui->notice->setPalette(notice);
-    for (QLabel* hint : {ui->operandsrange, ui->limitrange, ui->factorrange, ui->countboxrange,
-                         ui->columnsboxrange, ui->copiesboxrange})
+    for (QLabel* hint :
+         {ui->operandsrange, ui->secondrange, ui->limitrange, ui->floorrange, ui->fontboxrange,
+          ui->factorrange, ui->countboxrange, ui->columnsboxrange, ui->copiesboxrange})
         hint->setPalette(notice);
 
+    // Each field takes only the numbers of its range; what else is typed is refused there, with
+    // the range beside it.
+    for (const Field& field : fields()) {
+        field.box->setRange(field.lo, field.hi);
+        field.box->setDialogs(&dialogs_);
+        field.hint->setText(QStringLiteral("须是 %1 到 %2 之间的整数").arg(field.lo).arg(field.hi));
+        connect(field.box, &NumberField::typingEnded, this,
+                [this, box = field.box](bool refused) { fieldTyped(box, refused); });
+    }
     showChoice(records::ReadWorksheetChoice());
 
-    for (QCheckBox* box : {ui->plusbox, ui->minusbox, ui->timesbox, ui->dividebox, ui->threebox,
-                           ui->limitbox, ui->plainbox, ui->remainderbox})
+    for (QCheckBox* box :
+         {ui->plusbox, ui->minusbox, ui->timesbox, ui->dividebox, ui->threebox, ui->limitbox,
+          ui->plainbox, ui->remainderbox, ui->differentbox, ui->secondbox})
         connect(box, &QCheckBox::toggled, this, &WorksheetWindow::settingsChange);
-    for (QSpinBox* box : {ui->smallest, ui->largest, ui->limit, ui->countbox, ui->factorsmallest,
-                          ui->factorlargest, ui->copiesbox})
+    for (NumberField* box :
+         {ui->smallest, ui->largest, ui->secondsmallest, ui->secondlargest, ui->limit, ui->floor,
+          ui->countbox, ui->factorsmallest, ui->factorlargest, ui->copiesbox})
         connect(box, &QSpinBox::valueChanged, this, &WorksheetWindow::settingsChange);
-    for (QComboBox* box : {ui->carrybox, ui->borrowbox, ui->formbox, ui->sharebox})
+    for (QComboBox* box : {ui->carrybox, ui->borrowbox, ui->formbox, ui->sharebox, ui->datebox})
         connect(box, &QComboBox::currentIndexChanged, this, &WorksheetWindow::settingsChange);
     connect(ui->columnsbox, &QSpinBox::valueChanged, this, &WorksheetWindow::columnsChange);
+    connect(ui->fontbox, &QSpinBox::valueChanged, this, &WorksheetWindow::columnsChange);
+    connect(ui->answersbox, &QCheckBox::toggled, this, &WorksheetWindow::columnsChange);
+    connect(ui->spacingbox, &QComboBox::currentIndexChanged, this, &WorksheetWindow::columnsChange);
+    connect(ui->titleedit, &QLineEdit::editingFinished, this, &WorksheetWindow::columnsChange);
+    for (const std::string_view name : PresetNames())
+        ui->presetbox->addItem(FromUtf8(name));
+    connect(ui->presetbox, &QComboBox::activated, this, &WorksheetWindow::presetChosen);
     connect(ui->redraw, &QPushButton::clicked, this, &WorksheetWindow::redrawClick);
     connect(ui->copying, &QPushButton::clicked, this, &WorksheetWindow::copyingClick);
     connect(ui->printing, &QPushButton::clicked, this, &WorksheetWindow::printingClick);
     connect(ui->exporting, &QPushButton::clicked, this, &WorksheetWindow::exportingClick);
 
-    takeNumbers();
+    columns_ = ui->columnsbox->value();
+    copies_ = ui->copiesbox->value();
     drawPage();
     // Wide enough for the page's columns and tall enough to show a page of the default
     // settings whole, where the screen allows.
@@ -98,16 +121,21 @@ void WorksheetWindow::showBeside(const QWidget& anchor) {
 void WorksheetWindow::showChoice(const WorksheetChoice& choice) {
     const WorksheetSettings& s = choice.settings;
     const QSignalBlocker blockers[] = {
-        QSignalBlocker(ui->plusbox),       QSignalBlocker(ui->minusbox),
-        QSignalBlocker(ui->timesbox),      QSignalBlocker(ui->dividebox),
-        QSignalBlocker(ui->threebox),      QSignalBlocker(ui->limitbox),
-        QSignalBlocker(ui->plainbox),      QSignalBlocker(ui->remainderbox),
-        QSignalBlocker(ui->smallest),      QSignalBlocker(ui->largest),
-        QSignalBlocker(ui->limit),         QSignalBlocker(ui->countbox),
-        QSignalBlocker(ui->columnsbox),    QSignalBlocker(ui->factorsmallest),
-        QSignalBlocker(ui->factorlargest), QSignalBlocker(ui->copiesbox),
-        QSignalBlocker(ui->carrybox),      QSignalBlocker(ui->borrowbox),
-        QSignalBlocker(ui->formbox),       QSignalBlocker(ui->sharebox)};
+        QSignalBlocker(ui->plusbox),        QSignalBlocker(ui->minusbox),
+        QSignalBlocker(ui->timesbox),       QSignalBlocker(ui->dividebox),
+        QSignalBlocker(ui->threebox),       QSignalBlocker(ui->limitbox),
+        QSignalBlocker(ui->plainbox),       QSignalBlocker(ui->remainderbox),
+        QSignalBlocker(ui->smallest),       QSignalBlocker(ui->largest),
+        QSignalBlocker(ui->limit),          QSignalBlocker(ui->countbox),
+        QSignalBlocker(ui->columnsbox),     QSignalBlocker(ui->factorsmallest),
+        QSignalBlocker(ui->factorlargest),  QSignalBlocker(ui->copiesbox),
+        QSignalBlocker(ui->carrybox),       QSignalBlocker(ui->borrowbox),
+        QSignalBlocker(ui->formbox),        QSignalBlocker(ui->sharebox),
+        QSignalBlocker(ui->floor),          QSignalBlocker(ui->differentbox),
+        QSignalBlocker(ui->datebox),        QSignalBlocker(ui->secondbox),
+        QSignalBlocker(ui->secondsmallest), QSignalBlocker(ui->secondlargest),
+        QSignalBlocker(ui->titleedit),      QSignalBlocker(ui->answersbox),
+        QSignalBlocker(ui->fontbox),        QSignalBlocker(ui->spacingbox)};
     ui->plusbox->setChecked(s.addition);
     ui->minusbox->setChecked(s.subtraction);
     ui->timesbox->setChecked(s.multiplication);
@@ -118,6 +146,18 @@ void WorksheetWindow::showChoice(const WorksheetChoice& choice) {
         ui->limit->setValue(*s.largestResult);
     ui->plainbox->setChecked(s.noTrivial);
     ui->remainderbox->setChecked(s.remainder);
+    ui->floor->setValue(s.smallestResult);
+    ui->secondbox->setChecked(s.secondRange);
+    ui->secondsmallest->setValue(s.smallestSecond);
+    ui->secondlargest->setValue(s.largestSecond);
+    ui->secondsmallest->setEnabled(s.secondRange);
+    ui->secondlargest->setEnabled(s.secondRange);
+    ui->differentbox->setChecked(s.differentOperands);
+    ui->datebox->setCurrentIndex(static_cast<int>(choice.date));
+    ui->titleedit->setText(choice.title);
+    ui->answersbox->setChecked(choice.answers);
+    ui->fontbox->setValue(choice.fontSize);
+    ui->spacingbox->setCurrentIndex(static_cast<int>(choice.spacing));
     ui->smallest->setValue(s.smallestOperand);
     ui->largest->setValue(s.largestOperand);
     ui->factorsmallest->setValue(s.smallestFactor);
@@ -151,59 +191,96 @@ WorksheetSettings WorksheetWindow::settings() const {
     s.borrow = static_cast<DigitRule>(std::max(0, ui->borrowbox->currentIndex()));
     s.form = static_cast<Form>(std::max(0, ui->formbox->currentIndex()));
     s.remainder = ui->remainderbox->isChecked();
+    s.secondRange = ui->secondbox->isChecked();
+    s.smallestSecond = ui->secondsmallest->value();
+    s.largestSecond = ui->secondlargest->value();
+    s.smallestResult = ui->floor->value();
+    s.differentOperands = ui->differentbox->isChecked();
     return s;
 }
 
-// Shows the range beside each number that lies outside it; true when every number is in range,
-// and then takes the columns and the copies.
-bool WorksheetWindow::takeNumbers() {
-    struct Field {
-        std::initializer_list<const QSpinBox*> boxes;
-        QLabel* hint;
-        int lo;
-        int hi;
+// The number fields with the hint beside them and the range they take.
+std::vector<WorksheetWindow::Field> WorksheetWindow::fields() const {
+    return {
+        {ui->smallest, ui->operandsrange, 0, kLargestOperandLimit},
+        {ui->largest, ui->operandsrange, 0, kLargestOperandLimit},
+        {ui->secondsmallest, ui->secondrange, 0, kLargestOperandLimit},
+        {ui->secondlargest, ui->secondrange, 0, kLargestOperandLimit},
+        {ui->limit, ui->limitrange, 0, kLargestResultLimit},
+        {ui->floor, ui->floorrange, 0, kLargestResultLimit},
+        {ui->factorsmallest, ui->factorrange, 0, kLargestOperandLimit},
+        {ui->factorlargest, ui->factorrange, 0, kLargestOperandLimit},
+        {ui->countbox, ui->countboxrange, 1, kMostProblems},
+        {ui->columnsbox, ui->columnsboxrange, 1, kMostColumns},
+        {ui->copiesbox, ui->copiesboxrange, 1, kMostCopies},
+        {ui->fontbox, ui->fontboxrange, records::kSmallestFontSize, records::kLargestFontSize},
     };
-    const Field fields[] = {
-        {{ui->smallest, ui->largest}, ui->operandsrange, 0, kLargestOperandLimit},
-        {{ui->limit}, ui->limitrange, 0, kLargestResultLimit},
-        {{ui->factorsmallest, ui->factorlargest}, ui->factorrange, 0, kLargestOperandLimit},
-        {{ui->countbox}, ui->countboxrange, 1, kMostProblems},
-        {{ui->columnsbox}, ui->columnsboxrange, 1, kMostColumns},
-        {{ui->copiesbox}, ui->copiesboxrange, 1, kMostCopies},
-    };
-    bool all = true;
-    for (const Field& field : fields) {
-        bool inRange = true;
-        for (const QSpinBox* box : field.boxes)
-            inRange = inRange && box->value() >= field.lo && box->value() <= field.hi;
-        if (field.hint == ui->limitrange && !ui->limitbox->isChecked())
-            inRange = true;
-        field.hint->setText(QStringLiteral("须在 %1 到 %2 之间").arg(field.lo).arg(field.hi));
-        field.hint->setVisible(!inRange);
-        all = all && inRange;
+}
+
+// A field's typing ended: the hint beside it shows while what was last typed there was refused.
+void WorksheetWindow::fieldTyped(const NumberField* box, bool refused) {
+    Guarded(dialogs_, this, [&] {
+        if (refused)
+            refused_.insert(box);
+        else
+            refused_.erase(box);
+        showHints();
+    });
+}
+
+void WorksheetWindow::showHints() {
+    std::set<const QLabel*> shown;
+    for (const Field& field : fields()) {
+        if (refused_.count(field.box) > 0)
+            shown.insert(field.hint);
     }
-    if (all) {
-        columns_ = ui->columnsbox->value();
-        copies_ = ui->copiesbox->value();
+    for (const Field& field : fields())
+        field.hint->setVisible(shown.count(field.hint) > 0);
+}
+
+// A value the field took: any hint of a refused text beside it goes.
+void WorksheetWindow::takeValue() {
+    if (const auto* box = qobject_cast<const NumberField*>(sender())) {
+        if (refused_.erase(box) > 0)
+            showHints();
     }
-    return all;
+    columns_ = ui->columnsbox->value();
+    copies_ = ui->copiesbox->value();
 }
 
 void WorksheetWindow::settingsChange() {
     Guarded(dialogs_, this, [this] {
         ui->limit->setEnabled(ui->limitbox->isChecked());
-        if (!takeNumbers())
+        ui->secondsmallest->setEnabled(ui->secondbox->isChecked());
+        ui->secondlargest->setEnabled(ui->secondbox->isChecked());
+        takeValue();
+        records::WriteWorksheetChoice(choice());
+        drawPage();
+    });
+}
+
+// A drill chosen from 常用练习: its settings shown and a page drawn from them; the list then
+// offers the drills again.
+void WorksheetWindow::presetChosen(int index) {
+    Guarded(dialogs_, this, [&] {
+        if (index < 1)
             return;
-        records::WriteWorksheetChoice({settings(), columns_, copies_});
+        WorksheetChoice chosen = choice();
+        chosen.settings = WithPreset(chosen.settings, static_cast<std::size_t>(index - 1));
+        showChoice(chosen);
+        {
+            const QSignalBlocker blocker(ui->presetbox);
+            ui->presetbox->setCurrentIndex(0);
+        }
+        records::WriteWorksheetChoice(choice());
         drawPage();
     });
 }
 
 void WorksheetWindow::columnsChange() {
     Guarded(dialogs_, this, [this] {
-        if (!takeNumbers())
-            return;
-        records::WriteWorksheetChoice({settings(), columns_, copies_});
+        takeValue();
+        records::WriteWorksheetChoice(choice());
         layOutColumns();
         showNotice(QString());
     });
@@ -226,8 +303,8 @@ void WorksheetWindow::printingClick() {
     Guarded(dialogs_, this, [this] {
         QPrinter printer(QPrinter::HighResolution);
         SetUpWorksheetPage(printer);
-        printer.setDocName(QStringLiteral("口算题"));
         const PrintedWorksheet page = printed();
+        printer.setDocName(page.title);
         if (!dialogs_.choosePrinter(this, printer, WorksheetPageCount(printer, page)))
             return;
         const bool range = printer.printRange() == QPrinter::PageRange;
@@ -245,6 +322,19 @@ void WorksheetWindow::exportingClick() {
         WriteWorksheetPdf(path, page);
         showNotice(QStringLiteral("已导出：") + QDir::toNativeSeparators(path));
     });
+}
+
+WorksheetChoice WorksheetWindow::choice() const {
+    WorksheetChoice chosen;
+    chosen.settings = settings();
+    chosen.columns = columns_;
+    chosen.copies = copies_;
+    chosen.date = static_cast<records::DateLine>(std::max(0, ui->datebox->currentIndex()));
+    chosen.title = ui->titleedit->text().trimmed();
+    chosen.answers = ui->answersbox->isChecked();
+    chosen.fontSize = ui->fontbox->value();
+    chosen.spacing = static_cast<records::Spacing>(std::max(0, ui->spacingbox->currentIndex()));
+    return chosen;
 }
 
 // Draws a page from the settings, or says why there is none, and shows it; the commands on a
@@ -270,8 +360,9 @@ void WorksheetWindow::drawPage() {
 
 // The page in the columns chosen, or in as many as the printed page has room for.
 void WorksheetWindow::layOutColumns() {
-    shownColumns_ =
-        sheet_.problems.empty() ? columns_ : PrintedColumns({sheet_.problems}, columns_);
+    shownColumns_ = sheet_.problems.empty()
+                        ? columns_
+                        : PrintedColumns({sheet_.problems}, columns_, ui->fontbox->value());
     ui->page->setColumns(shownColumns_);
     columnsNotice_ =
         shownColumns_ < columns_ ? QStringLiteral("每行最多 %1 列").arg(shownColumns_) : QString();
@@ -289,7 +380,18 @@ void WorksheetWindow::showNotice(const QString& text) {
 // The page shown, and for more copies further pages drawn afresh, each from a generator of its
 // own.
 PrintedWorksheet WorksheetWindow::printed() const {
-    PrintedWorksheet page{{sheet_.problems}, shownColumns_, QDate::currentDate()};
+    const WorksheetChoice chosen = choice();
+    PrintedWorksheet page;
+    page.sheets = {sheet_.problems};
+    page.columns = shownColumns_;
+    page.date = QDate::currentDate();
+    page.showDate = records::ShowsDate(chosen.date, copies_);
+    if (!chosen.title.isEmpty())
+        page.title = chosen.title;
+    page.answers = chosen.answers;
+    page.points = chosen.fontSize;
+    const std::array<qreal, 3> pitches{kCompactPitch, kStandardPitch, kWidePitch};
+    page.pitch = pitches[static_cast<std::size_t>(chosen.spacing)];
     if (!CheckSettings(drawn_)) {
         for (int copy = 1; copy < copies_; ++copy)
             page.sheets.push_back(DrawNewWorksheet(drawn_).problems);

@@ -2,13 +2,17 @@
 // from them, and the commands that draw a new page, copy it, print it and export it as a PDF.
 #pragma once
 
+#include "numberfield.h"
 #include "worksheet.h"
 #include "worksheetchoice.h"
 #include "worksheetpage.h"
 
+#include <QLabel>
 #include <QWidget>
 
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace Ui {
 class WorksheetWindow;
@@ -48,6 +52,7 @@ public:
 private:
     void settingsChange();
     void columnsChange();
+    void presetChosen(int index);
     void redrawClick();
     void copyingClick();
     void printingClick();
@@ -55,10 +60,20 @@ private:
 
     void drawPage();
     void layOutColumns();
-    bool takeNumbers();
+    struct Field {
+        NumberField* box;
+        QLabel* hint;
+        int lo;
+        int hi;
+    };
+    std::vector<Field> fields() const;
+    void fieldTyped(const NumberField* box, bool refused);
+    void showHints();
+    void takeValue();
     void showChoice(const WorksheetChoice& choice);
     void showNotice(const QString& text);
     PrintedWorksheet printed() const;
+    WorksheetChoice choice() const;
 
     std::unique_ptr<Ui::WorksheetWindow> ui;
     DialogSeam& dialogs_;
@@ -67,6 +82,8 @@ private:
     // What the window says about the page drawn, kept while other notices come and go.
     QString pageNotice_;
     QString columnsNotice_;
+    // The fields whose last typed text was refused.
+    std::set<const NumberField*> refused_;
     // The numbers last taken from the spin boxes that are not part of the settings.
     int columns_ = 4;
     int copies_ = 1;
