@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <clocale>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <string>
@@ -22,6 +23,7 @@
 #else
 #include <grp.h>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -207,6 +209,62 @@ public:
 private:
     QTemporaryDir base_;
     bool ok_ = false;
+};
+
+// A tmpfs of its own, filled to its last block and then given `freeBytes` back, holding one file
+// "record.txt" with the bytes `old`. Mounting takes root; `problem` says why there is none.
+class FullDisk {
+public:
+    FullDisk(const QByteArray& old, qint64 freeBytes) {
+        if (::geteuid() != 0) {
+            problem_ = "mounting a small tmpfs needs root";
+            return;
+        }
+        if (!mountPoint_.isValid() ||
+            ::mount("tmpfs", QFile::encodeName(mountPoint_.path()).constData(), "tmpfs", 0,
+                    "size=256k,mode=0700") != 0) {
+            problem_ = QString("no tmpfs could be mounted: ") + std::strerror(errno);
+            return;
+        }
+        mounted_ = true;
+        if (!putFile(filePath(), old)) {
+            problem_ = "the old file could not be written";
+            return;
+        }
+        // Filled by whole blocks while they fit, then byte by byte, to the last block.
+        QFile filler(mountPoint_.filePath("filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            problem_ = "no filler file";
+            return;
+        }
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        while (filler.write("x", 1) == 1) {
+        }
+        const qint64 filled = filler.size();
+        filler.close();
+        if (::truncate(QFile::encodeName(filler.fileName()).constData(),
+                       static_cast<off_t>(std::max<qint64>(0, filled - freeBytes))) != 0) {
+            problem_ = "the filler could not give the space back";
+        }
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+    ~FullDisk() {
+        if (mounted_) {
+            ::umount2(QFile::encodeName(mountPoint_.path()).constData(), MNT_DETACH);
+        }
+    }
+
+    const QString& problem() const { return problem_; }
+    QString filePath() const { return mountPoint_.filePath("record.txt"); }
+    QStringList files() const { return entries(mountPoint_.path()); }
+
+private:
+    QTemporaryDir mountPoint_;
+    bool mounted_ = false;
+    QString problem_;
 };
 #endif
 
@@ -924,6 +982,40 @@ private slots:
         QCOMPARE(saved, outcome);
         QCOMPARE(fileBytes(folder.filePath()) == old, kept);
         QCOMPARE(entries(folder.path()), QStringList{"record.txt"});
+#endif
+    }
+
+    // A save on a full disk: a record that does not fit fails and leaves the old file whole,
+    // whether the disk fails it at once or only once the last block is used up; one that fits
+    // is saved.
+    void saveOnFullDisk_data() {
+        QTest::addColumn<qsizetype>("recordBytes");
+        QTest::addColumn<qint64>("freeBytes");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("4 KiB record, no block free") << qsizetype{4096} << qint64{0} << false;
+        QTest::newRow("10 bytes, no block free") << qsizetype{10} << qint64{0} << false;
+        QTest::newRow("16 KiB record, one block free") << qsizetype{16384} << qint64{4096} << false;
+        QTest::newRow("12 KiB record, one block free") << qsizetype{12000} << qint64{4096} << false;
+        QTest::newRow("1 MiB record, one block free")
+            << qsizetype{1 << 20} << qint64{4096} << false;
+        QTest::newRow("2 KiB record, one block free") << qsizetype{2048} << qint64{4096} << true;
+    }
+    void saveOnFullDisk() {
+        SKIP_ON_WINDOWS("no tmpfs to fill");
+#if !defined(Q_OS_WIN)
+        QFETCH(qsizetype, recordBytes);
+        QFETCH(qint64, freeBytes);
+        QFETCH(bool, saved);
+        const QByteArray old = QByteArray("31 4 15 92 6 ").repeated(300); // 3,900 bytes
+        const FullDisk disk(old, freeBytes);
+        if (!disk.problem().isEmpty()) {
+            QSKIP(qPrintable(disk.problem()));
+        }
+        const QString record = QString("7").repeated(recordBytes);
+        const QString outcome = saveOutcome(disk.filePath(), record);
+        QCOMPARE(outcome, saved ? QString("saved") : QString("EWriteError: Stream write error"));
+        QCOMPARE(fileBytes(disk.filePath()), saved ? record.toUtf8() : old);
+        QCOMPARE(disk.files(), (QStringList{"filler", "record.txt"}));
 #endif
     }
 
