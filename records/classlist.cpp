@@ -3,6 +3,7 @@
 // is wrong.
 #include "classlist.h"
 
+#include "regularfile.h"
 #include "textcodec.h"
 #include "workbook.h"
 
@@ -402,17 +403,14 @@ ClassList ReadClassList(const QString& path) {
                QStringLiteral("：这是一个文件夹。"));
     if (info.size() > kClassListLimit)
         RefuseTooLarge(fileName);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        Refuse(QStringLiteral("无法读取名单") + Quoted(fileName) + QStringLiteral("：") +
-               file.errorString() + QStringLiteral("。"));
-    const QByteArray bytes = file.read(kClassListLimit + 1);
-    if (file.error() != QFileDevice::NoError)
-        Refuse(QStringLiteral("无法读取名单") + Quoted(fileName) + QStringLiteral("：") +
-               file.errorString() + QStringLiteral("。"));
-    if (bytes.size() > kClassListLimit)
+    // Read as an ordinary file only: a FIFO would wait for a writer for ever.
+    const RegularFileBytes read = ReadRegularFile(path, kClassListLimit);
+    if (read.refusal == FileRefusal::TooLarge)
         RefuseTooLarge(fileName);
-    return Parse(bytes, *format, fileName, info.absoluteFilePath());
+    if (read.refusal != FileRefusal::None)
+        Refuse(QStringLiteral("无法读取名单") + Quoted(fileName) + QStringLiteral("：") +
+               RefusalText(read));
+    return Parse(read.bytes, *format, fileName, info.absoluteFilePath());
 }
 
 ClassList ParseClassList(QByteArrayView bytes, ListFormat format, const QString& fileName) {

@@ -4,9 +4,9 @@
 
 #include "commandoutput.h"
 #include "notary.h"
+#include "regularfile.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QStringList>
 
 #include <cstring>
@@ -31,14 +31,15 @@ QString CertificateVerdict(const QByteArray& bytes) {
            QString::fromUtf8(bad->data(), qsizetype(bad->size()));
 }
 
-std::optional<QString> VerifyCertificateFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+std::optional<QString> VerifyCertificateFile(const QString& path, QString* why) {
+    // An ordinary file only: a FIFO would wait for a writer for ever.
+    const RegularFileBytes read = ReadRegularFile(path, kCertificateLimit);
+    if (read.refusal != FileRefusal::None) {
+        if (why != nullptr)
+            *why = RefusalText(read);
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return CertificateVerdict(bytes);
+    }
+    return CertificateVerdict(read.bytes);
 }
 
 std::optional<int> RunVerifyCommand(int argc, char** argv) {
@@ -51,9 +52,10 @@ std::optional<int> RunVerifyCommand(int argc, char** argv) {
         WriteLine(QStringLiteral("用法：tavrin --verify 证书文件"));
         return 2;
     }
-    const std::optional<QString> verdict = VerifyCertificateFile(arguments[2]);
+    QString why;
+    const std::optional<QString> verdict = VerifyCertificateFile(arguments[2], &why);
     if (!verdict) {
-        WriteLine(QStringLiteral("无法读取证书文件：") + arguments[2]);
+        WriteLine(QStringLiteral("无法读取证书文件：") + arguments[2] + QStringLiteral("。") + why);
         return 2;
     }
     WriteLine(*verdict);

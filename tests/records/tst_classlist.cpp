@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#if !defined(Q_OS_WIN)
+#include <sys/stat.h>
+#endif
+
 using namespace tavrin::records;
 
 namespace {
@@ -278,6 +282,13 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("夹.csv")));
         QCOMPARE(read(QStringLiteral("夹.csv")),
                  QStringLiteral("!无法读取名单“夹.csv”：这是一个文件夹。"));
+#if !defined(Q_OS_WIN)
+        // Refused at once: opening it for reading would wait for a writer.
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("管道.txt"))), 0600), 0);
+        QCOMPARE(read(QStringLiteral("管道.txt")),
+                 QStringLiteral("!无法读取名单“管道.txt”：这不是普通文件（是管道、设备或套接字），"
+                                "没有打开。"));
+#endif
 
         QByteArray full("1 张三\n");
         full.append(QByteArray(kClassListLimit - full.size(), ' '));

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # `tavrin --verify FILE` with no display at all (the xcb platform would abort the program if it
 # made a window): the sample certificate is valid, every changed line is refused and named, an
-# unreadable file is reported.
+# unreadable file is reported, and a FIFO is refused at once instead of waiting for a writer.
 set -euo pipefail
+export LC_ALL=C.UTF-8
 program=$1
 sample=$2
 work=$(mktemp -d)
@@ -42,8 +43,16 @@ CASES
 cp "$sample" "$work/证书.txt"
 out=$(run "$work/证书.txt") || { echo "certificate named in Chinese refused: $out"; exit 1; }
 
-status=0
-out=$(run "$work/missing.txt") || status=$?
-[[ $status == 2 && $out == "无法读取证书文件：$work/missing.txt" ]] ||
-    { echo "missing file: status $status, output $out"; exit 1; }
+# file, what it is, the reason given
+mkfifo "$work/fifo.txt"
+while IFS='|' read -r name what reason; do
+    status=0
+    out=$(timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$program" --verify \
+        "$work/$name") || status=$?
+    [[ $status == 2 && $out == "无法读取证书文件：$work/$name。$reason" ]] ||
+        { echo "$what: status $status, output $out"; exit 1; }
+done <<'CASES'
+missing.txt|missing file|文件不存在。
+fifo.txt|FIFO|这不是普通文件（是管道、设备或套接字），没有打开。
+CASES
 echo "all verify checks passed"

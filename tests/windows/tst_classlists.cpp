@@ -22,8 +22,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <clocale>
 #include <memory>
+#include <thread>
+
+#if !defined(Q_OS_WIN)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using tavrin::DialogSeam;
 using tavrin::Trandomform;
@@ -78,6 +86,37 @@ struct Program {
     // Closes the window as the close button does; the class's record is written as it closes.
     void close() { randomform->close(); }
 };
+
+#if !defined(Q_OS_WIN)
+// A FIFO that is given a writer after a while, so that a reader waiting on it goes on (and gets
+// an empty file) instead of hanging the suite.
+class Fifo {
+public:
+    explicit Fifo(const QString& path) : path_(path) {
+        made_ = ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+        if (made_)
+            unblocker_ = std::thread([path = QFile::encodeName(path)] {
+                std::this_thread::sleep_for(std::chrono::seconds(3));
+                const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+            });
+    }
+    Fifo(const Fifo&) = delete;
+    Fifo& operator=(const Fifo&) = delete;
+    ~Fifo() {
+        if (unblocker_.joinable())
+            unblocker_.join();
+        QFile::remove(path_);
+    }
+    bool made() const { return made_; }
+
+private:
+    QString path_;
+    bool made_ = false;
+    std::thread unblocker_;
+};
+#endif
 
 } // namespace
 
@@ -197,6 +236,35 @@ private slots:
         p.type(QStringLiteral("2 "));
         const QString classRecord = tavrin::records::ClassRecordPath(path);
         QTRY_COMPARE_WITH_TIMEOUT(ReadBytes(classRecord), QByteArray("2 "), 3000);
+    }
+
+    // A list that is a FIFO is refused at once, by 打开名单 and as the list remembered from the
+    // last run, instead of waiting for a writer with the window frozen.
+    void aFifoIsRefusedAtOnce_data() {
+        QTest::addColumn<bool>("atStart");
+        QTest::newRow("打开名单") << false;
+        QTest::newRow("remembered at start") << true;
+    }
+    void aFifoIsRefusedAtOnce() {
+#if defined(Q_OS_WIN)
+        QSKIP("Windows has no FIFOs in its folders");
+#else
+        QFETCH(bool, atStart);
+        QDir().mkpath(lists_);
+        const QString path = lists_ + QStringLiteral("/管道.txt");
+        const Fifo fifo(path);
+        QVERIFY(fifo.made());
+        if (atStart)
+            tavrin::records::WriteListSettings({path, {path}});
+        Program p;
+        if (!atStart)
+            p.openList(path);
+        QCOMPARE(p.dialogs->messages.size(), 1);
+        QVERIFY2(p.dialogs->messages.first().text.contains(QStringLiteral("不是普通文件")),
+                 qPrintable(p.dialogs->messages.first().text));
+        QCOMPARE(p.caption(), QStringLiteral("随机数"));
+        QCOMPARE(tavrin::records::ReadListSettings().current, QString());
+#endif
     }
 
     // Record text that no file keeps is not lost to a list opened over it: 取消 changes nothing,

@@ -257,11 +257,12 @@ void VerifyCertificateInWindow(DialogSeam& dialogs, QWidget* parent) {
     const QString path = dialogs.getCertificateFileName(parent);
     if (path.isEmpty())
         return;
-    const std::optional<QString> verdict = records::VerifyCertificateFile(path);
+    QString why;
+    const std::optional<QString> verdict = records::VerifyCertificateFile(path, &why);
     if (!verdict) {
         dialogs.showMessage(
             parent, QMessageBox::Warning, QStringLiteral("验证证书"),
-            QStringLiteral("无法读取证书文件：%1").arg(QDir::toNativeSeparators(path)));
+            QStringLiteral("无法读取证书文件：%1。%2").arg(QDir::toNativeSeparators(path), why));
         return;
     }
     const bool valid = *verdict == QString::fromUtf8(records::kCertificateValid);
