@@ -205,7 +205,7 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
             [this] { Guarded(*dialogs_, this, [this] { fillRecentLists(); }); });
     // Every change of the record: it is no longer what a file keeps, and an open list's class
     // file is written a moment later.
-    connect(ui->randrecord->document(), &QTextDocument::contentsChanged, this, [this] {
+    connect(ui->randrecord, &QPlainTextEdit::textChanged, this, [this] {
         if (settingClassRecord_)
             return;
         recordKept_ = false;
@@ -238,7 +238,7 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
         if (fairnessf_ && fairnessf_->isVisible())
             fairnessTimer_.start();
     };
-    connect(ui->randrecord->document(), &QTextDocument::contentsChanged, this, followFairness);
+    connect(ui->randrecord, &QPlainTextEdit::textChanged, this, followFairness);
     connect(ui->smallvalue, &QLineEdit::textChanged, this, followFairness);
     connect(ui->bigvalue, &QLineEdit::textChanged, this, followFairness);
     connect(ui->precisiont, &QComboBox::editTextChanged, this, followFairness);
@@ -484,6 +484,7 @@ void Trandomform::randombottonClick() {
 
 void Trandomform::keepPress(const records::NumberList& numbers, QString entries) {
     appendToRecord(numbers.text());
+    class_->writePending(); // a press is kept at once; typing waits for a pause
     presses_.push_back({numbers, std::move(entries)});
     if (presses_.size() > kPressesKept)
         presses_.pop_front();
@@ -521,6 +522,7 @@ void Trandomform::undoingClick() {
                                   QStringLiteral("没有可以撤销的抽取"));
             return;
         }
+        class_->writePending();
         const bool large = presses_.back().numbers.size() >= kLargeWork;
         presses_.pop_back();
         memory_.changed();

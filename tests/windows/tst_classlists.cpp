@@ -238,6 +238,22 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ReadBytes(classRecord), QByteArray("2 "), 3000);
     }
 
+    // A press is in the class file as soon as it is shown, not a moment later: a power cut just
+    // after it loses nothing. Typing is still written a second after it stops.
+    void aPressIsWrittenAtOnce() {
+        const QString path = newList(QStringLiteral("四组.txt"), "张三\n李四\n王五\n");
+        const QString classRecord = tavrin::records::ClassRecordPath(path);
+        Program p;
+        p.openList(path);
+        p.noRepeats();
+        p.press();
+        QCOMPARE(ReadBytes(classRecord), (p.recorded().join(u' ') + u' ').toUtf8());
+        p.press();
+        QCOMPARE(ReadBytes(classRecord), (p.recorded().join(u' ') + u' ').toUtf8());
+        p.action("undoing")->trigger();
+        QCOMPARE(ReadBytes(classRecord), (p.recorded().join(u' ') + u' ').toUtf8());
+    }
+
     // A list that is a FIFO is refused at once, by 打开名单 and as the list remembered from the
     // last run, instead of waiting for a writer with the window frozen.
     void aFifoIsRefusedAtOnce_data() {
