@@ -256,7 +256,12 @@ bool RecordBox::setRecordText(const QString& text, const Progress& progress) {
     // Laid out for the box only now: a plain-text layout without its view lays each block out as
     // it comes, many times slower than the box does.
     fresh->setDocumentLayout(new QPlainTextDocumentLayout(fresh));
-    ownChange([&] { setDocument(fresh); }); // the old document, a child of the box, goes
+    // The box deletes only the document it made itself: one made here before stays a child of
+    // the box until it goes, so every large read would keep the record before it in memory.
+    QTextDocument* const old = document();
+    ownChange([&] { setDocument(fresh); });
+    if (old->parent() == this)
+        delete old;
     watchDocument();
     moveCursor(QTextCursor::Start);
     return true;
