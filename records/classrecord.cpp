@@ -33,13 +33,14 @@ ListSettings ReadListSettings() {
 }
 
 void WriteListSettings(const ListSettings& lists) {
-    const auto settings = OpenSettings();
+    auto settings = OpenSettings();
     settings->beginGroup(QStringLiteral("lists"));
     if (lists.current.isEmpty())
         settings->remove(QStringLiteral("current"));
     else
         settings->setValue(QStringLiteral("current"), lists.current);
     settings->setValue(QStringLiteral("recent"), lists.recent);
+    SaveSettings(std::move(settings));
 }
 
 QStringList WithRecentList(QStringList recent, const QString& path) {

@@ -109,7 +109,7 @@ WorksheetChoice ReadWorksheetChoice() {
 }
 
 void WriteWorksheetChoice(const WorksheetChoice& choice) {
-    const auto stored = records::OpenSettings();
+    auto stored = records::OpenSettings();
     stored->beginGroup(kGroup);
     const WorksheetSettings& s = choice.settings;
     QStringList operations;
@@ -138,6 +138,7 @@ void WriteWorksheetChoice(const WorksheetChoice& choice) {
     stored->setValue(QStringLiteral("form"), kForms[static_cast<qsizetype>(s.form)]);
     stored->setValue(QStringLiteral("remainder"), flag(s.remainder));
     stored->setValue(QStringLiteral("copies"), choice.copies);
+    SaveSettings(std::move(stored));
 }
 
 } // namespace tavrin::records

@@ -1,11 +1,14 @@
 // Tests of the record text rules and of record files, on real files in a temporary folder.
+#include "classrecord.h"
 #include "failures.h"
 #include "numberlist.h"
 #include "record.h"
 #include "savefile.h"
+#include "settings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -215,7 +218,9 @@ private:
 // "record.txt" with the bytes `old`. Mounting takes root; `problem` says why there is none.
 class FullDisk {
 public:
-    FullDisk(const QByteArray& old, qint64 freeBytes) {
+    // `prepare` is given the folder before it is filled.
+    FullDisk(const QByteArray& old, qint64 freeBytes,
+             const std::function<void(const QString&)>& prepare = {}) {
         if (::geteuid() != 0) {
             problem_ = "mounting a small tmpfs needs root";
             return;
@@ -230,6 +235,9 @@ public:
         if (!putFile(filePath(), old)) {
             problem_ = "the old file could not be written";
             return;
+        }
+        if (prepare) {
+            prepare(mountPoint_.path());
         }
         // Filled by whole blocks while they fit, then byte by byte, to the last block.
         QFile filler(mountPoint_.filePath("filler"));
@@ -258,6 +266,7 @@ public:
     }
 
     const QString& problem() const { return problem_; }
+    QString folder() const { return mountPoint_.path(); }
     QString filePath() const { return mountPoint_.filePath("record.txt"); }
     QStringList files() const { return entries(mountPoint_.path()); }
 
@@ -1016,6 +1025,45 @@ private slots:
         QCOMPARE(outcome, saved ? QString("saved") : QString("EWriteError: Stream write error"));
         QCOMPARE(fileBytes(disk.filePath()), saved ? record.toUtf8() : old);
         QCOMPARE(disk.files(), (QStringList{"filler", "record.txt"}));
+#endif
+    }
+
+    // The settings file on a full disk is not replaced by what fit: the write says the settings
+    // were not saved and the old file stays as it was.
+    void settingsOnFullDisk() {
+        SKIP_ON_WINDOWS("no tmpfs to fill");
+#if !defined(Q_OS_WIN)
+        const QString current = "/lists/" + QString("三年二班").repeated(20) + ".txt";
+        const FullDisk disk("", 0, [&](const QString& folder) {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+            WriteListSettings({current, { current }});
+        });
+        if (!disk.problem().isEmpty()) {
+            QSKIP(qPrintable(disk.problem()));
+        }
+        const QString file = OpenSettings()->fileName();
+        QVERIFY(file.startsWith(disk.folder()));
+        const QByteArray old = fileBytes(file);
+        QVERIFY(old.contains("current="));
+        QStringList recent;
+        for (int i = 0; i < 8; ++i) {
+            recent << "/lists/" + QString::number(i).repeated(200) + ".txt";
+        }
+        try {
+            WriteListSettings({QString(), recent});
+            QFAIL("the settings were said to be saved");
+        } catch (const Failure& failure) {
+            const QString message = QString::fromStdString(failure.message());
+            QVERIFY2(message.startsWith("设置没有能保存到") &&
+                         message.endsWith("原来的设置已保留。"),
+                     qPrintable(message));
+        }
+        QCOMPARE(fileBytes(file), old);
+        // With room again the next write goes through.
+        QVERIFY(QFile::remove(disk.folder() + "/filler"));
+        WriteListSettings({QString(), recent});
+        QVERIFY(fileBytes(file).contains(QFile::encodeName(recent.last())));
+        QVERIFY(!fileBytes(file).contains("current="));
 #endif
     }
 
