@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -167,6 +168,37 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, outcome);
         QCOMPARE(FromText(bytes), outcome);
+    }
+
+    // Text lists in the encodings other tools save: UTF-16 (Excel's "Unicode 文本" is UTF-16 LE
+    // with its mark, apart by tabs), and UTF-8 with a place that is no text, counted.
+    void textEncodings_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<int>("replaced");
+        const QString excel = QStringLiteral("学号\t姓名\r\n1\t张三\r\n2\t李四\r\n");
+        QStringEncoder le(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+        QStringEncoder leBare(QStringConverter::Utf16LE);
+        QStringEncoder be(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);
+        QStringEncoder beBare(QStringConverter::Utf16BE);
+        QTest::newRow("UTF-16 LE with its mark") << QByteArray(le(excel)) << "1 张三|2 李四" << 0;
+        QTest::newRow("UTF-16 LE, no mark") << QByteArray(leBare(excel)) << "1 张三|2 李四" << 0;
+        QTest::newRow("UTF-16 BE with its mark") << QByteArray(be(excel)) << "1 张三|2 李四" << 0;
+        QTest::newRow("UTF-16 BE, no mark, names alone")
+            << QByteArray(beBare(QStringLiteral("张三\n李四\n"))) << "1 张三|2 李四" << 0;
+        QTest::newRow("UTF-8, a stray byte after few Chinese")
+            << QByteArray("1 张三\n2 李\xFF\n") << "1 张三|2 李\uFFFD" << 1;
+        QTest::newRow("UTF-8, a NUL byte")
+            << QByteArray("1 张三\n2 李\0四\n", 19) << "1 张三|2 李\uFFFD四" << 1;
+    }
+    void textEncodings() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, outcome);
+        QFETCH(int, replaced);
+        QCOMPARE(FromText(bytes), outcome);
+        QCOMPARE(
+            int(ParseClassList(bytes, ListFormat::Text, QStringLiteral("名单.txt")).replaced()),
+            replaced);
     }
 
     // Worksheet XML as other writers than the fixtures' put it.

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -44,6 +45,14 @@ template <std::size_t N> QByteArray bytes(const char (&literal)[N]) {
 }
 template <std::size_t N> QString text(const char16_t (&literal)[N]) {
     return QString(reinterpret_cast<const QChar*>(literal), N - 1);
+}
+
+// The text in UTF-16, little- or big-endian, with the byte-order mark in front or not.
+QByteArray utf16(QStringView text, bool littleEndian, bool mark) {
+    QStringEncoder encoder(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                           mark ? QStringConverter::Flag::WriteBom
+                                : QStringConverter::Flag::Default);
+    return encoder(text);
 }
 
 QByteArray fileBytes(const QString& path) {
@@ -464,7 +473,8 @@ private slots:
         // (a reader would take them for the mark); one further in is an ordinary character.
         row("leading U+FEFF", text(u"\uFEFF\uFEFF1 "), bytes("1 "), false, text(u"1 "));
         row("inner U+FEFF", text(u"1\uFEFF "), bytes("1\xEF\xBB\xBF "));
-        row("NUL", text(u"1\0 2 "), bytes("1\0 2 "));
+        // A NUL is written as it is, and read back as a place that is no text.
+        row("NUL", text(u"1\0 2 "), bytes("1\0 2 "), false, text(u"1\uFFFD 2 "));
         row("U+FFFD", text(u"\uFFFD"), bytes("\xEF\xBF\xBD"));
     }
     void roundTrip() {
@@ -515,7 +525,7 @@ private slots:
         row("CR before Ctrl-Z", bytes("1\r\x1a\n2"), text(u"1"));
         row("leading line end", bytes("\r\n1 "), text(u"\n1 "));
         row("several lines", bytes("1 2 \r\n3 \r\n"), text(u"1 2 \n3 \n"));
-        row("NUL bytes", bytes("1\0\0 2"), text(u"1\0\0 2"));
+        row("NUL bytes", bytes("1\0\0 2"), text(u"1\uFFFD\uFFFD 2"));
         row("UTF-8", bytes("\xE4\xB8\xAD\xE6\x96\x87 1 "), text(u"\u4E2D\u6587 1 "));
         // Not UTF-8: GB18030, whose two-byte part is GBK, the ANSI code page of Chinese Windows.
         row("GBK", bytes("\xD6\xD0\xCE\xC4 1 2 "), text(u"\u4E2D\u6587 1 2 "));
@@ -584,6 +594,32 @@ private slots:
             TextEncoding::Gb18030, 0, true);
         row("GBK, one bad byte", bytes("\xD6\xD0\xCE\xC4\xFF 1"), text(u"中文\uFFFD 1"),
             TextEncoding::Gb18030, 1, true);
+        // UTF-16 as Notepad and Excel save "Unicode" text, with its mark, and without one by the
+        // pattern of its zero bytes; line ends and Ctrl-Z as in any record file.
+        const QString chinese = text(u"12 张三 7 \n5 ");
+        for (const bool littleEndian : {true, false}) {
+            const TextEncoding order = littleEndian ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
+            const char* const name = littleEndian ? "LE" : "BE";
+            for (const bool mark : {true, false}) {
+                const QByteArray tag =
+                    QByteArray("UTF-16 ") + name + (mark ? ", mark" : ", no mark");
+                row(tag.constData(), utf16(text(u"12 张三 7 \r\n5 "), littleEndian, mark), chinese,
+                    order, 0);
+            }
+            row((QByteArray("UTF-16 ") + name + ", Ctrl-Z and a lone CR").constData(),
+                utf16(text(u"1 \r2 \x1a 3 "), littleEndian, false), text(u"1 2 "), order, 0);
+            row((QByteArray("UTF-16 ") + name + ", lone surrogate and a NUL").constData(),
+                utf16(text(u"1 \xD800 2 \0 3 "), littleEndian, true), text(u"1 \uFFFD 2 \uFFFD 3 "),
+                order, 2);
+        }
+        row("UTF-16 LE, an odd last byte", utf16(text(u"1 2 "), true, true) + "3",
+            text(u"1 2 \uFFFD"), TextEncoding::Utf16Le, 1);
+        // Too few zero bytes for UTF-16: a NUL in UTF-8 text is a place that is no text.
+        row("UTF-8 with a NUL", bytes("1\0 2 3 4 "), text(u"1\uFFFD 2 3 4 "), TextEncoding::Utf8,
+            1);
+        // A stray byte after few Chinese characters: GB18030 reads it no better, so UTF-8 it is.
+        row("UTF-8, stray byte after one character", bytes("1 \xE5\xBC\xA0\xFF 2"),
+            text(u"1 张\uFFFD 2"), TextEncoding::Utf8, 1, true);
         // Random bytes: neither encoding; every replaced place counted. The expected text comes
         // from Qt's own GB18030 decoder, where Qt has one.
         QByteArray random;
@@ -596,8 +632,11 @@ private slots:
         }
         random.replace('\r', 'r').replace('\n', 'n').replace('\x1a', 'z');
         QStringDecoder gb18030("GB18030");
-        const QString randomText =
-            gb18030.isValid() ? QString(gb18030(random + "\n")).chopped(1) : QString();
+        const QString randomText = gb18030.isValid()
+                                       ? QString(gb18030(random + "\n"))
+                                             .chopped(1)
+                                             .replace(QChar(u'\0'), QChar::ReplacementCharacter)
+                                       : QString();
         row("random bytes", random, randomText, TextEncoding::Gb18030,
             int(randomText.count(u'\uFFFD')), true);
     }
@@ -679,7 +718,7 @@ private slots:
         QTest::newRow("GBK") << bytes("12345 \xB1\xB8\xD7\xA2\r\n").repeated(2000000)
                              << TextEncoding::Gb18030;
         QTest::newRow("no blank in reach")
-            << QByteArray(20 * 1024 * 1024, 'x') + "\xFF" << TextEncoding::Gb18030;
+            << QByteArray(20 * 1024 * 1024, 'x') + "\xB1\xB8" << TextEncoding::Gb18030;
     }
     void readInPieces() {
         QFETCH(QByteArray, content);

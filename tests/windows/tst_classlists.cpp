@@ -318,6 +318,17 @@ private slots:
         QCOMPARE(p.dialogs->questions.size(), opened ? 0 : 1);
     }
 
+    // A list with places that could not be read opens, and says how many.
+    void replacedPlacesAreReported() {
+        const QString path = newList(QStringLiteral("五组.txt"), "1 张三\n2 李\xFF\n");
+        Program p;
+        p.openList(path);
+        QVERIFY(p.randomform->windowTitle().endsWith(QStringLiteral(" — 五组")));
+        QCOMPARE(p.dialogs->messages.size(), 1);
+        QCOMPARE(p.dialogs->messages.first().text,
+                 QStringLiteral("名单“五组”中有 1 处无法读取，已显示为“\uFFFD”。"));
+    }
+
     // A list that breaks the rules is refused with its message and changes nothing.
     void aRefusedListChangesNothing() {
         Program p;

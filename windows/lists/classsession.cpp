@@ -44,6 +44,11 @@ QString ClassSession::open(const QString& path) {
     settings.current = path;
     settings.recent = records::WithRecentList(settings.recent, path);
     records::WriteListSettings(settings);
+    if (list_->replaced() > 0)
+        dialogs_.showMessage(window_, QMessageBox::Warning, QStringLiteral("打开名单"),
+                             QStringLiteral("名单“%1”中有 %2 处无法读取，已显示为“\uFFFD”。")
+                                 .arg(list_->name())
+                                 .arg(list_->replaced()));
     return record;
 }
 
