@@ -254,6 +254,28 @@ private slots:
         QCOMPARE(ReadBytes(classRecord), (p.recorded().join(u' ') + u' ').toUtf8());
     }
 
+    // A list whose file name is as long as the system allows still keeps its class record: the
+    // record's name is cut after whole characters to fit, and two such lists keep two records.
+    void aLongListNameKeepsItsRecord_data() {
+        QTest::addColumn<QString>("base");
+        QTest::newRow("241 bytes of Chinese and one letter") << QString(80, u'班') + u'x';
+        QTest::newRow("251 bytes of letters") << QString(251, u'a');
+        QTest::newRow("four-byte characters") << QString::fromUcs4(U"\U00020000").repeated(60);
+    }
+    void aLongListNameKeepsItsRecord() {
+        QFETCH(QString, base);
+        const QString one = newList(base + QStringLiteral(".txt"), "张三\n李四\n");
+        const QString two = newList(base + QStringLiteral(".txt"), "王五\n");
+        const QString record = tavrin::records::ClassRecordPath(one);
+        QVERIFY(QFileInfo(record).fileName().toUtf8().size() <= 255);
+        QVERIFY(record != tavrin::records::ClassRecordPath(two));
+        Program p;
+        p.openList(one);
+        p.press();
+        QCOMPARE(p.dialogs->messages.size(), 0);
+        QCOMPARE(ReadBytes(record), (p.recorded().join(u' ') + u' ').toUtf8());
+    }
+
     // A list that is a FIFO is refused at once, by 打开名单 and as the list remembered from the
     // last run, instead of waiting for a writer with the window frozen.
     void aFifoIsRefusedAtOnce_data() {
