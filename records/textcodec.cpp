@@ -84,6 +84,21 @@ Utf8Evidence WeighUtf8(QByteArrayView bytes) {
     return evidence;
 }
 
+QString IsolatedText(QStringView text) {
+    QString shown;
+    shown.reserve(text.size() + 2);
+    shown += QChar(0x2068);
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool control = (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) ||
+                             u == 0x200E || u == 0x200F || u == 0x061C;
+        if (!control)
+            shown += c;
+    }
+    shown += QChar(0x2069);
+    return shown;
+}
+
 QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }

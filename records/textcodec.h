@@ -73,6 +73,11 @@ bool Gb18030Available();
 // read (as U+FFFD) included: not where GBK stands in (Wine has no code page 54936).
 bool Gb18030Complete();
 
+// A name as it is shown among others (a student's beside the next one's number): without its
+// direction controls (U+202A–U+202E, U+2066–U+2069, U+200E, U+200F, U+061C), and isolated
+// between U+2068 and U+2069, so that its direction never turns its neighbours around.
+QString IsolatedText(QStringView text);
+
 // The UTF-8 texts of the generation library as Qt text.
 QString FromUtf8(std::string_view text);
 

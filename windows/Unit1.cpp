@@ -876,7 +876,9 @@ void Trandomform::fillRecentLists() {
     }
     for (const QString& path : lists.recent) {
         QAction* item = ui->recentlists->addAction(QFileInfo(path).fileName());
-        item->setToolTip(QDir::toNativeSeparators(path));
+        // Escaped: a tooltip that looks like markup would be shown as rich text.
+        item->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
+                             .arg(QDir::toNativeSeparators(path).toHtmlEscaped()));
         connect(item, &QAction::triggered, this, [this, path] {
             Guarded(*dialogs_, this, [this, path] {
                 if (QFileInfo::exists(path)) {

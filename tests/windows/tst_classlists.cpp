@@ -21,6 +21,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <chrono>
 #include <clocale>
@@ -252,6 +254,47 @@ private slots:
         QCOMPARE(ReadBytes(classRecord), (p.recorded().join(u' ') + u' ').toUtf8());
         p.action("undoing")->trigger();
         QCOMPARE(ReadBytes(classRecord), (p.recorded().join(u' ') + u' ').toUtf8());
+    }
+
+    // A name with a right-to-left override does not turn the next entry around in the
+    // latest-number field: every two-digit 学号 after such a name reads from left to right.
+    void aNameKeepsItsDirectionToItself() {
+        const QString path = newList(QStringLiteral("六组.txt"),
+                                     "12 \xE2\x80\xAE甲\n34 \xE2\x80\xAE乙\n56 \xE2\x80\xAE丙\n");
+        Program p;
+        p.openList(path);
+        p.noRepeats();
+        p.setCount(3);
+        p.press();
+        const QString shown = p.shown();
+        QTextLayout layout(shown, Child<QLineEdit>(p.randomform.get(), "randomvalue")->font());
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        for (const QString& number : p.recorded()) {
+            const qsizetype at = shown.indexOf(number);
+            QVERIFY2(at >= 0, qPrintable(shown));
+            QVERIFY2(line.cursorToX(int(at)) < line.cursorToX(int(at + 1)),
+                     qPrintable(number + QStringLiteral(" in ") + shown));
+        }
+    }
+
+    // 最近的名单 names a list whose file name looks like markup as it is: its tooltip shows the
+    // path, not rich text made of it.
+    void aRecentListTooltipIsPlain() {
+        const QString path = newList(QStringLiteral("<i>cls.txt"), "张三\n");
+        Program p;
+        p.openList(path);
+        auto* menu = Child<QMenu>(p.randomform.get(), "recentlists");
+        emit menu->aboutToShow();
+        const QString tip = menu->actions().first()->toolTip();
+        // What a tooltip shows: rich text when Qt takes it for rich text, the text itself else.
+        QTextDocument shown;
+        if (Qt::mightBeRichText(tip))
+            shown.setHtml(tip);
+        else
+            shown.setPlainText(tip);
+        QCOMPARE(shown.toPlainText(), QDir::toNativeSeparators(path));
     }
 
     // A list whose file name is as long as the system allows still keeps its class record: the
