@@ -605,6 +605,7 @@ bool Trandomform::loadRecordFile(const QString& path, bool append) {
     progress.reset();
 
     const QString key = FileKey(path);
+    knownFiles_.remember(key);
     fileEncodings_.insert(key, file->encoding);
     if (file->replaced > 0) {
         lossyFiles_.insert(key);
@@ -633,9 +634,23 @@ void Trandomform::savingClick() {
 }
 
 bool Trandomform::saveRecord() {
-    const QString path = dialogs_->getSaveFileName(this);
+    QString path = dialogs_->getSaveFileName(this);
     if (path.isEmpty())
         return false;
+    if (knownFiles_.changedSince(FileKey(path))) {
+        switch (AskAboutChangedFile(*dialogs_, this, path)) {
+        case ChangedFileChoice::Reload:
+            loadRecordFile(path, false);
+            return false;
+        case ChangedFileChoice::SaveAs:
+            path = dialogs_->getSaveFileName(this); // the same name again is the user's choice
+            if (path.isEmpty())
+                return false;
+            break;
+        case ChangedFileChoice::Cancel:
+            return false;
+        }
+    }
     const QString key = FileKey(path);
     if (lossyFiles_.contains(key) &&
         !dialogs_->ask(this, QStringLiteral("保存"),
@@ -646,6 +661,7 @@ bool Trandomform::saveRecord() {
     records::WriteRecordFile(path, record(),
                              fileEncodings_.value(key, records::TextEncoding::Utf8));
     lossyFiles_.remove(key);
+    knownFiles_.remember(FileKey(path));
     recordKept_ = true;
     dialogs_->showMessage(this, QMessageBox::Information, QStringLiteral("保存成功"),
                           QStringLiteral("记录保存成功！"));

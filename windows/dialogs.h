@@ -73,6 +73,11 @@ public:
     virtual QString getCertificateFileName(QWidget* parent) = 0;
 };
 
+// A record file changed on disk since this run read or saved it: the user reads it again, saves
+// under another name, or does not save.
+enum class ChangedFileChoice { Reload, SaveAs, Cancel };
+ChangedFileChoice AskAboutChangedFile(DialogSeam& dialogs, QWidget* parent, const QString& path);
+
 // The real dialogs: Qt's own file dialog and QMessageBox. The file dialogs open in the folder a
 // file was last chosen in during this run, at first in the user's documents folder.
 std::unique_ptr<DialogSeam> MakeSystemDialogs();
