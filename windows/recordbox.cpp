@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -258,10 +259,11 @@ bool RecordBox::setRecordText(const QString& text, const Progress& progress) {
     fresh->setDocumentLayout(new QPlainTextDocumentLayout(fresh));
     // The box deletes only the document it made itself: one made here before stays a child of
     // the box until it goes, so every large read would keep the record before it in memory.
-    QTextDocument* const old = document();
+    // The one the box made goes with setDocument(), hence the guarded pointer.
+    const QPointer<QTextDocument> old = document();
     ownChange([&] { setDocument(fresh); });
-    if (old->parent() == this)
-        delete old;
+    if (old && old->parent() == this)
+        delete old.data();
     watchDocument();
     moveCursor(QTextCursor::Start);
     return true;
