@@ -262,8 +262,9 @@ bool RecordBox::setRecordText(const QString& text, const Progress& progress) {
     // The one the box made goes with setDocument(), hence the guarded pointer.
     const QPointer<QTextDocument> old = document();
     ownChange([&] { setDocument(fresh); });
+    // Later, once the events that may still name it have run.
     if (old && old->parent() == this)
-        delete old.data();
+        old->deleteLater();
     watchDocument();
     moveCursor(QTextCursor::Start);
     return true;

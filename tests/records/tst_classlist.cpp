@@ -2,6 +2,7 @@
 // make-lists.py with real spreadsheet writers) and what each reads as or the message it gets,
 // the row rules on small texts, worksheet XML as other writers put it, and the size limits.
 #include "classlist.h"
+#include "textcodec.h"
 #include "xlsxparts.h"
 
 #include <QDir>
@@ -195,6 +196,9 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, outcome);
         QFETCH(int, replaced);
+        if (QTest::currentDataTag() == QByteArray("UTF-8, a stray byte after few Chinese") &&
+            !Gb18030Complete())
+            QSKIP("this system converts GBK only, and gives \"?\" for what it cannot read");
         QCOMPARE(FromText(bytes), outcome);
         QCOMPARE(
             int(ParseClassList(bytes, ListFormat::Text, QStringLiteral("名单.txt")).replaced()),

@@ -282,6 +282,9 @@ private slots:
     // 最近的名单 names a list whose file name looks like markup as it is: its tooltip shows the
     // path, not rich text made of it.
     void aRecentListTooltipIsPlain() {
+#if defined(Q_OS_WIN)
+        QSKIP("Windows file names cannot hold \"<\"");
+#endif
         const QString path = newList(QStringLiteral("<i>cls.txt"), "张三\n");
         Program p;
         p.openList(path);
@@ -306,6 +309,9 @@ private slots:
         QTest::newRow("four-byte characters") << QString::fromUcs4(U"\U00020000").repeated(60);
     }
     void aLongListNameKeepsItsRecord() {
+#if defined(Q_OS_WIN)
+        QSKIP("the temporary folder's path and such a name pass Windows' MAX_PATH");
+#endif
         QFETCH(QString, base);
         const QString one = newList(base + QStringLiteral(".txt"), "张三\n李四\n");
         const QString two = newList(base + QStringLiteral(".txt"), "王五\n");
@@ -385,7 +391,8 @@ private slots:
 
     // A list with places that could not be read opens, and says how many.
     void replacedPlacesAreReported() {
-        const QString path = newList(QStringLiteral("五组.txt"), "1 张三\n2 李\xFF\n");
+        const QString path =
+            newList(QStringLiteral("五组.txt"), QByteArray("1 张三\n2 李\0四\n", 19));
         Program p;
         p.openList(path);
         QVERIFY(p.randomform->windowTitle().endsWith(QStringLiteral(" — 五组")));

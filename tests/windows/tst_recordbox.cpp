@@ -171,6 +171,7 @@ private slots:
             if (read == 0)
                 first = box->document();
         }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(first.isNull());
         QCOMPARE(box->findChildren<QTextDocument*>(Qt::FindDirectChildrenOnly).size(), 1);
     }
