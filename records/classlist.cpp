@@ -3,6 +3,7 @@
 // is wrong.
 #include "classlist.h"
 
+#include "regularfile.h"
 #include "textcodec.h"
 #include "workbook.h"
 
@@ -189,8 +190,11 @@ std::vector<TextCell> SplitLine(QStringView line) {
     return cells;
 }
 
-std::vector<ListRow> TextRows(QByteArrayView bytes) {
-    const QString text = DecodeText(bytes).text;
+// The rows of a text list; `replaced` is how many places could not be read as text.
+std::vector<ListRow> TextRows(QByteArrayView bytes, qsizetype& replaced) {
+    const DecodedText decoded = DecodeText(bytes);
+    replaced = decoded.replaced;
+    const QString& text = decoded.text;
     std::vector<ListRow> rows;
     qint64 line = 0;
     qsizetype at = 0;
@@ -341,9 +345,10 @@ std::vector<SheetRow> WorkbookRows(QByteArrayView bytes, const QString& fileName
 ClassList Parse(QByteArrayView bytes, ListFormat format, const QString& fileName,
                 const QString& path) {
     const bool text = format == ListFormat::Text || format == ListFormat::Csv;
+    qsizetype replaced = 0;
     const std::vector<ListRow> rows =
-        text ? TextRows(bytes) : SheetRows(WorkbookRows(bytes, fileName, path));
-    return ClassList(QFileInfo(fileName).completeBaseName(), ApplyRules(rows, fileName));
+        text ? TextRows(bytes, replaced) : SheetRows(WorkbookRows(bytes, fileName, path));
+    return ClassList(QFileInfo(fileName).completeBaseName(), ApplyRules(rows, fileName), replaced);
 }
 
 } // namespace
@@ -369,8 +374,8 @@ bool CanReadXlsx() {
     return XlsxSupported();
 }
 
-ClassList::ClassList(QString name, std::vector<ClassEntry> entries)
-    : name_(std::move(name)), entries_(std::move(entries)) {
+ClassList::ClassList(QString name, std::vector<ClassEntry> entries, qsizetype replaced)
+    : name_(std::move(name)), entries_(std::move(entries)), replaced_(replaced) {
     byNumber_.reserve(static_cast<qsizetype>(entries_.size()));
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const qint64 number = entries_[i].number;
@@ -402,17 +407,14 @@ ClassList ReadClassList(const QString& path) {
                QStringLiteral("：这是一个文件夹。"));
     if (info.size() > kClassListLimit)
         RefuseTooLarge(fileName);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        Refuse(QStringLiteral("无法读取名单") + Quoted(fileName) + QStringLiteral("：") +
-               file.errorString() + QStringLiteral("。"));
-    const QByteArray bytes = file.read(kClassListLimit + 1);
-    if (file.error() != QFileDevice::NoError)
-        Refuse(QStringLiteral("无法读取名单") + Quoted(fileName) + QStringLiteral("：") +
-               file.errorString() + QStringLiteral("。"));
-    if (bytes.size() > kClassListLimit)
+    // Read as an ordinary file only: a FIFO would wait for a writer for ever.
+    const RegularFileBytes read = ReadRegularFile(path, kClassListLimit);
+    if (read.refusal == FileRefusal::TooLarge)
         RefuseTooLarge(fileName);
-    return Parse(bytes, *format, fileName, info.absoluteFilePath());
+    if (read.refusal != FileRefusal::None)
+        Refuse(QStringLiteral("无法读取名单") + Quoted(fileName) + QStringLiteral("：") +
+               RefusalText(read));
+    return Parse(read.bytes, *format, fileName, info.absoluteFilePath());
 }
 
 ClassList ParseClassList(QByteArrayView bytes, ListFormat format, const QString& fileName) {

@@ -52,8 +52,9 @@ bool CanReadXlsx();
 class ClassList {
 public:
     ClassList() = default;
-    // Entries with distinct 学号 and names that are not empty.
-    ClassList(QString name, std::vector<ClassEntry> entries);
+    // Entries with distinct 学号 and names that are not empty; `replaced` places of the file
+    // could not be read as text.
+    ClassList(QString name, std::vector<ClassEntry> entries, qsizetype replaced = 0);
 
     // The list's display name: the file's base name ("三年二班" for "三年二班.xlsx").
     const QString& name() const { return name_; }
@@ -61,6 +62,8 @@ public:
     const std::vector<ClassEntry>& entries() const { return entries_; }
     qsizetype size() const { return static_cast<qsizetype>(entries_.size()); }
     bool isEmpty() const { return entries_.empty(); }
+    // How many places of a text list could not be read and became U+FFFD in its names.
+    qsizetype replaced() const { return replaced_; }
 
     // The name of the student with this 学号; nothing when the list has none.
     std::optional<QString> nameOf(qint64 number) const;
@@ -74,6 +77,7 @@ private:
     QHash<qint64, qsizetype> byNumber_;
     qint64 smallest_ = 0;
     qint64 largest_ = 0;
+    qsizetype replaced_ = 0;
 };
 
 // Reads the list file at `path` by its suffix (.txt, .csv, .xlsx, .xls).

@@ -13,6 +13,7 @@ inline constexpr qsizetype kRecentListsKept = 8;
 // The record file of the class whose list is at `listPath`:
 // <AppDataLocation>/records/<the list's base name>-<the first 8 hex digits of the SHA-256 of
 // its absolute path, in UTF-8>.rand. Two lists of the same name in two folders get two files.
+// A base name too long for the record's name to fit the system's limit is cut short.
 QString ClassRecordPath(const QString& listPath);
 
 // The lists in Tavrin.conf, group "lists": "current" (the list open when the last run ended, or

@@ -271,6 +271,21 @@ std::optional<QByteArray> readAll(const QString& path, const ReadProgress& progr
 // line ends and then the decoding.
 std::optional<RecordFileText> decodeRecord(QByteArray& bytes, const ReadProgress& progress) {
     const qint64 size = bytes.size();
+    if (Utf16Encoding(bytes)) {
+        // Its CR, LF and Ctrl-Z are units of two bytes: the line ends are taken from the text.
+        std::optional<DecodedText> decoded =
+            DecodeText(bytes, progress ? [&](qint64 done, qint64) { return progress(done, size); }
+                                       : DecodeProgress());
+        bytes = QByteArray();
+        if (!decoded) {
+            return std::nullopt;
+        }
+        QString& text = decoded->text;
+        qsizetype end = text.indexOf(QChar(kCtrlZ));
+        text.truncate(end < 0 ? text.size() : end);
+        text.remove(u'\r');
+        return RecordFileText{std::move(text), decoded->encoding, decoded->replaced};
+    }
     if (!normalizeBytes(bytes, progress
                                    ? [&](qint64 done, qint64) { return progress(done, 2 * size); }
                                    : ReadProgress())) {
@@ -316,7 +331,7 @@ void WriteRecordFile(const QString& path, const QString& record, TextEncoding en
     // A leading U+FEFF would read as a byte-order mark in UTF-8, and readers (this one too) drop
     // it: the invisible characters are left out.
     QStringView text(record);
-    while (encoding == TextEncoding::Utf8 && !text.isEmpty() && text.front() == QChar(0xFEFF)) {
+    while (encoding != TextEncoding::Gb18030 && !text.isEmpty() && text.front() == QChar(0xFEFF)) {
         text = text.sliced(1);
     }
     SaveFile(path, EncodeText(withCrLf(text.toString()), encoding));

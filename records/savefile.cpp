@@ -1,5 +1,6 @@
 // The save helper: QSaveFile for the atomic replacement, QFile for the in-place write and for
-// putting the old bytes back.
+// putting the old bytes back. Both write unbuffered and sync before they say a save succeeded, so
+// that a full disk is known before the old file is replaced.
 #include "savefile.h"
 
 #include <QDir>
@@ -78,12 +79,30 @@ int WriteRefusal(const QString& path) {
 #endif
 }
 
+// Whether the bytes written to the open file reached the disk. A file system that cannot sync
+// (EINVAL, EROFS, ENOTSUP) counts as done; an error of the disk (ENOSPC, EDQUOT, EIO) does not.
+// Windows' save file flushes its buffers itself.
+bool SyncedToDisk([[maybe_unused]] const QFileDevice& file) {
+#if defined(Q_OS_WIN)
+    return true;
+#else
+    const int fd = file.handle();
+    if (fd < 0)
+        return true;
+    int synced;
+    do {
+        synced = ::fsync(fd);
+    } while (synced != 0 && errno == EINTR);
+    return synced == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP;
+#endif
+}
+
 // Writes the whole of `bytes` over the file's content; false on any failure.
 bool Overwrite(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return false;
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    const bool written = file.write(bytes) == bytes.size() && file.flush() && SyncedToDisk(file);
     file.close();
     return written && file.error() == QFileDevice::NoError;
 }
@@ -103,7 +122,7 @@ void SaveInPlace(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         ThrowCreateFailure(path, file.errorString());
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    const bool written = file.write(bytes) == bytes.size() && file.flush() && SyncedToDisk(file);
     file.close();
     if (written && file.error() == QFileDevice::NoError)
         return;
@@ -125,7 +144,9 @@ void SaveFile(const QString& path, const QByteArray& bytes) {
     if (info.isDir())
         ThrowCreateFailure(path, ErrnoText(EISDIR));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: QSaveFile trusts the writes it saw fail, and a buffered write that fails only
+    // when the buffer is flushed at commit would go unseen and the short file replace the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         // QSaveFile words an existing file it may not write in its own way; the system's text
         // says it here. Otherwise its error string is the system's text for the temporary file
         // it could not create, e.g. "No such file or directory".
@@ -135,7 +156,8 @@ void SaveFile(const QString& path, const QByteArray& bytes) {
             return SaveInPlace(path, bytes);
         ThrowCreateFailure(path, file.errorString());
     }
-    if (file.write(bytes) != bytes.size()) {
+    if (file.write(bytes) != bytes.size() || !file.flush() ||
+        file.error() != QFileDevice::NoError || !SyncedToDisk(file)) {
         file.cancelWriting(); // the temporary file goes and the old file stays
         throw EWriteError();
     }

@@ -43,6 +43,9 @@ QString ReadFailureText(const QString& path, const Failure& failure) {
     if (const auto* io = dynamic_cast<const EInOutError*>(&failure)) {
         if (io->errorCode() == 2 || io->errorCode() == 3)
             return QStringLiteral("找不到记录文件“%1”。").arg(shown);
+        if (io->errorCode() == 5 && QFileInfo(path).exists() && !QFileInfo(path).isFile())
+            return QStringLiteral("记录文件“%1”不是普通文件（是管道、设备或套接字），不读取。")
+                .arg(shown);
         if (io->errorCode() == 5)
             return QStringLiteral("没有权限读取记录文件“%1”。").arg(shown);
     }

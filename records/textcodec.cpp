@@ -84,6 +84,21 @@ Utf8Evidence WeighUtf8(QByteArrayView bytes) {
     return evidence;
 }
 
+QString IsolatedText(QStringView text) {
+    QString shown;
+    shown.reserve(text.size() + 2);
+    shown += QChar(0x2068);
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool control = (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) ||
+                             u == 0x200E || u == 0x200F || u == 0x061C;
+        if (!control)
+            shown += c;
+    }
+    shown += QChar(0x2069);
+    return shown;
+}
+
 QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -181,28 +196,105 @@ QString DecodeGb(QByteArrayView piece) {
 
 } // namespace
 
-DecodedText DecodeText(QByteArrayView bytes) {
-    return *DecodeText(bytes, {});
+std::optional<TextEncoding> Utf16Encoding(QByteArrayView bytes) {
+    if (bytes.startsWith(QByteArrayView("\xFF\xFE", 2)))
+        return TextEncoding::Utf16Le;
+    if (bytes.startsWith(QByteArrayView("\xFE\xFF", 2)))
+        return TextEncoding::Utf16Be;
+    if (bytes.size() < 4 || bytes.size() % 2 != 0)
+        return std::nullopt;
+    qsizetype zeroFirst = 0; // zero bytes first in their unit (the high byte in big-endian)
+    qsizetype zeroSecond = 0;
+    for (qsizetype at = 0; at < bytes.size(); at += 2) {
+        zeroFirst += bytes[at] == '\0';
+        zeroSecond += bytes[at + 1] == '\0';
+    }
+    const qsizetype units = bytes.size() / 2;
+    const auto pattern = [units](qsizetype high, qsizetype low) {
+        return high >= 2 && 4 * high >= units && 16 * low <= high;
+    };
+    if (pattern(zeroSecond, zeroFirst))
+        return TextEncoding::Utf16Le;
+    if (pattern(zeroFirst, zeroSecond))
+        return TextEncoding::Utf16Be;
+    return std::nullopt;
 }
 
-std::optional<DecodedText> DecodeText(QByteArrayView bytes, const DecodeProgress& progress) {
+namespace {
+
+// U+0000 is no character of a text: each becomes U+FFFD and counts as a place not read.
+qsizetype ReplaceNuls(QString& text, qsizetype from) {
+    qsizetype replaced = 0;
+    QChar* const data = text.data();
+    for (qsizetype at = from; at < text.size(); ++at) {
+        if (data[at].isNull()) {
+            data[at] = QChar::ReplacementCharacter;
+            ++replaced;
+        }
+    }
+    return replaced;
+}
+
+// The U+FFFD units the UTF-16 bytes hold as characters of their own.
+qsizetype Utf16Replacements(QByteArrayView bytes, bool littleEndian) {
+    qsizetype count = 0;
+    const char first = littleEndian ? '\xFD' : '\xFF';
+    const char second = littleEndian ? '\xFF' : '\xFD';
+    for (qsizetype at = 0; at + 1 < bytes.size(); at += 2)
+        count += bytes[at] == first && bytes[at + 1] == second;
+    return count;
+}
+
+std::optional<DecodedText> DecodeUtf16(QByteArrayView bytes, TextEncoding encoding,
+                                       const DecodeProgress& progress) {
+    const bool littleEndian = encoding == TextEncoding::Utf16Le;
     DecodedText decoded;
-    decoded.byteOrderMark = bytes.startsWith(QByteArrayView(kUtf8Bom, kUtf8BomSize));
-    if (decoded.byteOrderMark)
-        bytes = bytes.sliced(kUtf8BomSize);
-    // GB18030's own mark, which EncodeText writes where the evidence alone would mistake the
-    // bytes for UTF-8.
-    const bool gbMark = !decoded.byteOrderMark && Gb18030Available() &&
-                        bytes.startsWith(QByteArrayView(kGb18030Bom, kGb18030BomSize));
-    if (gbMark)
-        bytes = bytes.sliced(kGb18030BomSize);
-    const Utf8Evidence evidence = WeighUtf8(bytes);
-    const bool utf8 =
-        !gbMark &&
-        (decoded.byteOrderMark || evidence.invalidPlaces == 0 ||
-         evidence.validSequences >= kUtf8Evidence * evidence.invalidPlaces || !Gb18030Available());
+    decoded.encoding = encoding;
+    if (bytes.startsWith(littleEndian ? QByteArrayView("\xFF\xFE", 2)
+                                      : QByteArrayView("\xFE\xFF", 2)))
+        bytes = bytes.sliced(2);
+    decoded.text.reserve(bytes.size() / 2);
+    qsizetype from = 0;
+    do {
+        // Pieces of whole units that never end between the two halves of a surrogate pair.
+        qsizetype end = std::min(bytes.size(), from + kDecodePiece);
+        if (end < bytes.size()) {
+            const unsigned char high =
+                static_cast<unsigned char>(bytes[littleEndian ? end - 1 : end - 2]);
+            if (high >= 0xD8 && high <= 0xDB)
+                end -= 2;
+        }
+        const QByteArrayView piece = bytes.sliced(from, end - from);
+        const qsizetype before = decoded.text.size();
+        QStringDecoder decoder(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                               kDecoderFlags);
+        decoded.text += decoder(piece); // U+FFFD for an odd last byte
+        // Qt passes a surrogate without its other half through; it is no character.
+        QChar* const units = decoded.text.data();
+        for (qsizetype at = before; at < decoded.text.size(); ++at) {
+            if (units[at].isHighSurrogate() && at + 1 < decoded.text.size() &&
+                units[at + 1].isLowSurrogate())
+                ++at;
+            else if (units[at].isSurrogate())
+                units[at] = QChar::ReplacementCharacter;
+        }
+        decoded.replaced += CountReplacements(QStringView(decoded.text).sliced(before)) -
+                            Utf16Replacements(piece, littleEndian);
+        decoded.replaced += ReplaceNuls(decoded.text, before);
+        from = end;
+        if (progress && !progress(from, bytes.size()))
+            return std::nullopt;
+    } while (from < bytes.size());
+    return decoded;
+}
+
+// Decodes `bytes` as UTF-8 or GB18030 into `decoded`, in pieces; false when `progress` said stop.
+bool DecodeAs(bool utf8, QByteArrayView bytes, DecodedText& decoded,
+              const DecodeProgress& progress) {
     decoded.encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::Gb18030;
+    decoded.text.clear();
     decoded.text.reserve(bytes.size());
+    decoded.replaced = 0;
     // Replacement characters that were in the file as characters are no loss; only those the
     // decoding made are counted.
     const QByteArrayView replacement =
@@ -220,10 +312,43 @@ std::optional<DecodedText> DecodeText(QByteArrayView bytes, const DecodeProgress
         }
         decoded.replaced +=
             CountReplacements(QStringView(decoded.text).sliced(before)) - piece.count(replacement);
+        decoded.replaced += ReplaceNuls(decoded.text, before);
         from = end;
         if (progress && !progress(from, bytes.size()))
-            return std::nullopt;
+            return false;
     } while (from < bytes.size());
+    return true;
+}
+
+} // namespace
+
+DecodedText DecodeText(QByteArrayView bytes) {
+    return *DecodeText(bytes, {});
+}
+
+std::optional<DecodedText> DecodeText(QByteArrayView bytes, const DecodeProgress& progress) {
+    DecodedText decoded;
+    decoded.byteOrderMark = bytes.startsWith(QByteArrayView(kUtf8Bom, kUtf8BomSize));
+    if (decoded.byteOrderMark)
+        bytes = bytes.sliced(kUtf8BomSize);
+    else if (const std::optional<TextEncoding> utf16 = Utf16Encoding(bytes))
+        return DecodeUtf16(bytes, *utf16, progress);
+    // GB18030's own mark, which EncodeText writes where the evidence alone would mistake the
+    // bytes for UTF-8.
+    const bool gbMark = !decoded.byteOrderMark && Gb18030Available() &&
+                        bytes.startsWith(QByteArrayView(kGb18030Bom, kGb18030BomSize));
+    if (gbMark)
+        bytes = bytes.sliced(kGb18030BomSize);
+    const Utf8Evidence evidence = WeighUtf8(bytes);
+    const bool utf8 =
+        !gbMark &&
+        (decoded.byteOrderMark || evidence.invalidPlaces == 0 ||
+         evidence.validSequences >= kUtf8Evidence * evidence.invalidPlaces || !Gb18030Available());
+    if (!DecodeAs(utf8, bytes, decoded, progress))
+        return std::nullopt;
+    // Bytes that GB18030 reads no better than UTF-8 are UTF-8 with a few stray bytes.
+    if (!utf8 && !gbMark && decoded.replaced - bytes.count('\0') >= evidence.invalidPlaces)
+        DecodeAs(true, bytes, decoded, {});
     return decoded;
 }
 

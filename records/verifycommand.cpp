@@ -4,11 +4,10 @@
 
 #include "certificatecheck.h"
 #include "commandoutput.h"
+#include "regularfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 
 #include <cstring>
@@ -42,28 +41,15 @@ CertificateVerdictText CertificateVerdict(const QByteArray& bytes) {
 
 CertificateVerdictText VerifyCertificateFile(const QString& path) {
     const QString shown = QDir::toNativeSeparators(path);
-    const QFileInfo info(path);
-    // Asked before opening: a FIFO without a writer would block the open, a device never ends.
-    if (info.exists() && !info.isFile())
-        return Unchecked(QStringLiteral("“%1”不是普通文件，不是证书文件。").arg(shown));
-    if (info.exists() && info.size() > kMostCertificateBytes)
+    // An ordinary file only, opened without waiting: a FIFO would wait for a writer for ever, a
+    // device never ends. Read up to the limit, so that a file grown since it was measured stops
+    // there too.
+    const RegularFileBytes read = ReadRegularFile(path, kMostCertificateBytes);
+    if (read.refusal == FileRefusal::TooLarge)
         return Unchecked(QStringLiteral("“%1”太大，超过 320 MiB，不是证书文件。").arg(shown));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Unchecked(QStringLiteral("无法读取证书文件：") + shown);
-    // In pieces, so that a file grown since it was measured stops at the limit.
-    QByteArray bytes;
-    while (!file.atEnd() && bytes.size() <= kMostCertificateBytes) {
-        const QByteArray piece = file.read(1 << 20);
-        if (piece.isEmpty())
-            break;
-        bytes += piece;
-    }
-    if (file.error() != QFileDevice::NoError)
-        return Unchecked(QStringLiteral("无法读取证书文件：") + shown);
-    if (bytes.size() > kMostCertificateBytes)
-        return Unchecked(QStringLiteral("“%1”太大，超过 320 MiB，不是证书文件。").arg(shown));
-    return CertificateVerdict(bytes);
+    if (read.refusal != FileRefusal::None)
+        return Unchecked(QStringLiteral("无法读取证书文件：%1。%2").arg(shown, RefusalText(read)));
+    return CertificateVerdict(read.bytes);
 }
 
 std::optional<int> RunVerifyCommand(int argc, char** argv) {

@@ -130,7 +130,7 @@ WorksheetChoice ReadWorksheetChoice() {
 }
 
 void WriteWorksheetChoice(const WorksheetChoice& choice) {
-    const auto stored = records::OpenSettings();
+    auto stored = records::OpenSettings();
     stored->beginGroup(kGroup);
     const WorksheetSettings& s = choice.settings;
     QStringList operations;
@@ -169,6 +169,7 @@ void WriteWorksheetChoice(const WorksheetChoice& choice) {
     stored->setValue(QStringLiteral("answers"), flag(choice.answers));
     stored->setValue(QStringLiteral("fontSize"), choice.fontSize);
     stored->setValue(QStringLiteral("spacing"), kSpacings[static_cast<qsizetype>(choice.spacing)]);
+    SaveSettings(std::move(stored));
 }
 
 } // namespace tavrin::records

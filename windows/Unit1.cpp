@@ -206,7 +206,7 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
             [this] { Guarded(*dialogs_, this, [this] { fillRecentLists(); }); });
     // Every change of the record: it is no longer what a file keeps, and an open list's class
     // file is written a moment later.
-    connect(ui->randrecord->document(), &QTextDocument::contentsChanged, this, [this] {
+    connect(ui->randrecord, &QPlainTextEdit::textChanged, this, [this] {
         if (settingClassRecord_)
             return;
         recordKept_ = false;
@@ -239,7 +239,7 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
         if (fairnessf_ && fairnessf_->isVisible())
             fairnessTimer_.start();
     };
-    connect(ui->randrecord->document(), &QTextDocument::contentsChanged, this, followFairness);
+    connect(ui->randrecord, &QPlainTextEdit::textChanged, this, followFairness);
     connect(ui->smallvalue, &QLineEdit::textChanged, this, followFairness);
     connect(ui->bigvalue, &QLineEdit::textChanged, this, followFairness);
     connect(ui->precisiont, &QComboBox::editTextChanged, this, followFairness);
@@ -485,6 +485,7 @@ void Trandomform::randombottonClick() {
 
 void Trandomform::keepPress(const records::NumberList& numbers, QString entries) {
     appendToRecord(numbers.text());
+    class_->writePending(); // a press is kept at once; typing waits for a pause
     presses_.push_back({numbers, std::move(entries)});
     if (presses_.size() > kPressesKept)
         presses_.pop_front();
@@ -522,6 +523,7 @@ void Trandomform::undoingClick() {
                                   QStringLiteral("没有可以撤销的抽取"));
             return;
         }
+        class_->writePending();
         const bool large = presses_.back().numbers.size() >= kLargeWork;
         presses_.pop_back();
         memory_.changed();
@@ -604,6 +606,7 @@ bool Trandomform::loadRecordFile(const QString& path, bool append) {
     progress.reset();
 
     const QString key = FileKey(path);
+    knownFiles_.remember(key);
     fileEncodings_.insert(key, file->encoding);
     if (file->replaced > 0) {
         lossyFiles_.insert(key);
@@ -636,9 +639,23 @@ void Trandomform::savingClick() {
 }
 
 bool Trandomform::saveRecord() {
-    const QString path = dialogs_->getSaveFileName(this);
+    QString path = dialogs_->getSaveFileName(this);
     if (path.isEmpty())
         return false;
+    if (knownFiles_.changedSince(FileKey(path))) {
+        switch (AskAboutChangedFile(*dialogs_, this, path)) {
+        case ChangedFileChoice::Reload:
+            loadRecordFile(path, false);
+            return false;
+        case ChangedFileChoice::SaveAs:
+            path = dialogs_->getSaveFileName(this); // the same name again is the user's choice
+            if (path.isEmpty())
+                return false;
+            break;
+        case ChangedFileChoice::Cancel:
+            return false;
+        }
+    }
     const QString key = FileKey(path);
     if (lossyFiles_.contains(key) &&
         !dialogs_->ask(this, QStringLiteral("保存"),
@@ -649,6 +666,7 @@ bool Trandomform::saveRecord() {
     records::WriteRecordFile(path, record(),
                              fileEncodings_.value(key, records::TextEncoding::Utf8));
     lossyFiles_.remove(key);
+    knownFiles_.remember(FileKey(path));
     recordKept_ = true;
     dialogs_->showMessage(this, QMessageBox::Information, QStringLiteral("保存成功"),
                           QStringLiteral("记录保存成功！"));
@@ -880,7 +898,9 @@ void Trandomform::fillRecentLists() {
     }
     for (const QString& path : lists.recent) {
         QAction* item = ui->recentlists->addAction(QFileInfo(path).fileName());
-        item->setToolTip(QDir::toNativeSeparators(path));
+        // Escaped: a tooltip that looks like markup would be shown as rich text.
+        item->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
+                             .arg(QDir::toNativeSeparators(path).toHtmlEscaped()));
         connect(item, &QAction::triggered, this, [this, path] {
             Guarded(*dialogs_, this, [this, path] {
                 if (QFileInfo::exists(path)) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dialogs.h"
+#include "knownfiles.h"
 #include "numberlist.h"
 #include "press.h"
 #include "textcodec.h"
@@ -185,6 +186,8 @@ private:
     // in, and those where some places could not be read (a save over them asks first).
     QHash<QString, records::TextEncoding> fileEncodings_;
     QSet<QString> lossyFiles_;
+    // The record files read or saved in this run, as they were then, by the same full path.
+    records::KnownFiles knownFiles_;
     Thelpf* helpf_ = nullptr;
     std::array<Field, 3> fields_{};
     // The field whose enter handler ran last and whose exit handler has not run since: the

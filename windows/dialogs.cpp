@@ -272,4 +272,22 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, QMessageBox::Icon i
     return box;
 }
 
+ChangedFileChoice AskAboutChangedFile(DialogSeam& dialogs, QWidget* parent, const QString& path) {
+    switch (dialogs.askOrCancel(
+        parent, QStringLiteral("保存"),
+        QStringLiteral("文件“%1”在这次读取或保存之后已被其他程序改变，保存会盖掉那些改变。\n\n"
+                       "是：重新读取这个文件（记录里的改变不再保留）\n"
+                       "否：另存为其他文件\n"
+                       "取消：不保存")
+            .arg(QDir::toNativeSeparators(path)))) {
+    case DialogSeam::Choice::Yes:
+        return ChangedFileChoice::Reload;
+    case DialogSeam::Choice::No:
+        return ChangedFileChoice::SaveAs;
+    case DialogSeam::Choice::Cancel:
+        break;
+    }
+    return ChangedFileChoice::Cancel;
+}
+
 } // namespace tavrin

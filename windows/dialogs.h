@@ -79,6 +79,11 @@ public:
 inline constexpr char kNoPrinterText[] =
     "这台电脑还没有设置打印机，无法打印。可以用“导出 PDF…”把它存成 PDF 文件，再拿去打印。";
 
+// A record file changed on disk since this run read or saved it: the user reads it again, saves
+// under another name, or does not save.
+enum class ChangedFileChoice { Reload, SaveAs, Cancel };
+ChangedFileChoice AskAboutChangedFile(DialogSeam& dialogs, QWidget* parent, const QString& path);
+
 // The real dialogs: Qt's own file dialog and QMessageBox. The file dialogs open in the folder a
 // file was last chosen in during this run, at first in the user's documents folder.
 std::unique_ptr<DialogSeam> MakeSystemDialogs();

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -256,7 +257,14 @@ bool RecordBox::setRecordText(const QString& text, const Progress& progress) {
     // Laid out for the box only now: a plain-text layout without its view lays each block out as
     // it comes, many times slower than the box does.
     fresh->setDocumentLayout(new QPlainTextDocumentLayout(fresh));
-    ownChange([&] { setDocument(fresh); }); // the old document, a child of the box, goes
+    // The box deletes only the document it made itself: one made here before stays a child of
+    // the box until it goes, so every large read would keep the record before it in memory.
+    // The one the box made goes with setDocument(), hence the guarded pointer.
+    const QPointer<QTextDocument> old = document();
+    ownChange([&] { setDocument(fresh); });
+    // Later, once the events that may still name it have run.
+    if (old && old->parent() == this)
+        old->deleteLater();
     watchDocument();
     moveCursor(QTextCursor::Start);
     return true;

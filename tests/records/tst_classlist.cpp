@@ -2,12 +2,18 @@
 // make-lists.py with real spreadsheet writers) and what each reads as or the message it gets,
 // the row rules on small texts, worksheet XML as other writers put it, and the size limits.
 #include "classlist.h"
+#include "textcodec.h"
 #include "xlsxparts.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#if !defined(Q_OS_WIN)
+#include <sys/stat.h>
+#endif
 
 using namespace tavrin::records;
 
@@ -165,6 +171,40 @@ private slots:
         QCOMPARE(FromText(bytes), outcome);
     }
 
+    // Text lists in the encodings other tools save: UTF-16 (Excel's "Unicode 文本" is UTF-16 LE
+    // with its mark, apart by tabs), and UTF-8 with a place that is no text, counted.
+    void textEncodings_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<int>("replaced");
+        const QString excel = QStringLiteral("学号\t姓名\r\n1\t张三\r\n2\t李四\r\n");
+        QStringEncoder le(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+        QStringEncoder leBare(QStringConverter::Utf16LE);
+        QStringEncoder be(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);
+        QStringEncoder beBare(QStringConverter::Utf16BE);
+        QTest::newRow("UTF-16 LE with its mark") << QByteArray(le(excel)) << "1 张三|2 李四" << 0;
+        QTest::newRow("UTF-16 LE, no mark") << QByteArray(leBare(excel)) << "1 张三|2 李四" << 0;
+        QTest::newRow("UTF-16 BE with its mark") << QByteArray(be(excel)) << "1 张三|2 李四" << 0;
+        QTest::newRow("UTF-16 BE, no mark, names alone")
+            << QByteArray(beBare(QStringLiteral("张三\n李四\n"))) << "1 张三|2 李四" << 0;
+        QTest::newRow("UTF-8, a stray byte after few Chinese")
+            << QByteArray("1 张三\n2 李\xFF\n") << "1 张三|2 李\uFFFD" << 1;
+        QTest::newRow("UTF-8, a NUL byte")
+            << QByteArray("1 张三\n2 李\0四\n", 19) << "1 张三|2 李\uFFFD四" << 1;
+    }
+    void textEncodings() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, outcome);
+        QFETCH(int, replaced);
+        if (QTest::currentDataTag() == QByteArray("UTF-8, a stray byte after few Chinese") &&
+            !Gb18030Complete())
+            QSKIP("this system converts GBK only, and gives \"?\" for what it cannot read");
+        QCOMPARE(FromText(bytes), outcome);
+        QCOMPARE(
+            int(ParseClassList(bytes, ListFormat::Text, QStringLiteral("名单.txt")).replaced()),
+            replaced);
+    }
+
     // Worksheet XML as other writers than the fixtures' put it.
     void sheetXml_data() {
         QTest::addColumn<QByteArray>("sheet");
@@ -278,6 +318,13 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("夹.csv")));
         QCOMPARE(read(QStringLiteral("夹.csv")),
                  QStringLiteral("!无法读取名单“夹.csv”：这是一个文件夹。"));
+#if !defined(Q_OS_WIN)
+        // Refused at once: opening it for reading would wait for a writer.
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("管道.txt"))), 0600), 0);
+        QCOMPARE(read(QStringLiteral("管道.txt")),
+                 QStringLiteral("!无法读取名单“管道.txt”：这不是普通文件（是管道、设备或套接字），"
+                                "没有打开。"));
+#endif
 
         QByteArray full("1 张三\n");
         full.append(QByteArray(kClassListLimit - full.size(), ' '));

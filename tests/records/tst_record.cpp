@@ -1,18 +1,23 @@
 // Tests of the record text rules and of record files, on real files in a temporary folder.
+#include "classrecord.h"
 #include "failures.h"
 #include "numberlist.h"
 #include "record.h"
 #include "savefile.h"
+#include "settings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
 #include <clocale>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <string>
@@ -22,6 +27,7 @@
 #else
 #include <grp.h>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -39,6 +45,14 @@ template <std::size_t N> QByteArray bytes(const char (&literal)[N]) {
 }
 template <std::size_t N> QString text(const char16_t (&literal)[N]) {
     return QString(reinterpret_cast<const QChar*>(literal), N - 1);
+}
+
+// The text in UTF-16, little- or big-endian, with the byte-order mark in front or not.
+QByteArray utf16(QStringView text, bool littleEndian, bool mark) {
+    QStringEncoder encoder(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                           mark ? QStringConverter::Flag::WriteBom
+                                : QStringConverter::Flag::Default);
+    return encoder(text);
 }
 
 QByteArray fileBytes(const QString& path) {
@@ -207,6 +221,68 @@ public:
 private:
     QTemporaryDir base_;
     bool ok_ = false;
+};
+
+// A tmpfs of its own, filled to its last block and then given `freeBytes` back, holding one file
+// "record.txt" with the bytes `old`. Mounting takes root; `problem` says why there is none.
+class FullDisk {
+public:
+    // `prepare` is given the folder before it is filled.
+    FullDisk(const QByteArray& old, qint64 freeBytes,
+             const std::function<void(const QString&)>& prepare = {}) {
+        if (::geteuid() != 0) {
+            problem_ = "mounting a small tmpfs needs root";
+            return;
+        }
+        if (!mountPoint_.isValid() ||
+            ::mount("tmpfs", QFile::encodeName(mountPoint_.path()).constData(), "tmpfs", 0,
+                    "size=256k,mode=0700") != 0) {
+            problem_ = QString("no tmpfs could be mounted: ") + std::strerror(errno);
+            return;
+        }
+        mounted_ = true;
+        if (!putFile(filePath(), old)) {
+            problem_ = "the old file could not be written";
+            return;
+        }
+        if (prepare) {
+            prepare(mountPoint_.path());
+        }
+        // Filled by whole blocks while they fit, then byte by byte, to the last block.
+        QFile filler(mountPoint_.filePath("filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            problem_ = "no filler file";
+            return;
+        }
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        while (filler.write("x", 1) == 1) {
+        }
+        const qint64 filled = filler.size();
+        filler.close();
+        if (::truncate(QFile::encodeName(filler.fileName()).constData(),
+                       static_cast<off_t>(std::max<qint64>(0, filled - freeBytes))) != 0) {
+            problem_ = "the filler could not give the space back";
+        }
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+    ~FullDisk() {
+        if (mounted_) {
+            ::umount2(QFile::encodeName(mountPoint_.path()).constData(), MNT_DETACH);
+        }
+    }
+
+    const QString& problem() const { return problem_; }
+    QString folder() const { return mountPoint_.path(); }
+    QString filePath() const { return mountPoint_.filePath("record.txt"); }
+    QStringList files() const { return entries(mountPoint_.path()); }
+
+private:
+    QTemporaryDir mountPoint_;
+    bool mounted_ = false;
+    QString problem_;
 };
 #endif
 
@@ -397,7 +473,8 @@ private slots:
         // (a reader would take them for the mark); one further in is an ordinary character.
         row("leading U+FEFF", text(u"\uFEFF\uFEFF1 "), bytes("1 "), false, text(u"1 "));
         row("inner U+FEFF", text(u"1\uFEFF "), bytes("1\xEF\xBB\xBF "));
-        row("NUL", text(u"1\0 2 "), bytes("1\0 2 "));
+        // A NUL is written as it is, and read back as a place that is no text.
+        row("NUL", text(u"1\0 2 "), bytes("1\0 2 "), false, text(u"1\uFFFD 2 "));
         row("U+FFFD", text(u"\uFFFD"), bytes("\xEF\xBF\xBD"));
     }
     void roundTrip() {
@@ -448,7 +525,7 @@ private slots:
         row("CR before Ctrl-Z", bytes("1\r\x1a\n2"), text(u"1"));
         row("leading line end", bytes("\r\n1 "), text(u"\n1 "));
         row("several lines", bytes("1 2 \r\n3 \r\n"), text(u"1 2 \n3 \n"));
-        row("NUL bytes", bytes("1\0\0 2"), text(u"1\0\0 2"));
+        row("NUL bytes", bytes("1\0\0 2"), text(u"1\uFFFD\uFFFD 2"));
         row("UTF-8", bytes("\xE4\xB8\xAD\xE6\x96\x87 1 "), text(u"\u4E2D\u6587 1 "));
         // Not UTF-8: GB18030, whose two-byte part is GBK, the ANSI code page of Chinese Windows.
         row("GBK", bytes("\xD6\xD0\xCE\xC4 1 2 "), text(u"\u4E2D\u6587 1 2 "));
@@ -517,6 +594,32 @@ private slots:
             TextEncoding::Gb18030, 0, true);
         row("GBK, one bad byte", bytes("\xD6\xD0\xCE\xC4\xFF 1"), text(u"中文\uFFFD 1"),
             TextEncoding::Gb18030, 1, true);
+        // UTF-16 as Notepad and Excel save "Unicode" text, with its mark, and without one by the
+        // pattern of its zero bytes; line ends and Ctrl-Z as in any record file.
+        const QString chinese = text(u"12 张三 7 \n5 ");
+        for (const bool littleEndian : {true, false}) {
+            const TextEncoding order = littleEndian ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
+            const char* const name = littleEndian ? "LE" : "BE";
+            for (const bool mark : {true, false}) {
+                const QByteArray tag =
+                    QByteArray("UTF-16 ") + name + (mark ? ", mark" : ", no mark");
+                row(tag.constData(), utf16(text(u"12 张三 7 \r\n5 "), littleEndian, mark), chinese,
+                    order, 0);
+            }
+            row((QByteArray("UTF-16 ") + name + ", Ctrl-Z and a lone CR").constData(),
+                utf16(text(u"1 \r2 \x1a 3 "), littleEndian, false), text(u"1 2 "), order, 0);
+            row((QByteArray("UTF-16 ") + name + ", lone surrogate and a NUL").constData(),
+                utf16(text(u"1 \xD800 2 \0 3 "), littleEndian, true), text(u"1 \uFFFD 2 \uFFFD 3 "),
+                order, 2);
+        }
+        row("UTF-16 LE, an odd last byte", utf16(text(u"1 2 "), true, true) + "3",
+            text(u"1 2 \uFFFD"), TextEncoding::Utf16Le, 1);
+        // Too few zero bytes for UTF-16: a NUL in UTF-8 text is a place that is no text.
+        row("UTF-8 with a NUL", bytes("1\0 2 3 4 "), text(u"1\uFFFD 2 3 4 "), TextEncoding::Utf8,
+            1);
+        // A stray byte after few Chinese characters: GB18030 reads it no better, so UTF-8 it is.
+        row("UTF-8, stray byte after one character", bytes("1 \xE5\xBC\xA0\xFF 2"),
+            text(u"1 张\uFFFD 2"), TextEncoding::Utf8, 1, true);
         // Random bytes: neither encoding; every replaced place counted. The expected text comes
         // from Qt's own GB18030 decoder, where Qt has one.
         QByteArray random;
@@ -529,8 +632,11 @@ private slots:
         }
         random.replace('\r', 'r').replace('\n', 'n').replace('\x1a', 'z');
         QStringDecoder gb18030("GB18030");
-        const QString randomText =
-            gb18030.isValid() ? QString(gb18030(random + "\n")).chopped(1) : QString();
+        const QString randomText = gb18030.isValid()
+                                       ? QString(gb18030(random + "\n"))
+                                             .chopped(1)
+                                             .replace(QChar(u'\0'), QChar::ReplacementCharacter)
+                                       : QString();
         row("random bytes", random, randomText, TextEncoding::Gb18030,
             int(randomText.count(u'\uFFFD')), true);
     }
@@ -612,7 +718,7 @@ private slots:
         QTest::newRow("GBK") << bytes("12345 \xB1\xB8\xD7\xA2\r\n").repeated(2000000)
                              << TextEncoding::Gb18030;
         QTest::newRow("no blank in reach")
-            << QByteArray(20 * 1024 * 1024, 'x') + "\xFF" << TextEncoding::Gb18030;
+            << QByteArray(20 * 1024 * 1024, 'x') + "\xB1\xB8" << TextEncoding::Gb18030;
     }
     void readInPieces() {
         QFETCH(QByteArray, content);
@@ -924,6 +1030,79 @@ private slots:
         QCOMPARE(saved, outcome);
         QCOMPARE(fileBytes(folder.filePath()) == old, kept);
         QCOMPARE(entries(folder.path()), QStringList{"record.txt"});
+#endif
+    }
+
+    // A save on a full disk: a record that does not fit fails and leaves the old file whole,
+    // whether the disk fails it at once or only once the last block is used up; one that fits
+    // is saved.
+    void saveOnFullDisk_data() {
+        QTest::addColumn<qsizetype>("recordBytes");
+        QTest::addColumn<qint64>("freeBytes");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("4 KiB record, no block free") << qsizetype{4096} << qint64{0} << false;
+        QTest::newRow("10 bytes, no block free") << qsizetype{10} << qint64{0} << false;
+        QTest::newRow("16 KiB record, one block free") << qsizetype{16384} << qint64{4096} << false;
+        QTest::newRow("12 KiB record, one block free") << qsizetype{12000} << qint64{4096} << false;
+        QTest::newRow("1 MiB record, one block free")
+            << qsizetype{1 << 20} << qint64{4096} << false;
+        QTest::newRow("2 KiB record, one block free") << qsizetype{2048} << qint64{4096} << true;
+    }
+    void saveOnFullDisk() {
+        SKIP_ON_WINDOWS("no tmpfs to fill");
+#if !defined(Q_OS_WIN)
+        QFETCH(qsizetype, recordBytes);
+        QFETCH(qint64, freeBytes);
+        QFETCH(bool, saved);
+        const QByteArray old = QByteArray("31 4 15 92 6 ").repeated(300); // 3,900 bytes
+        const FullDisk disk(old, freeBytes);
+        if (!disk.problem().isEmpty()) {
+            QSKIP(qPrintable(disk.problem()));
+        }
+        const QString record = QString("7").repeated(recordBytes);
+        const QString outcome = saveOutcome(disk.filePath(), record);
+        QCOMPARE(outcome, saved ? QString("saved") : QString("EWriteError: Stream write error"));
+        QCOMPARE(fileBytes(disk.filePath()), saved ? record.toUtf8() : old);
+        QCOMPARE(disk.files(), (QStringList{"filler", "record.txt"}));
+#endif
+    }
+
+    // The settings file on a full disk is not replaced by what fit: the write says the settings
+    // were not saved and the old file stays as it was.
+    void settingsOnFullDisk() {
+        SKIP_ON_WINDOWS("no tmpfs to fill");
+#if !defined(Q_OS_WIN)
+        const QString current = "/lists/" + QString("三年二班").repeated(20) + ".txt";
+        const FullDisk disk("", 0, [&](const QString& folder) {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+            WriteListSettings({current, { current }});
+        });
+        if (!disk.problem().isEmpty()) {
+            QSKIP(qPrintable(disk.problem()));
+        }
+        const QString file = OpenSettings()->fileName();
+        QVERIFY(file.startsWith(disk.folder()));
+        const QByteArray old = fileBytes(file);
+        QVERIFY(old.contains("current="));
+        QStringList recent;
+        for (int i = 0; i < 8; ++i) {
+            recent << "/lists/" + QString::number(i).repeated(200) + ".txt";
+        }
+        try {
+            WriteListSettings({QString(), recent});
+            QFAIL("the settings were said to be saved");
+        } catch (const Failure& failure) {
+            const QString message = QString::fromStdString(failure.message());
+            QVERIFY2(message.startsWith("设置没有能保存到") &&
+                         message.endsWith("原来的设置已保留。"),
+                     qPrintable(message));
+        }
+        QCOMPARE(fileBytes(file), old);
+        // With room again the next write goes through.
+        QVERIFY(QFile::remove(disk.folder() + "/filler"));
+        WriteListSettings({QString(), recent});
+        QVERIFY(fileBytes(file).contains(QFile::encodeName(recent.last())));
+        QVERIFY(!fileBytes(file).contains("current="));
 #endif
     }
 

@@ -86,6 +86,8 @@ p = 1
 
 refused "missing file" "找不到记录文件" "$work/none.txt" --min 1 --max 4 --precision 1
 refused "a folder" "找不到记录文件" "$work" --min 1 --max 4 --precision 1
+mkfifo "$work/fifo.txt"
+refused "a FIFO, at once" "不是普通文件" "$work/fifo.txt" --min 1 --max 4 --precision 1
 refused "minimum above maximum" "最小值不可大于最大值！" "$work/fair.txt" --min 5 --max 4 --precision 1
 refused "precision zero" "精确度不能为0！" "$work/fair.txt" --min 1 --max 4 --precision 0
 refused "whole precision, decimal bounds" "当精确值为整数时，最小值和最大值必须为整数！" \

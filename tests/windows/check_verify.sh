@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `tavrin --verify FILE` with no display at all (the xcb platform would abort the program if it
 # made a window): the sample certificate is valid, every changed line is refused and named, an
-# unreadable file, a FIFO, a device, a huge file and UTF-16 text are refused with exit 2.
+# unreadable or missing file, a FIFO, a device, a huge file and UTF-16 text are refused with exit
+# 2 at once, with the reason.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 program=$1
@@ -54,13 +55,9 @@ out=$(run "$work/t2.txt") || status=$?
 cp "$sample" "$work/证书.txt"
 out=$(run "$work/证书.txt") || { echo "certificate named in Chinese refused: $out"; exit 1; }
 
-status=0
-out=$(run "$work/missing.txt") || status=$?
-[[ $status == 2 && $out == "无法读取证书文件：$work/missing.txt" ]] ||
-    { echo "missing file: status $status, output $out"; exit 1; }
-
-# What is no certificate file is refused at once, with exit 2: a FIFO without a writer, a device
-# that never ends, a file larger than any certificate, text in another encoding.
+# What is no certificate file is refused at once, with exit 2 and the reason: a missing file, a
+# FIFO without a writer, a device that never ends, a file larger than any certificate, text in
+# another encoding.
 mkfifo "$work/fifo"
 truncate -s 400M "$work/huge.txt"
 iconv -f UTF-8 -t UTF-16 "$sample" > "$work/utf16.txt"
@@ -68,12 +65,13 @@ while IFS='|' read -r path expected; do
     status=0
     out=$(timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb \
         "$program" --verify "$path") || status=$?
-    [[ $status == 2 && $out == *"$expected"* ]] ||
+    [[ $status == 2 && $out == "$expected" ]] ||
         { echo "$path: status $status, output $out (expected $expected)"; exit 1; }
 done <<CASES
-$work/fifo|不是普通文件
-/dev/zero|不是普通文件
-$work/huge.txt|太大
+$work/missing.txt|无法读取证书文件：$work/missing.txt。文件不存在。
+$work/fifo|无法读取证书文件：$work/fifo。这不是普通文件（是管道、设备或套接字），没有打开。
+/dev/zero|无法读取证书文件：/dev/zero。这不是普通文件（是管道、设备或套接字），没有打开。
+$work/huge.txt|“$work/huge.txt”太大，超过 320 MiB，不是证书文件。
 $work/utf16.txt|证书文件不是 UTF-8 文本
 CASES
 echo "all verify checks passed"

@@ -229,6 +229,20 @@ private slots:
         QCOMPARE(grid.hidden, 5);
     }
 
+    // A name too wide for the area at the smallest size does not blank the display: every name
+    // is shown smaller, each inside its cell.
+    void aLongNameIsShownSmaller() {
+        QStringList names;
+        for (int i = 0; i < 9; ++i)
+            names << QStringLiteral("\u3000张三%1").arg(i);
+        names.insert(4, QStringLiteral("\u3000") + QString(32, u'长'));
+        const NumberGrid grid =
+            tavrin::LayoutNumberGrid(kScreenArea, List(names), Hei(), kMinimum, kNoteHeight);
+        QVERIFY(!grid.cells.isEmpty());
+        VerifyGrid(grid, List(names), kScreenArea, 1);
+        QVERIFY2(grid.pixelSize < kMinimum, qPrintable(QString::number(grid.pixelSize)));
+    }
+
     void screenChoice_data() {
         QTest::addColumn<QList<int>>("screens");
         QTest::addColumn<int>("mainScreen"); // -1: not known

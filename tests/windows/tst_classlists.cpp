@@ -21,9 +21,19 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextLayout>
 
+#include <chrono>
 #include <clocale>
 #include <memory>
+#include <thread>
+
+#if !defined(Q_OS_WIN)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using tavrin::DialogSeam;
 using tavrin::Trandomform;
@@ -78,6 +88,37 @@ struct Program {
     // Closes the window as the close button does; the class's record is written as it closes.
     void close() { randomform->close(); }
 };
+
+#if !defined(Q_OS_WIN)
+// A FIFO that is given a writer after a while, so that a reader waiting on it goes on (and gets
+// an empty file) instead of hanging the suite.
+class Fifo {
+public:
+    explicit Fifo(const QString& path) : path_(path) {
+        made_ = ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+        if (made_)
+            unblocker_ = std::thread([path = QFile::encodeName(path)] {
+                std::this_thread::sleep_for(std::chrono::seconds(3));
+                const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+            });
+    }
+    Fifo(const Fifo&) = delete;
+    Fifo& operator=(const Fifo&) = delete;
+    ~Fifo() {
+        if (unblocker_.joinable())
+            unblocker_.join();
+        QFile::remove(path_);
+    }
+    bool made() const { return made_; }
+
+private:
+    QString path_;
+    bool made_ = false;
+    std::thread unblocker_;
+};
+#endif
 
 } // namespace
 
@@ -199,6 +240,120 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ReadBytes(classRecord), QByteArray("2 "), 3000);
     }
 
+    // A press is in the class file as soon as it is shown, not a moment later: a power cut just
+    // after it loses nothing. Typing is still written a second after it stops.
+    void aPressIsWrittenAtOnce() {
+        const QString path = newList(QStringLiteral("四组.txt"), "张三\n李四\n王五\n");
+        const QString classRecord = tavrin::records::ClassRecordPath(path);
+        Program p;
+        p.openList(path);
+        p.noRepeats();
+        p.press();
+        QCOMPARE(ReadBytes(classRecord), (p.recorded().join(u' ') + u' ').toUtf8());
+        p.press();
+        QCOMPARE(ReadBytes(classRecord), (p.recorded().join(u' ') + u' ').toUtf8());
+        p.action("undoing")->trigger();
+        QCOMPARE(ReadBytes(classRecord), (p.recorded().join(u' ') + u' ').toUtf8());
+    }
+
+    // A name with a right-to-left override does not turn the next entry around in the
+    // latest-number field: every two-digit 学号 after such a name reads from left to right.
+    void aNameKeepsItsDirectionToItself() {
+        const QString path = newList(QStringLiteral("六组.txt"),
+                                     "12 \xE2\x80\xAE甲\n34 \xE2\x80\xAE乙\n56 \xE2\x80\xAE丙\n");
+        Program p;
+        p.openList(path);
+        p.noRepeats();
+        p.setCount(3);
+        p.press();
+        const QString shown = p.shown();
+        QTextLayout layout(shown, Child<QLineEdit>(p.randomform.get(), "randomvalue")->font());
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        for (const QString& number : p.recorded()) {
+            const qsizetype at = shown.indexOf(number);
+            QVERIFY2(at >= 0, qPrintable(shown));
+            QVERIFY2(line.cursorToX(int(at)) < line.cursorToX(int(at + 1)),
+                     qPrintable(number + QStringLiteral(" in ") + shown));
+        }
+    }
+
+    // 最近的名单 names a list whose file name looks like markup as it is: its tooltip shows the
+    // path, not rich text made of it.
+    void aRecentListTooltipIsPlain() {
+#if defined(Q_OS_WIN)
+        QSKIP("Windows file names cannot hold \"<\"");
+#endif
+        const QString path = newList(QStringLiteral("<i>cls.txt"), "张三\n");
+        Program p;
+        p.openList(path);
+        auto* menu = Child<QMenu>(p.randomform.get(), "recentlists");
+        emit menu->aboutToShow();
+        const QString tip = menu->actions().first()->toolTip();
+        // What a tooltip shows: rich text when Qt takes it for rich text, the text itself else.
+        QTextDocument shown;
+        if (Qt::mightBeRichText(tip))
+            shown.setHtml(tip);
+        else
+            shown.setPlainText(tip);
+        QCOMPARE(shown.toPlainText(), QDir::toNativeSeparators(path));
+    }
+
+    // A list whose file name is as long as the system allows still keeps its class record: the
+    // record's name is cut after whole characters to fit, and two such lists keep two records.
+    void aLongListNameKeepsItsRecord_data() {
+        QTest::addColumn<QString>("base");
+        QTest::newRow("241 bytes of Chinese and one letter") << QString(80, u'班') + u'x';
+        QTest::newRow("251 bytes of letters") << QString(251, u'a');
+        QTest::newRow("four-byte characters") << QString::fromUcs4(U"\U00020000").repeated(60);
+    }
+    void aLongListNameKeepsItsRecord() {
+#if defined(Q_OS_WIN)
+        QSKIP("the temporary folder's path and such a name pass Windows' MAX_PATH");
+#endif
+        QFETCH(QString, base);
+        const QString one = newList(base + QStringLiteral(".txt"), "张三\n李四\n");
+        const QString two = newList(base + QStringLiteral(".txt"), "王五\n");
+        const QString record = tavrin::records::ClassRecordPath(one);
+        QVERIFY(QFileInfo(record).fileName().toUtf8().size() <= 255);
+        QVERIFY(record != tavrin::records::ClassRecordPath(two));
+        Program p;
+        p.openList(one);
+        p.press();
+        QCOMPARE(p.dialogs->messages.size(), 0);
+        QCOMPARE(ReadBytes(record), (p.recorded().join(u' ') + u' ').toUtf8());
+    }
+
+    // A list that is a FIFO is refused at once, by 打开名单 and as the list remembered from the
+    // last run, instead of waiting for a writer with the window frozen.
+    void aFifoIsRefusedAtOnce_data() {
+        QTest::addColumn<bool>("atStart");
+        QTest::newRow("打开名单") << false;
+        QTest::newRow("remembered at start") << true;
+    }
+    void aFifoIsRefusedAtOnce() {
+#if defined(Q_OS_WIN)
+        QSKIP("Windows has no FIFOs in its folders");
+#else
+        QFETCH(bool, atStart);
+        QDir().mkpath(lists_);
+        const QString path = lists_ + QStringLiteral("/管道.txt");
+        const Fifo fifo(path);
+        QVERIFY(fifo.made());
+        if (atStart)
+            tavrin::records::WriteListSettings({path, {path}});
+        Program p;
+        if (!atStart)
+            p.openList(path);
+        QCOMPARE(p.dialogs->messages.size(), 1);
+        QVERIFY2(p.dialogs->messages.first().text.contains(QStringLiteral("不是普通文件")),
+                 qPrintable(p.dialogs->messages.first().text));
+        QCOMPARE(p.caption(), QStringLiteral("随机数"));
+        QCOMPARE(tavrin::records::ReadListSettings().current, QString());
+#endif
+    }
+
     // Record text that no file keeps is not lost to a list opened over it: 取消 changes nothing,
     // 是 saves it first (and a cancelled save is a 取消), 否 lets it go.
     void unkeptTextIsAskedAbout_data() {
@@ -232,6 +387,18 @@ private slots:
         p.action("closelist")->trigger();
         p.openList(path);
         QCOMPARE(p.dialogs->questions.size(), opened ? 0 : 1);
+    }
+
+    // A list with places that could not be read opens, and says how many.
+    void replacedPlacesAreReported() {
+        const QString path =
+            newList(QStringLiteral("五组.txt"), QByteArray("1 张三\n2 李\0四\n", 19));
+        Program p;
+        p.openList(path);
+        QVERIFY(p.randomform->windowTitle().endsWith(QStringLiteral(" — 五组")));
+        QCOMPARE(p.dialogs->messages.size(), 1);
+        QCOMPARE(p.dialogs->messages.first().text,
+                 QStringLiteral("名单“五组”中有 1 处无法读取，已显示为“\uFFFD”。"));
     }
 
     // A list that breaks the rules is refused with its message and changes nothing.

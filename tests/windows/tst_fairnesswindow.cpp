@@ -248,12 +248,15 @@ private slots:
         QVERIFY(p.label("notice").contains(QDir::toNativeSeparators(p.dialogs->imageAnswer)));
         QVERIFY(p.dialogs->messages.isEmpty());
 
-        // A folder that is not there: the failure report.
+        // A folder that is not there: the failure report of the save helper, as for a PDF.
         p.dialogs->imageAnswer = dir.filePath(QStringLiteral("无此文件夹/检查.png"));
         QTest::mouseClick(exporting, Qt::LeftButton);
         QCOMPARE(p.dialogs->messages.size(), 1);
         QCOMPARE(p.dialogs->messages.constFirst().title, QStringLiteral("Tavrin"));
-        QVERIFY(p.dialogs->messages.constFirst().text.contains(QStringLiteral("无法保存图片")));
+        QVERIFY2(p.dialogs->messages.constFirst().text.startsWith(
+                     QStringLiteral("Cannot create file \"") +
+                     QDir::toNativeSeparators(p.dialogs->imageAnswer)),
+                 qPrintable(p.dialogs->messages.constFirst().text));
     }
 
     // The bars stand where the counts are, and the expected height is drawn across them.

@@ -25,6 +25,7 @@
 #include <clocale>
 #include <memory>
 
+using tavrin::DialogSeam;
 using tavrin::Thelpf;
 using tavrin::Trandomform;
 
@@ -598,6 +599,49 @@ private slots:
         QCOMPARE(p.dialogs->messages[0].icon, QMessageBox::Information);
         QCOMPARE(p.dialogs->messages[0].title, QStringLiteral("保存成功"));
         QCOMPARE(p.dialogs->messages[0].text, QStringLiteral("记录保存成功！"));
+    }
+
+    // A save over a file that another program (or a second copy of this one) changed since it
+    // was read asks first: 是 reads it again, 否 saves under the name then chosen, 取消 saves
+    // nothing. A file as it was read is saved over without the question.
+    void aFileChangedOnDiskIsAskedAbout_data() {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("record");
+        QTest::newRow("unchanged")
+            << false << int(DialogSeam::Choice::Cancel) << QByteArray("1 2 9 ") << "1 2 9 ";
+        QTest::newRow("取消") << true << int(DialogSeam::Choice::Cancel) << QByteArray("1 2 3 4 ")
+                              << "1 2 9 ";
+        QTest::newRow("是, read again")
+            << true << int(DialogSeam::Choice::Yes) << QByteArray("1 2 3 4 ") << "1 2 3 4 ";
+        QTest::newRow("否, the same name chosen again")
+            << true << int(DialogSeam::Choice::No) << QByteArray("1 2 9 ") << "1 2 9 ";
+    }
+    void aFileChangedOnDiskIsAskedAbout() {
+        QFETCH(bool, changed);
+        QFETCH(int, choice);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, record);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("shared.rand");
+        QVERIFY(WriteFile(path, "1 2 "));
+        Program p;
+        p.dialogs->openAnswer = path;
+        p.dialogs->saveAnswer = path;
+        p.dialogs->choiceAnswer = static_cast<DialogSeam::Choice>(choice);
+        QVERIFY(Start(p));
+        QTest::keyClick(p.smallvalue, Qt::Key_F1);
+        p.randrecord->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(p.randrecord, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(p.randrecord, QStringLiteral("9 "));
+        if (changed)
+            QVERIFY(WriteFile(path, "1 2 3 4 "));
+        QTest::keyClick(p.randrecord, Qt::Key_F2);
+        QCOMPARE(p.dialogs->questions.size(), changed ? 1 : 0);
+        QCOMPARE(ReadFile(path), file);
+        QCOMPARE(p.randomform.record(), record);
     }
 
     void saveFailureShowsNoSuccess() {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTest>
 #include <QTextBlock>
 
@@ -157,6 +158,22 @@ private slots:
         QCOMPARE(box->recordText(), text);
         const QString fault = ParagraphFault(*box);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // A read with progress builds a document of its own: each one replaces the last, and the
+    // record before it is not kept alive beside it.
+    void readsWithProgressKeepOneDocument() {
+        const auto always = [](qsizetype, qsizetype) { return true; };
+        QPointer<QTextDocument> first;
+        for (int read = 0; read < 3; ++read) {
+            QVERIFY(box->setRecordText(Drawn(2000 + read), always));
+            QCOMPARE(box->recordText(), Drawn(2000 + read));
+            if (read == 0)
+                first = box->document();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first.isNull());
+        QCOMPARE(box->findChildren<QTextDocument*>(Qt::FindDirectChildrenOnly).size(), 1);
     }
 
     void appendsKeepTheText_data() {

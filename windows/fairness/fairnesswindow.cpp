@@ -8,8 +8,11 @@
 #include "guard.h"
 #include "placement.h"
 #include "recordwords.h"
+#include "savefile.h"
 #include "textcodec.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QClipboard>
 #include <QDate>
 #include <QDir>
@@ -148,11 +151,15 @@ void FairnessWindow::exportingClick() {
             QStringLiteral("统计与公平性-%1.png").arg(QDate::currentDate().toString(Qt::ISODate)));
         if (path.isEmpty())
             return;
-        const QImage picture = ui->report->grab().toImage();
-        if (!picture.save(path, "PNG"))
+        // Made in memory and saved through the save helper, which knows when the disk is full.
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!ui->report->grab().toImage().save(&buffer, "PNG"))
             throw Failure(QStringLiteral("无法保存图片“%1”")
                               .arg(QDir::toNativeSeparators(path))
                               .toStdString());
+        records::SaveFile(path, png);
         ui->notice->setText(QStringLiteral("已导出：") + QDir::toNativeSeparators(path));
     });
 }

@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "guard.h"
 #include "record.h"
+#include "textcodec.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,6 +45,11 @@ QString ClassSession::open(const QString& path) {
     settings.current = path;
     settings.recent = records::WithRecentList(settings.recent, path);
     records::WriteListSettings(settings);
+    if (list_->replaced() > 0)
+        dialogs_.showMessage(window_, QMessageBox::Warning, QStringLiteral("打开名单"),
+                             QStringLiteral("名单“%1”中有 %2 处无法读取，已显示为“\uFFFD”。")
+                                 .arg(list_->name())
+                                 .arg(list_->replaced()));
     return record;
 }
 
@@ -112,7 +118,7 @@ QStringList ClassSession::names(const records::NumberList& numbers) const {
     QStringList names;
     names.reserve(numbers.size());
     for (qsizetype i = 0; i < numbers.size(); ++i)
-        names << nameOf(numbers.at(i)).value_or(numbers.at(i).toString());
+        names << records::IsolatedText(nameOf(numbers.at(i)).value_or(numbers.at(i).toString()));
     return names;
 }
 
@@ -121,7 +127,7 @@ QString ClassSession::namedText(const records::NumberList& numbers, qsizetype ma
     for (qsizetype i = 0; i < numbers.size(); ++i) {
         QString entry = numbers.at(i).toString();
         if (const std::optional<QString> name = nameOf(numbers.at(i)))
-            entry += u' ' + *name;
+            entry += u' ' + records::IsolatedText(*name);
         if (shown.size() + (shown.isEmpty() ? 0 : 2) + entry.size() > maxLength)
             break;
         if (!shown.isEmpty())

@@ -60,10 +60,11 @@ GroupingSettings ReadGroupingSettings() {
 }
 
 void WriteGroupingSettings(const GroupingSettings& settings) {
-    const auto stored = records::OpenSettings();
+    auto stored = records::OpenSettings();
     stored->beginGroup(kGroup);
     stored->setValue(kModeKey, settings.mode == GroupingMode::Size ? kSizeMode : kGroupsMode);
     stored->setValue(kCountKey, settings.count);
+    records::SaveSettings(std::move(stored));
 }
 
 GroupsWindow::GroupsWindow(DialogSeam& dialogs, QStringList members, QString listName,

@@ -309,6 +309,18 @@ NumberGrid LayoutNumberGrid(const QRect& area, const records::NumberList& number
         cellArea.setBottom(cellArea.bottom() - strip);
         grid.note = QRect(cellArea.left(), cellArea.bottom() + 1, cellArea.width(), strip);
         fit = ScreenFit(cellArea.size(), numbers, font, estimate, minimum);
+        // A number wider than the area even at the smallest size (a long name) is shown smaller
+        // than that, rather than leave every screen blank.
+        for (int pixels = minimum; fit.shown == 0 && pixels > 1 && fit.cell.width() > 0 &&
+                                   fit.cell.width() > cellArea.width() &&
+                                   fit.cell.height() <= cellArea.height();) {
+            pixels = std::max(
+                1, std::min(pixels - 1, static_cast<int>(qint64{pixels} * cellArea.width() /
+                                                         fit.cell.width())));
+            fit = ScreenFit(cellArea.size(), numbers, font, estimate, pixels);
+        }
+        if (fit.shown >= numbers.size())
+            grid.note = QRect(); // smaller, they all fit one screen
         const qsizetype perScreen = fit.shown;
         if (perScreen > 0) {
             grid.pages = (numbers.size() + perScreen - 1) / perScreen;
