@@ -101,9 +101,8 @@ refused "a precision that vanishes" "精确度“1e-4000”太小，无法计算
 refused "an entry missing" "用法：" "$work/fair.txt" --min 1 --max 4
 refused "an entry twice" "用法：" "$work/fair.txt" --min 1 --min 4 --precision 1
 refused "an unknown option" "用法：" "$work/fair.txt" --min 1 --max 4 --step 1
-# No regular file: refused at once for what it is, not as a file the user may not read.
-mkfifo "$work/fifo"
-refused "a FIFO" "不是普通文件" "$work/fifo" --min 1 --max 4 --precision 1
+# A device is no regular file either: refused at once for what it is, not as a file the user may
+# not read.
 refused "a device" "不是普通文件" /dev/zero --min 1 --max 4 --precision 1
 if [ "$(id -u)" != 0 ]; then
     cp "$work/fair.txt" "$work/locked.txt"
