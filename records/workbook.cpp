@@ -1,9 +1,7 @@
-// Reading the first worksheet of a workbook: the package's relationships lead from the workbook
-// to its first sheet and its shared strings, read with QXmlStreamReader from the parts QuaZip
-// unpacks; an .xls is handed to FreeXL whole.
+// Reading the worksheets of a workbook: the package's relationships lead from the workbook to
+// its sheets and its shared strings, read with QXmlStreamReader from the parts QuaZip unpacks
+// (a DTD refused, so that no entity is expanded); an .xls is handed to FreeXL whole.
 #include "workbook.h"
-
-#include "classlist.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -57,22 +55,25 @@ QString Quoted(const QString& fileName) {
 }
 #endif
 
-// The cells of one row, the two first in column order that are not empty.
+// The cells of one row that are not empty, the first kRowCellLimit in column order, each cut
+// at kCellLimit characters and one past it, so that a cut cell is seen to be too long.
 class RowCells {
 public:
     explicit RowCells(qint64 row) { row_.row = row; }
 
     void add(SheetCell cell) {
-        if (!cell.number && cell.text.trimmed().isEmpty())
+        if (!cell.number && !cell.formulaWithoutValue && cell.text.trimmed().isEmpty())
             return;
+        if (cell.text.size() > kCellLimit)
+            cell.text.truncate(kCellLimit + 1);
         auto& cells = row_.cells;
         auto at = cells.begin();
         while (at != cells.end() && at->column <= cell.column)
             ++at;
-        if (at == cells.end() && cells.size() == 2)
+        if (at == cells.end() && cells.size() == std::size_t{kRowCellLimit})
             return;
         cells.insert(at, std::move(cell));
-        if (cells.size() > 2)
+        if (cells.size() > std::size_t{kRowCellLimit})
             cells.pop_back();
     }
     bool isEmpty() const { return row_.cells.empty(); }
@@ -166,12 +167,25 @@ void CheckXml(const QXmlStreamReader& reader, const QString& fileName) {
         ThrowDamaged(fileName);
 }
 
+// The next token of a part. A DTD is refused: no writer of workbooks puts one in, and the
+// entities it declares could make a few bytes into gigabytes.
+QXmlStreamReader::TokenType NextToken(QXmlStreamReader& reader, const QString& fileName) {
+    const QXmlStreamReader::TokenType token = reader.readNext();
+    if (token == QXmlStreamReader::DTD)
+        throw EClassList((QStringLiteral("无法读取名单") + Quoted(fileName) +
+                          QStringLiteral("：工作簿中有 DTD 声明，Excel 和 WPS 写的工作簿不会有它。"
+                                         "请在 Excel 中把它另存为新的 .xlsx 文件后再打开。"))
+                             .toStdString());
+    return token;
+}
+
 std::vector<Relationship> ParseRelationships(const QByteArray& xml, const QString& sourcePart,
                                              const QString& fileName) {
     std::vector<Relationship> relationships;
     QXmlStreamReader reader(xml);
     while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"Relationship")
+        if (NextToken(reader, fileName) != QXmlStreamReader::StartElement ||
+            reader.name() != u"Relationship")
             continue;
         const QXmlStreamAttributes attributes = reader.attributes();
         if (attributes.value(QLatin1String("TargetMode")) == u"External")
@@ -203,23 +217,36 @@ const Relationship* FindByType(const std::vector<Relationship>& relationships,
     return nullptr;
 }
 
-// The ids of the workbook's sheets, in the order of their tabs.
-std::vector<QString> SheetIds(const QByteArray& xml, const QString& fileName) {
-    std::vector<QString> ids;
+struct SheetEntry {
+    QString id; // of its relationship
+    QString name;
+};
+
+// The workbook's sheets that are not hidden, in the order of their tabs.
+std::vector<SheetEntry> VisibleSheets(const QByteArray& xml, const QString& fileName) {
+    std::vector<SheetEntry> sheets;
     QXmlStreamReader reader(xml);
     while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"sheet")
+        if (NextToken(reader, fileName) != QXmlStreamReader::StartElement ||
+            reader.name() != u"sheet")
             continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const QStringView state = attributes.value(QLatin1String("state"));
+        if (state == u"hidden" || state == u"veryHidden")
+            continue;
+        SheetEntry sheet;
+        sheet.name = attributes.value(QLatin1String("name")).toString();
         // The relationship id is the "id" attribute in the relationships namespace (r:id).
-        for (const QXmlStreamAttribute& attribute : reader.attributes()) {
+        for (const QXmlStreamAttribute& attribute : attributes) {
             if (attribute.name() == u"id" && !attribute.namespaceUri().isEmpty()) {
-                ids.push_back(attribute.value().toString());
+                sheet.id = attribute.value().toString();
                 break;
             }
         }
+        sheets.push_back(std::move(sheet));
     }
     CheckXml(reader, fileName);
-    return ids;
+    return sheets;
 }
 
 // The text of a shared string or an inline string: its <t> elements, run after run, without
@@ -247,7 +274,7 @@ std::vector<QString> ParseSharedStrings(const QByteArray& xml, const QString& fi
     std::vector<QString> strings;
     QXmlStreamReader reader(xml);
     while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"si")
+        if (NextToken(reader, fileName) == QXmlStreamReader::StartElement && reader.name() == u"si")
             strings.push_back(ReadRichText(reader));
     }
     CheckXml(reader, fileName);
@@ -283,6 +310,7 @@ SheetCell ReadCell(QXmlStreamReader& reader, int column, const std::vector<QStri
     QString value;
     QString inlineText;
     bool hasInline = false;
+    bool hasFormula = false;
     int depth = 1;
     while (depth > 0 && !reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -293,6 +321,7 @@ SheetCell ReadCell(QXmlStreamReader& reader, int column, const std::vector<QStri
                 inlineText = ReadRichText(reader);
                 hasInline = true;
             } else {
+                hasFormula = hasFormula || reader.name() == u"f";
                 reader.skipCurrentElement(); // a formula, or an extension
             }
         } else if (token == QXmlStreamReader::EndElement) {
@@ -303,6 +332,10 @@ SheetCell ReadCell(QXmlStreamReader& reader, int column, const std::vector<QStri
 
     SheetCell cell;
     cell.column = column;
+    if (hasFormula && value.isEmpty() && !hasInline) {
+        cell.formulaWithoutValue = true;
+        return cell;
+    }
     if (type == u"s") {
         bool ok = false;
         const qlonglong index = value.trimmed().toLongLong(&ok);
@@ -334,7 +367,7 @@ std::vector<SheetRow> ParseSheet(const QByteArray& xml, const std::vector<QStrin
     qint64 nextRow = 1;
     int nextColumn = 0;
     while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
+        const QXmlStreamReader::TokenType token = NextToken(reader, fileName);
         if (token == QXmlStreamReader::StartElement && reader.name() == u"row") {
             bool ok = false;
             const qint64 number = reader.attributes().value(QLatin1String("r")).toLongLong(&ok);
@@ -351,8 +384,11 @@ std::vector<SheetRow> ParseSheet(const QByteArray& xml, const std::vector<QStrin
         } else if (token == QXmlStreamReader::EndElement && reader.name() == u"row" && row) {
             SheetRow done = row->take();
             nextRow = done.row + 1;
-            if (!done.cells.empty())
+            if (!done.cells.empty()) {
+                if (static_cast<qint64>(rows.size()) == kListRowLimit)
+                    ThrowTooManyRows(fileName);
                 rows.push_back(std::move(done));
+            }
             row.reset();
         }
     }
@@ -386,7 +422,7 @@ bool XlsxSupported() {
     return true;
 }
 
-std::vector<SheetRow> ReadXlsxRows(QByteArrayView bytes, const QString& fileName) {
+std::vector<Sheet> ReadXlsxSheets(QByteArrayView bytes, const QString& fileName) {
     Package package(bytes, fileName);
 
     // The package's relationships name the workbook; most writers put it at xl/workbook.xml.
@@ -403,19 +439,17 @@ std::vector<SheetRow> ReadXlsxRows(QByteArrayView bytes, const QString& fileName
     if (const std::optional<QByteArray> rels = package.part(RelationshipsOf(workbookPart)))
         relationships = ParseRelationships(*rels, workbookPart, fileName);
 
-    // The first sheet that is a worksheet (not a chart sheet).
-    QString sheetPart;
-    for (const QString& id : SheetIds(*workbook, fileName)) {
-        const Relationship* sheet = FindById(relationships, id);
-        if (sheet != nullptr && sheet->type.endsWith(u"/worksheet")) {
-            sheetPart = sheet->target;
-            break;
-        }
+    // The visible sheets that are worksheets (not chart sheets).
+    std::vector<std::pair<QString, QString>> parts; // name, part
+    for (const SheetEntry& entry : VisibleSheets(*workbook, fileName)) {
+        const Relationship* sheet = FindById(relationships, entry.id);
+        if (sheet != nullptr && sheet->type.endsWith(u"/worksheet"))
+            parts.emplace_back(entry.name, sheet->target);
     }
-    if (sheetPart.isEmpty() && relationships.empty())
-        sheetPart = FolderOf(workbookPart) + QStringLiteral("worksheets/sheet1.xml");
-    const std::optional<QByteArray> sheet = package.part(sheetPart);
-    if (!sheet)
+    if (parts.empty() && relationships.empty())
+        parts.emplace_back(QString(),
+                           FolderOf(workbookPart) + QStringLiteral("worksheets/sheet1.xml"));
+    if (parts.empty())
         ThrowDamaged(fileName);
 
     std::vector<QString> strings;
@@ -424,7 +458,14 @@ std::vector<SheetRow> ReadXlsxRows(QByteArrayView bytes, const QString& fileName
         shared ? shared->target : FolderOf(workbookPart) + QStringLiteral("sharedStrings.xml");
     if (const std::optional<QByteArray> xml = package.part(sharedPart))
         strings = ParseSharedStrings(*xml, fileName);
-    return ParseSheet(*sheet, strings, fileName);
+    std::vector<Sheet> sheets;
+    for (const auto& [name, part] : parts) {
+        const std::optional<QByteArray> sheet = package.part(part);
+        if (!sheet)
+            ThrowDamaged(fileName);
+        sheets.push_back({name, ParseSheet(*sheet, strings, fileName)});
+    }
+    return sheets;
 }
 
 #else
@@ -433,13 +474,19 @@ bool XlsxSupported() {
     return false;
 }
 
-std::vector<SheetRow> ReadXlsxRows(QByteArrayView, const QString& fileName) {
+std::vector<Sheet> ReadXlsxSheets(QByteArrayView, const QString& fileName) {
     throw EClassList((QStringLiteral("这个版本的 Tavrin 不能读取 .xlsx 文件：请在 Excel 中把名单") +
                       Quoted(fileName) + QStringLiteral("另存为 .csv 文件后再打开。"))
                          .toStdString());
 }
 
 #endif // TAVRIN_WITH_XLSX
+
+void ThrowTooManyRows(const QString& fileName) {
+    throw EClassList((QStringLiteral("名单") + Quoted(fileName) +
+                      QStringLiteral("超过 100000 行，没有打开：一份名单最多有 100000 名学生。"))
+                         .toStdString());
+}
 
 void ThrowDamagedWorkbook(const QString& fileName) {
     throw EClassList((QStringLiteral("无法读取名单") + Quoted(fileName) +
@@ -457,8 +504,8 @@ QString GeneralNumberText(double value) {
 
 namespace {
 
-// The rows as FreeXL reads them, in this process.
-std::vector<SheetRow> ReadXlsHere(const QString& path, const QString& fileName) {
+// The sheets as FreeXL reads them, in this process.
+std::vector<Sheet> ReadXlsHere(const QString& path, const QString& fileName) {
     const void* handle = nullptr;
     const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
     // FreeXL wants its handle closed even when opening failed.
@@ -472,51 +519,65 @@ std::vector<SheetRow> ReadXlsHere(const QString& path, const QString& fileName) 
         throw EClassList((QStringLiteral("名单") + Quoted(fileName) +
                           QStringLiteral("受密码保护，无法读取：请在 Excel 中取消密码后再打开。"))
                              .toStdString());
-    unsigned int rowCount = 0;
-    unsigned short columnCount = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK || info == 0 ||
-        freexl_select_active_worksheet(handle, 0) != FREEXL_OK ||
-        freexl_worksheet_dimensions(handle, &rowCount, &columnCount) != FREEXL_OK)
+    unsigned int sheetCount = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK ||
+        sheetCount == 0)
         ThrowDamaged(fileName);
 
-    std::vector<SheetRow> rows;
-    for (unsigned int r = 0; r < rowCount; ++r) {
-        RowCells cells(qint64{r} + 1);
-        int found = 0;
-        for (unsigned short c = 0; c < columnCount && found < 2; ++c) {
-            FreeXL_CellValue value;
-            if (freexl_get_cell_value(handle, r, c, &value) != FREEXL_OK)
-                ThrowDamaged(fileName);
-            SheetCell cell;
-            cell.column = c;
-            switch (value.type) {
-            case FREEXL_CELL_INT:
-                cell.number = value.value.int_value;
-                cell.text = GeneralNumberText(*cell.number);
-                break;
-            case FREEXL_CELL_DOUBLE:
-                cell.number = value.value.double_value;
-                cell.text = GeneralNumberText(*cell.number);
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                if (value.value.text_value != nullptr)
-                    cell.text = QString::fromUtf8(value.value.text_value);
-                break;
-            default:
-                continue;
+    std::vector<Sheet> sheets;
+    qint64 kept = 0;
+    for (unsigned short s = 0; s < sheetCount; ++s) {
+        Sheet sheet;
+        const char* name = nullptr;
+        if (freexl_get_worksheet_name(handle, s, &name) == FREEXL_OK && name != nullptr)
+            sheet.name = QString::fromUtf8(name);
+        unsigned int rowCount = 0;
+        unsigned short columnCount = 0;
+        if (freexl_select_active_worksheet(handle, s) != FREEXL_OK ||
+            freexl_worksheet_dimensions(handle, &rowCount, &columnCount) != FREEXL_OK)
+            ThrowDamaged(fileName);
+        for (unsigned int r = 0; r < rowCount; ++r) {
+            RowCells cells(qint64{r} + 1);
+            int found = 0;
+            for (unsigned short c = 0; c < columnCount && found < kRowCellLimit; ++c) {
+                FreeXL_CellValue value;
+                if (freexl_get_cell_value(handle, r, c, &value) != FREEXL_OK)
+                    ThrowDamaged(fileName);
+                SheetCell cell;
+                cell.column = c;
+                switch (value.type) {
+                case FREEXL_CELL_INT:
+                    cell.number = value.value.int_value;
+                    cell.text = GeneralNumberText(*cell.number);
+                    break;
+                case FREEXL_CELL_DOUBLE:
+                    cell.number = value.value.double_value;
+                    cell.text = GeneralNumberText(*cell.number);
+                    break;
+                case FREEXL_CELL_TEXT:
+                case FREEXL_CELL_SST_TEXT:
+                case FREEXL_CELL_DATE:
+                case FREEXL_CELL_DATETIME:
+                case FREEXL_CELL_TIME:
+                    if (value.value.text_value != nullptr)
+                        cell.text = QString::fromUtf8(value.value.text_value);
+                    break;
+                default:
+                    continue;
+                }
+                if (cell.number || !cell.text.trimmed().isEmpty())
+                    ++found;
+                cells.add(std::move(cell));
             }
-            if (cell.number || !cell.text.trimmed().isEmpty())
-                ++found;
-            cells.add(std::move(cell));
+            if (!cells.isEmpty()) {
+                if (++kept > kListRowLimit)
+                    ThrowTooManyRows(fileName);
+                sheet.rows.push_back(cells.take());
+            }
         }
-        if (!cells.isEmpty())
-            rows.push_back(cells.take());
+        sheets.push_back(std::move(sheet));
     }
-    return rows;
+    return sheets;
 }
 
 #if defined(Q_OS_UNIX)
@@ -556,13 +617,16 @@ bool WriteAll(int fd, const QByteArray& bytes) {
     {
         QDataStream stream(&out, QIODevice::WriteOnly);
         try {
-            const std::vector<SheetRow> rows = ReadXlsHere(path, fileName);
-            stream << kRowsTag << quint64(rows.size());
-            for (const SheetRow& row : rows) {
-                stream << qint64(row.row) << quint8(row.cells.size());
-                for (const SheetCell& cell : row.cells)
-                    stream << qint32(cell.column) << cell.text << bool(cell.number)
-                           << cell.number.value_or(0);
+            const std::vector<Sheet> sheets = ReadXlsHere(path, fileName);
+            stream << kRowsTag << quint64(sheets.size());
+            for (const Sheet& sheet : sheets) {
+                stream << sheet.name << quint64(sheet.rows.size());
+                for (const SheetRow& row : sheet.rows) {
+                    stream << qint64(row.row) << quint8(row.cells.size());
+                    for (const SheetCell& cell : row.cells)
+                        stream << qint32(cell.column) << cell.text << bool(cell.number)
+                               << cell.number.value_or(0);
+                }
             }
         } catch (const EClassList& refusal) {
             stream << kRefusalTag << QByteArray(refusal.what());
@@ -598,7 +662,7 @@ std::optional<QByteArray> ReadAnswer(int fd) {
     }
 }
 
-std::vector<SheetRow> ReadXlsApart(const QString& path, const QString& fileName) {
+std::vector<Sheet> ReadXlsApart(const QString& path, const QString& fileName) {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
         ThrowDamaged(fileName);
@@ -632,33 +696,42 @@ std::vector<SheetRow> ReadXlsApart(const QString& path, const QString& fileName)
             throw EClassList(message.toStdString());
         ThrowDamaged(fileName);
     }
-    quint64 count = 0;
-    stream >> count;
+    quint64 sheetCount = 0;
+    stream >> sheetCount;
     if (tag != kRowsTag || stream.status() != QDataStream::Ok)
         ThrowDamaged(fileName);
-    std::vector<SheetRow> rows;
-    for (quint64 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
-        SheetRow row;
-        qint64 number = 0;
-        quint8 cells = 0;
-        stream >> number >> cells;
-        row.row = number;
-        for (quint8 c = 0; c < cells && c < 2; ++c) {
-            SheetCell cell;
-            qint32 column = 0;
-            bool isNumber = false;
-            double value = 0;
-            stream >> column >> cell.text >> isNumber >> value;
-            cell.column = column;
-            if (isNumber)
-                cell.number = value;
-            row.cells.push_back(std::move(cell));
+    std::vector<Sheet> sheets;
+    qint64 kept = 0;
+    for (quint64 s = 0; s < sheetCount && stream.status() == QDataStream::Ok; ++s) {
+        Sheet sheet;
+        quint64 count = 0;
+        stream >> sheet.name >> count;
+        for (quint64 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+            if (++kept > kListRowLimit)
+                ThrowDamaged(fileName);
+            SheetRow row;
+            qint64 number = 0;
+            quint8 cells = 0;
+            stream >> number >> cells;
+            row.row = number;
+            for (quint8 c = 0; c < cells && c < kRowCellLimit; ++c) {
+                SheetCell cell;
+                qint32 column = 0;
+                bool isNumber = false;
+                double value = 0;
+                stream >> column >> cell.text >> isNumber >> value;
+                cell.column = column;
+                if (isNumber)
+                    cell.number = value;
+                row.cells.push_back(std::move(cell));
+            }
+            sheet.rows.push_back(std::move(row));
         }
-        rows.push_back(std::move(row));
+        sheets.push_back(std::move(sheet));
     }
     if (stream.status() != QDataStream::Ok || !stream.atEnd())
         ThrowDamaged(fileName);
-    return rows;
+    return sheets;
 }
 
 #endif
@@ -669,7 +742,7 @@ bool XlsSupported() {
     return true;
 }
 
-std::vector<SheetRow> ReadXlsRows(const QString& path, const QString& fileName) {
+std::vector<Sheet> ReadXlsSheets(const QString& path, const QString& fileName) {
 #if defined(Q_OS_UNIX)
     return ReadXlsApart(path, fileName);
 #else
@@ -683,7 +756,7 @@ bool XlsSupported() {
     return false;
 }
 
-std::vector<SheetRow> ReadXlsRows(const QString&, const QString& fileName) {
+std::vector<Sheet> ReadXlsSheets(const QString&, const QString& fileName) {
     throw EClassList((QStringLiteral("这个版本的 Tavrin 不能读取 .xls 文件：请在 Excel 中把名单") +
                       Quoted(fileName) +
                       (XlsxSupported() ? QStringLiteral("另存为 .xlsx 或 .csv 文件后再打开。")

@@ -448,8 +448,9 @@ void Trandomform::precisiontKeyPress(char32_t& key) {
 PressRequest Trandomform::currentRequest(std::array<std::string, 4>& texts) const {
     texts = {ui->smallvalue->text().toStdString(), ui->bigvalue->text().toStdString(),
              ui->precisiont->currentText().toStdString(), LocaleDecimalSeparator()};
-    return {texts[0],        texts[1], texts[2], texts[3], drawCount_, ui->norepeat->isChecked(),
-            class_->roster()};
+    return {texts[0],         texts[1],        texts[2],
+            texts[3],         drawCount_,      ui->norepeat->isChecked(),
+            class_->roster(), class_->labels()};
 }
 
 void Trandomform::randombottonClick() {
@@ -550,8 +551,7 @@ void Trandomform::refreshCount() {
 void Trandomform::showRemaining(std::optional<std::uint64_t> remaining) {
     remaining_ = remaining;
     if (class_->isOpen()) {
-        const QString list =
-            QStringLiteral("%1 %2 人").arg(class_->list().name()).arg(class_->list().size());
+        const QString list = class_->list().caption();
         ui->rand->setTitle(
             remaining ? QStringLiteral("随机数（%1，还剩 %2 个）").arg(list).arg(*remaining)
                       : QStringLiteral("随机数（%1）").arg(list));
@@ -826,9 +826,11 @@ void Trandomform::openList(const QString& path) {
         return;
     }
     const records::ClassList& list = class_->list();
-    ApplyUpdate(ui->smallvalue, FieldUpdate{std::to_string(list.smallest()), false});
-    ApplyUpdate(ui->bigvalue, FieldUpdate{std::to_string(list.largest()), false});
-    ApplyUpdate(ui->precisiont->lineEdit(), FieldUpdate{"1", false});
+    if (list.numeric()) { // a list of codes is drawn by its labels, whatever the entries say
+        ApplyUpdate(ui->smallvalue, FieldUpdate{std::to_string(list.smallest()), false});
+        ApplyUpdate(ui->bigvalue, FieldUpdate{std::to_string(list.largest()), false});
+        ApplyUpdate(ui->precisiont->lineEdit(), FieldUpdate{"1", false});
+    }
     setClassRecord(classRecord);
     showListState();
     if (groupsf_)

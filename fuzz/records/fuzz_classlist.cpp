@@ -27,7 +27,7 @@ namespace {
 void check(const tavrin::records::ClassList& list) {
     if (list.isEmpty())
         fail("an empty list was read");
-    QHash<qint64, int> seen;
+    QHash<QString, int> seen;
     for (const tavrin::records::ClassEntry& entry : list.entries()) {
         if (entry.name.isEmpty() || entry.name != entry.name.trimmed())
             fail("a name is empty or not trimmed");
@@ -36,7 +36,10 @@ void check(const tavrin::records::ClassList& list) {
         seen.insert(entry.number, 1);
         if (list.nameOf(entry.number) != entry.name)
             fail("the name of a 学号 is not its entry's");
-        if (entry.number < list.smallest() || entry.number > list.largest())
+        if (entry.number.isEmpty() || entry.number.contains(u' '))
+            fail("a 学号 is empty or holds a blank");
+        if (list.numeric() && (entry.number.toLongLong() < list.smallest() ||
+                               entry.number.toLongLong() > list.largest()))
             fail("a 学号 outside the smallest and the largest");
     }
 }

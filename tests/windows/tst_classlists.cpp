@@ -155,6 +155,36 @@ private slots:
         QVERIFY2(shown.first().section(u' ', 1).size() > 0, qPrintable(p.shown()));
     }
 
+    // A list of codes and 12-digit 学号 is drawn whole by its labels, whatever the entries hold,
+    // each shown with its name and kept in the record as written, in a later run too.
+    void aListOfLabelsIsDrawnWhole() {
+        const QString path = newList(QStringLiteral("编号学号.txt"),
+                                     "S001 张三\nG1101012016 李四\n202603010101 王五\n"
+                                     "110101201001011234 赵六\n");
+        {
+            Program p;
+            p.openList(path);
+            QCOMPARE(p.dialogs->messages.size(), 0);
+            QCOMPARE(p.caption(), QStringLiteral("随机数（编号学号 4 人）"));
+            p.noRepeats();
+            p.press();
+            QCOMPARE(p.dialogs->messages.size(), 0);
+            QCOMPARE(p.recorded().size(), 1);
+            QVERIFY2(p.shown().contains(u' '), qPrintable(p.shown()));
+            p.close();
+        }
+        Program p;
+        p.noRepeats();
+        p.setCount(5);
+        p.press();
+        QCOMPARE(p.caption(), QStringLiteral("随机数（编号学号 4 人，还剩 0 个）"));
+        QStringList all = p.recorded();
+        std::sort(all.begin(), all.end());
+        QCOMPARE(all, (QStringList{"110101201001011234", "202603010101", "G1101012016", "S001"}));
+        p.press();
+        QCOMPARE(p.dialogs->messages.size(), 1); // 所有的数都已抽完！
+    }
+
     // The record of a class is written beside the list's settings and read back when the next
     // run reopens the list: a no-repeat press goes on where the last lesson stopped.
     void theClassRecordOutlivesTheWindow() {

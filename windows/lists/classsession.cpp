@@ -31,13 +31,18 @@ QString ClassSession::open(const QString& path) {
     if (isOpen())
         close();
     std::vector<std::int64_t> roster;
-    roster.reserve(list.entries().size());
-    for (const records::ClassEntry& entry : list.entries())
-        roster.push_back(entry.number);
+    std::vector<std::string> labels;
+    for (const records::ClassEntry& entry : list.entries()) {
+        if (list.numeric())
+            roster.push_back(entry.number.toLongLong());
+        else
+            labels.push_back(entry.number.toStdString());
+    }
     list_ = std::move(list);
     path_ = path;
     recordPath_ = recordPath;
     roster_ = std::move(roster);
+    labels_ = std::move(labels);
     failureShown_ = false;
 
     records::ListSettings settings = records::ReadListSettings();
@@ -55,6 +60,7 @@ void ClassSession::close() {
     path_.clear();
     recordPath_.clear();
     roster_.clear();
+    labels_.clear();
     records::ListSettings settings = records::ReadListSettings();
     settings.current.clear();
     records::WriteListSettings(settings);
@@ -101,11 +107,9 @@ bool ClassSession::write() {
 }
 
 std::optional<QString> ClassSession::nameOf(QStringView number) const {
-    bool whole = false;
-    const qint64 value = number.toLongLong(&whole);
-    if (!whole || !list_)
+    if (!list_)
         return std::nullopt;
-    return list_->nameOf(value);
+    return list_->nameOf(number);
 }
 
 QStringList ClassSession::names(const records::NumberList& numbers) const {

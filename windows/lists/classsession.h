@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -40,8 +41,10 @@ public:
     const QString& path() const { return path_; }
     // The class's record file.
     const QString& recordPath() const { return recordPath_; }
-    // The list's 学号, for the press.
+    // The list's 学号, for the press: as numbers when the list is numeric, otherwise as the
+    // labels the press draws among (UTF-8); the other one is empty.
     const std::vector<std::int64_t>& roster() const { return roster_; }
+    const std::vector<std::string>& labels() const { return labels_; }
 
     // Opens the list at `path` (throws records::EClassList with the message to show) and
     // remembers it as the current and newest recent list. Returns the class's record as its file
@@ -75,6 +78,7 @@ private:
     QString path_;
     QString recordPath_;
     std::vector<std::int64_t> roster_;
+    std::vector<std::string> labels_;
     QTimer writeTimer_;
     bool pending_ = false;
     // A failed write was reported; the next failures are not, until a write succeeds.
