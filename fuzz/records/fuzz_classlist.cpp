@@ -1,6 +1,7 @@
 // Arbitrary bytes as a class list. The first byte chooses how the rest is read: as a text file,
 // a CSV file, an .xlsx workbook, an .xls workbook, or as worksheet XML and shared-strings XML
-// (apart at the first NUL) put into an otherwise sound .xlsx package. Reading must not crash;
+// (apart at the first NUL) put into an otherwise sound .xlsx package; worksheet XML that starts
+// with "<!" or "<?" is the whole worksheet part, so that it may carry a DTD. Reading must not crash;
 // a list it gives has students with distinct 学号 and trimmed names that are not empty, and any
 // refusal is an EClassList whose message names the file.
 #include "classlist.h"
@@ -79,8 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     default: {
         const qsizetype nul = rest.indexOf('\0');
-        bytes = ZipParts(WorkbookParts(rest.left(nul < 0 ? rest.size() : nul),
-                                       nul < 0 ? QByteArray() : rest.mid(nul + 1)));
+        const QByteArray sheet = rest.left(nul < 0 ? rest.size() : nul);
+        QMap<QString, QByteArray> parts =
+            WorkbookParts(sheet, nul < 0 ? QByteArray() : rest.mid(nul + 1));
+        if (sheet.startsWith("<!") || sheet.startsWith("<?"))
+            parts[QStringLiteral("xl/worksheets/sheet1.xml")] = sheet;
+        bytes = ZipParts(parts);
         if (bytes.isEmpty())
             fail("the workbook could not be made");
         format = ListFormat::Xlsx;
