@@ -15,31 +15,20 @@
 
 #if TAVRIN_WITH_FREEXL
 #include <freexl.h>
-#if defined(Q_OS_UNIX)
+
+#include <QCoreApplication>
 #include <QDataStream>
+#include <QDeadlineTimer>
+#include <QProcess>
 
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVRIN_UNDER_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVRIN_UNDER_SANITIZER 1
-#endif
-#endif
-#if defined(TAVRIN_UNDER_SANITIZER)
-#include <sanitizer/common_interface_defs.h>
-#endif
+#include <cstdio>
+#include <cstring>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string_view>
 
 namespace tavrin::records {
 
@@ -580,113 +569,71 @@ std::vector<Sheet> ReadXlsHere(const QString& path, const QString& fileName) {
     return sheets;
 }
 
-#if defined(Q_OS_UNIX)
-
 // FreeXL is not safe on every damaged file: a crafted .xls makes it read past its own buffers.
-// So it runs in a child process of its own, which sends the rows (or the refusal) back through
-// a pipe; a child that crashes, hangs or says nothing sound leaves only the message that the
-// file cannot be read.
-constexpr int kXlsSeconds = 5;
+// So it runs in a process of its own, this program started again with kReadXlsOption, which
+// writes the sheets (or the refusal) to its standard output; a reader that crashes, hangs or
+// says nothing sound leaves only the message that the file cannot be read.
+constexpr int kXlsMilliseconds = 5000;
 constexpr quint8 kRowsTag = 'R';
 constexpr quint8 kRefusalTag = 'F';
 
-bool WriteAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote =
-            ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        done += wrote;
-    }
-    return true;
+QString& ReaderProgram() {
+    static QString program;
+    return program;
 }
 
-[[noreturn]] void RunChild(int fd, const QString& path, const QString& fileName) {
-#if defined(TAVRIN_UNDER_SANITIZER)
-    // A sanitizer's report on FreeXL is the child's end, not the caller's (libFuzzer would
-    // take it for a crash of its own).
-    __sanitizer_set_death_callback(nullptr);
-#endif
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (null >= 0)
-        ::dup2(null, STDERR_FILENO);
+QByteArray Answer(const QString& path, const QString& fileName) {
     QByteArray out;
-    {
-        QDataStream stream(&out, QIODevice::WriteOnly);
-        try {
-            const std::vector<Sheet> sheets = ReadXlsHere(path, fileName);
-            stream << kRowsTag << quint64(sheets.size());
-            for (const Sheet& sheet : sheets) {
-                stream << sheet.name << quint64(sheet.rows.size());
-                for (const SheetRow& row : sheet.rows) {
-                    stream << qint64(row.row) << quint8(row.cells.size());
-                    for (const SheetCell& cell : row.cells)
-                        stream << qint32(cell.column) << cell.text << bool(cell.number)
-                               << cell.number.value_or(0);
-                }
+    QDataStream stream(&out, QIODevice::WriteOnly);
+    try {
+        const std::vector<Sheet> sheets = ReadXlsHere(path, fileName);
+        stream << kRowsTag << quint64(sheets.size());
+        for (const Sheet& sheet : sheets) {
+            stream << sheet.name << quint64(sheet.rows.size());
+            for (const SheetRow& row : sheet.rows) {
+                stream << qint64(row.row) << quint8(row.cells.size());
+                for (const SheetCell& cell : row.cells)
+                    stream << qint32(cell.column) << cell.text << bool(cell.number)
+                           << cell.number.value_or(0);
             }
-        } catch (const EClassList& refusal) {
-            stream << kRefusalTag << QByteArray(refusal.what());
-        } catch (...) {
-            ::_exit(3);
         }
+    } catch (const EClassList& refusal) {
+        QDataStream refused(&out, QIODevice::WriteOnly | QIODevice::Truncate);
+        out.clear();
+        refused << kRefusalTag << QByteArray(refusal.what());
     }
-    ::_exit(WriteAll(fd, out) ? 0 : 4);
-}
-
-// The child's answer, read to its end or until the time is up; nothing when it is up.
-std::optional<QByteArray> ReadAnswer(int fd) {
-    QByteArray answer;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kXlsSeconds);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return std::nullopt;
-        pollfd ready{fd, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
-        if (polled < 0 && errno == EINTR)
-            continue;
-        if (polled <= 0)
-            return polled == 0 ? std::nullopt : std::optional<QByteArray>(answer);
-        char chunk[64 * 1024];
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return answer;
-        answer.append(chunk, got);
-    }
+    return out;
 }
 
 std::vector<Sheet> ReadXlsApart(const QString& path, const QString& fileName) {
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+    QString program = ReaderProgram();
+    if (program.isEmpty() && QCoreApplication::instance() != nullptr)
+        program = QCoreApplication::applicationFilePath();
+    if (program.isEmpty())
         ThrowDamaged(fileName);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        RunChild(pipeEnds[1], path, fileName);
+    QProcess reader;
+    reader.setProcessChannelMode(QProcess::SeparateChannels);
+    reader.setStandardErrorFile(QProcess::nullDevice());
+    reader.setStandardInputFile(QProcess::nullDevice());
+    reader.start(program, {QString::fromLatin1(kReadXlsOption), path, fileName});
+    if (!reader.waitForStarted(kXlsMilliseconds))
+        ThrowDamaged(fileName);
+    QByteArray answer;
+    QDeadlineTimer deadline(kXlsMilliseconds);
+    while (reader.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        reader.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+        answer += reader.readAllStandardOutput();
     }
-    ::close(pipeEnds[1]);
-    if (child < 0) {
-        ::close(pipeEnds[0]);
+    if (reader.state() != QProcess::NotRunning) {
+        reader.kill();
+        reader.waitForFinished(kXlsMilliseconds);
         ThrowDamaged(fileName);
     }
-    const std::optional<QByteArray> answer = ReadAnswer(pipeEnds[0]);
-    ::close(pipeEnds[0]);
-    if (!answer)
-        ::kill(child, SIGKILL);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!answer || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    answer += reader.readAllStandardOutput();
+    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
         ThrowDamaged(fileName);
 
-    QDataStream stream(*answer);
+    QDataStream stream(answer);
     quint8 tag = 0;
     stream >> tag;
     if (tag == kRefusalTag) {
@@ -734,8 +681,6 @@ std::vector<Sheet> ReadXlsApart(const QString& path, const QString& fileName) {
     return sheets;
 }
 
-#endif
-
 } // namespace
 
 bool XlsSupported() {
@@ -743,17 +688,38 @@ bool XlsSupported() {
 }
 
 std::vector<Sheet> ReadXlsSheets(const QString& path, const QString& fileName) {
-#if defined(Q_OS_UNIX)
     return ReadXlsApart(path, fileName);
-#else
-    return ReadXlsHere(path, fileName);
-#endif
+}
+
+void SetXlsReaderProgram(const QString& program) {
+    ReaderProgram() = program;
+}
+
+std::optional<int> RunXlsReaderCommand(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], kReadXlsOption) != 0)
+        return std::nullopt;
+    if (argc != 4)
+        return 2;
+    const QByteArray answer = Answer(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]));
+    return std::fwrite(answer.constData(), 1, static_cast<std::size_t>(answer.size()), stdout) ==
+                       static_cast<std::size_t>(answer.size()) &&
+                   std::fflush(stdout) == 0
+               ? 0
+               : 4;
 }
 
 #else
 
 bool XlsSupported() {
     return false;
+}
+
+void SetXlsReaderProgram(const QString&) {}
+
+std::optional<int> RunXlsReaderCommand(int argc, char** argv) {
+    if (argc < 2 || std::string_view(argv[1]) != kReadXlsOption)
+        return std::nullopt;
+    return 2;
 }
 
 std::vector<Sheet> ReadXlsSheets(const QString&, const QString& fileName) {

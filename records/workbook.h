@@ -71,8 +71,18 @@ std::vector<Sheet> ReadXlsxSheets(QByteArrayView bytes, const QString& fileName)
 
 // Whether the build reads .xls workbooks: TAVRIN_WITH_FREEXL.
 bool XlsSupported();
-// The same from an .xls file; throws EClassList also when the build has no FreeXL.
+// The same from an .xls file; throws EClassList also when the build has no FreeXL. FreeXL runs
+// in a process of its own: the program started with kReadXlsOption.
 std::vector<Sheet> ReadXlsSheets(const QString& path, const QString& fileName);
+
+// The hidden option that makes the program read an .xls for ReadXlsSheets:
+// `tavrin --read-xls PATH NAME` writes the sheets, or the refusal, to its standard output.
+inline constexpr char kReadXlsOption[] = "--read-xls";
+// Runs that option when it is the command line's (the program's entry asks before any window
+// exists): the exit code; nothing for another command line.
+std::optional<int> RunXlsReaderCommand(int argc, char** argv);
+// The program ReadXlsSheets starts: this program itself unless set (a test sets its own).
+void SetXlsReaderProgram(const QString& program);
 
 // Refuses a workbook that cannot be read: damaged, encrypted, or not a workbook at all.
 [[noreturn]] void ThrowDamagedWorkbook(const QString& fileName);

@@ -1,9 +1,9 @@
 // Arbitrary bytes as a class list. The first byte chooses how the rest is read: as a text file,
 // a CSV file, an .xlsx workbook, an .xls workbook, or as worksheet XML and shared-strings XML
 // (apart at the first NUL) put into an otherwise sound .xlsx package; worksheet XML that starts
-// with "<!" or "<?" is the whole worksheet part, so that it may carry a DTD. Reading must not crash;
-// a list it gives has students with distinct 学号 and trimmed names that are not empty, and any
-// refusal is an EClassList whose message names the file.
+// with "<!" or "<?" is the whole worksheet part, so that it may carry a DTD. Reading must not
+// crash; a list it gives has students with distinct 学号 and trimmed names that are not empty, and
+// any refusal is an EClassList whose message names the file.
 #include "classlist.h"
 #include "xlsxparts.h"
 
@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // FreeXL reads a temporary copy of each .xls: keep those in memory where there is tmpfs.
     if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
         setenv("TMPDIR", "/dev/shm", 1);
+    tavrin::records::SetXlsReaderProgram(QStringLiteral(TAVRIN_XLS_READER));
     return 0;
 }
 

@@ -55,6 +55,9 @@ class TestClassList : public QObject {
     Q_OBJECT
 
 private slots:
+    // The .xls reader the program starts as itself is, for this suite, the reader alone.
+    void initTestCase() { SetXlsReaderProgram(QStringLiteral(TAVRIN_XLS_READER)); }
+
     void fixtures_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("outcome");
