@@ -50,4 +50,13 @@ QStringList WithRecentList(QStringList recent, const QString& path) {
     return recent;
 }
 
+QString ClassRecordProblem(const QString& path, const QString& failure) {
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("这是一个文件夹");
+    if (info.exists() && !info.isReadable())
+        return QStringLiteral("没有读取它的权限");
+    return failure;
+}
+
 } // namespace tavrin::records

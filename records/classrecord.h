@@ -15,6 +15,10 @@ inline constexpr qsizetype kRecentListsKept = 8;
 // its absolute path, in UTF-8>.rand. Two lists of the same name in two folders get two files.
 QString ClassRecordPath(const QString& listPath);
 
+// Why the class record at `path` cannot be read, in Chinese ("这是一个文件夹", "没有读取它的权限"),
+// given the failure's own message for another cause.
+QString ClassRecordProblem(const QString& path, const QString& failure);
+
 // The lists in Tavrin.conf, group "lists": "current" (the list open when the last run ended, or
 // empty) and "recent" (newest first, at most kRecentListsKept).
 struct ListSettings {

@@ -321,6 +321,27 @@ private slots:
         QCOMPARE(tavrin::records::ReadListSettings().current, QString());
     }
 
+    // A class record that cannot be read (a folder in its place) does not block the list: it
+    // opens with a warning naming the file and why, presses work, and the folder is left alone.
+    void anUnreadableClassRecord() {
+        const QString path = newList(QStringLiteral("丁班.txt"), "1 张三\n2 李四\n");
+        const QString classRecord = tavrin::records::ClassRecordPath(path);
+        QVERIFY(QDir().mkpath(classRecord));
+        Program p;
+        p.openList(path);
+        QCOMPARE(p.dialogs->messages.size(), 1);
+        const QString text = p.dialogs->messages.first().text;
+        QVERIFY2(text.contains(QDir::toNativeSeparators(classRecord)) &&
+                     text.contains(QStringLiteral("这是一个文件夹")),
+                 qPrintable(text));
+        QCOMPARE(p.caption(), QStringLiteral("随机数（丁班 2 人）"));
+        p.press();
+        QCOMPARE(p.recorded().size(), 1);
+        p.close();
+        QCOMPARE(p.dialogs->messages.size(), 1);
+        QVERIFY(QFileInfo(classRecord).isDir());
+    }
+
     // A class file that cannot be written is reported once, not at every change, and written
     // once it can be.
     void aFailedWriteIsReportedOnce() {

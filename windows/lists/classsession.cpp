@@ -26,8 +26,15 @@ QString ClassSession::open(const QString& path) {
     records::ClassList list = records::ReadClassList(path);
     const QString recordPath = records::ClassRecordPath(path);
     QString record;
-    if (QFileInfo::exists(recordPath))
-        record = records::ReadRecordFile(recordPath).text;
+    QString problem;
+    if (QFileInfo::exists(recordPath)) {
+        try {
+            record = records::ReadRecordFile(recordPath).text;
+        } catch (const Failure& failure) {
+            problem =
+                records::ClassRecordProblem(recordPath, QString::fromStdString(failure.message()));
+        }
+    }
     if (isOpen())
         close();
     std::vector<std::int64_t> roster;
@@ -44,6 +51,15 @@ QString ClassSession::open(const QString& path) {
     roster_ = std::move(roster);
     labels_ = std::move(labels);
     failureShown_ = false;
+    // An unreadable record is left as it is, not written over: the list opens without it.
+    recordUnread_ = !problem.isEmpty();
+    if (recordUnread_)
+        dialogs_.showMessage(
+            window_, QMessageBox::Warning, QStringLiteral("班级记录"),
+            QStringLiteral("班级“%1”的记录文件“%2”无法读取：%3。\n名单已经打开，但这次抽到的学生"
+                           "不会记入班级记录，不重复抽取也不会接着上次的记录。请修好或移走这个文件"
+                           "后再打开名单。")
+                .arg(list_->name(), QDir::toNativeSeparators(recordPath), problem));
 
     records::ListSettings settings = records::ReadListSettings();
     settings.current = path;
@@ -81,7 +97,7 @@ bool ClassSession::writePending() {
 }
 
 bool ClassSession::write() {
-    if (!isOpen())
+    if (!isOpen() || recordUnread_)
         return true;
     pending_ = false;
     try {

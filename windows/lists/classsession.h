@@ -81,6 +81,8 @@ private:
     std::vector<std::string> labels_;
     QTimer writeTimer_;
     bool pending_ = false;
+    // The class record could not be read when the list was opened: it is not written.
+    bool recordUnread_ = false;
     // A failed write was reported; the next failures are not, until a write succeeds.
     bool failureShown_ = false;
 };
