@@ -197,6 +197,8 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     connect(ui->undoing, &QAction::triggered, this, &Trandomform::undoingClick);
     connect(ui->openlist, &QAction::triggered, this, &Trandomform::openlistClick);
     connect(ui->closelist, &QAction::triggered, this, &Trandomform::closelistClick);
+    connect(ui->recordfolder, &QAction::triggered, this,
+            [this] { Guarded(*dialogs_, this, [this] { class_->showRecordFolder(); }); });
     connect(ui->grouping, &QAction::triggered, this, &Trandomform::groupingClick);
     connect(ui->fairness, &QAction::triggered, this, &Trandomform::fairnessClick);
     connect(ui->notarydraw, &QAction::triggered, this, &Trandomform::notarydrawClick);
@@ -864,6 +866,9 @@ void Trandomform::showListState() {
     const bool open = class_->isOpen();
     setWindowTitle(open ? baseTitle_ + QStringLiteral(" — ") + class_->list().name() : baseTitle_);
     ui->closelist->setEnabled(open);
+    ui->recordfolder->setEnabled(open);
+    ui->recordfolder->setStatusTip(open ? QDir::toNativeSeparators(class_->recordPath())
+                                        : QString());
     showRemaining(remaining_);
 }
 

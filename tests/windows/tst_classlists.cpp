@@ -321,6 +321,20 @@ private slots:
         QCOMPARE(tavrin::records::ReadListSettings().current, QString());
     }
 
+    // 打开记录所在文件夹 is there while a list is open, and says where the record is.
+    void theRecordFolderIsShown() {
+        const QString path = newList(QStringLiteral("戊班.txt"), "1 张三\n");
+        Program p;
+        QAction* folder = p.action("recordfolder");
+        QVERIFY(!folder->isEnabled());
+        p.openList(path);
+        QVERIFY(folder->isEnabled());
+        QCOMPARE(folder->statusTip(),
+                 QDir::toNativeSeparators(tavrin::records::ClassRecordPath(path)));
+        p.action("closelist")->trigger();
+        QVERIFY(!folder->isEnabled());
+    }
+
     // A class record that cannot be read (a folder in its place) does not block the list: it
     // opens with a warning naming the file and why, presses work, and the folder is left alone.
     void anUnreadableClassRecord() {

@@ -6,8 +6,10 @@
 #include "guard.h"
 #include "record.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace tavrin {
 
@@ -80,6 +82,18 @@ void ClassSession::close() {
     records::ListSettings settings = records::ReadListSettings();
     settings.current.clear();
     records::WriteListSettings(settings);
+}
+
+void ClassSession::showRecordFolder() {
+    if (!isOpen())
+        return;
+    writePending();
+    const QString folder = QFileInfo(recordPath_).absolutePath();
+    QDir().mkpath(folder);
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        dialogs_.showMessage(window_, QMessageBox::Information, QStringLiteral("班级记录"),
+                             QStringLiteral("班级“%1”的记录在“%2”。")
+                                 .arg(list_->name(), QDir::toNativeSeparators(recordPath_)));
 }
 
 void ClassSession::recordChanged() {

@@ -51,6 +51,9 @@ public:
     // holds it, or an empty text when the class has none yet. A list open before is written back
     // and closed first, but only once the new one has been read.
     QString open(const QString& path);
+    // Opens the folder of the class's record in the file manager, the record written first;
+    // says where it is when that cannot be done.
+    void showRecordFolder();
     // Writes what is pending, forgets the list and that it was open.
     void close();
 
