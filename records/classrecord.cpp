@@ -50,6 +50,18 @@ QStringList WithRecentList(QStringList recent, const QString& path) {
     return recent;
 }
 
+QString ListFolderNote(const QString& path, const QStringList& lists) {
+    const QFileInfo info(path);
+    for (const QString& other : lists) {
+        const QFileInfo otherInfo(other);
+        if (otherInfo.fileName() == info.fileName() &&
+            otherInfo.absoluteFilePath() != info.absoluteFilePath())
+            return QStringLiteral("（") + QDir::toNativeSeparators(info.absolutePath()) +
+                   QStringLiteral("）");
+    }
+    return QString();
+}
+
 QString ClassRecordProblem(const QString& path, const QString& failure) {
     const QFileInfo info(path);
     if (info.isDir())

@@ -28,6 +28,10 @@ struct ListSettings {
 ListSettings ReadListSettings();
 void WriteListSettings(const ListSettings& settings);
 
+// What tells the list at `path` from another of `lists` with the same file name in another
+// folder: "（D:\2026春）", that folder; empty when no other has that name.
+QString ListFolderNote(const QString& path, const QStringList& lists);
+
 // `recent` with `path` put first, without repeats, cut to kRecentListsKept.
 QStringList WithRecentList(QStringList recent, const QString& path);
 

@@ -864,7 +864,10 @@ void Trandomform::closelistClick() {
 
 void Trandomform::showListState() {
     const bool open = class_->isOpen();
-    setWindowTitle(open ? baseTitle_ + QStringLiteral(" — ") + class_->list().name() : baseTitle_);
+    setWindowTitle(
+        open ? baseTitle_ + QStringLiteral(" — ") + class_->list().name() +
+                   records::ListFolderNote(class_->path(), records::ReadListSettings().recent)
+             : baseTitle_);
     ui->closelist->setEnabled(open);
     ui->recordfolder->setEnabled(open);
     ui->recordfolder->setStatusTip(open ? QDir::toNativeSeparators(class_->recordPath())
@@ -880,7 +883,8 @@ void Trandomform::fillRecentLists() {
         return;
     }
     for (const QString& path : lists.recent) {
-        QAction* item = ui->recentlists->addAction(QFileInfo(path).fileName());
+        QAction* item = ui->recentlists->addAction(QFileInfo(path).fileName() +
+                                                   records::ListFolderNote(path, lists.recent));
         item->setToolTip(QDir::toNativeSeparators(path));
         connect(item, &QAction::triggered, this, [this, path] {
             Guarded(*dialogs_, this, [this, path] {

@@ -321,6 +321,30 @@ private slots:
         QCOMPARE(tavrin::records::ReadListSettings().current, QString());
     }
 
+    // Two lists of one file name in two folders: the title and 最近的名单 name their folders.
+    void listsOfOneNameShowTheirFolders() {
+        const QString one = newList(QStringLiteral("同名班.txt"), "1 张三\n");
+        const QString two = newList(QStringLiteral("同名班.txt"), "1 李四\n");
+        Program p;
+        p.openList(one);
+        QVERIFY2(p.randomform->windowTitle().endsWith(QStringLiteral(" — 同名班")),
+                 qPrintable(p.randomform->windowTitle()));
+        p.openList(two);
+        const QString folder = QDir::toNativeSeparators(QFileInfo(two).absolutePath());
+        QVERIFY2(
+            p.randomform->windowTitle().endsWith(QStringLiteral(" — 同名班（%1）").arg(folder)),
+            qPrintable(p.randomform->windowTitle()));
+        auto* menu = Child<QMenu>(p.randomform.get(), "recentlists");
+        emit menu->aboutToShow();
+        QStringList offered;
+        for (QAction* item : menu->actions())
+            offered << item->text();
+        QCOMPARE(offered.mid(0, 2),
+                 (QStringList{QStringLiteral("同名班.txt（%1）").arg(folder),
+                              QStringLiteral("同名班.txt（%1）")
+                                  .arg(QDir::toNativeSeparators(QFileInfo(one).absolutePath()))}));
+    }
+
     // 打开记录所在文件夹 is there while a list is open, and says where the record is.
     void theRecordFolderIsShown() {
         const QString path = newList(QStringLiteral("戊班.txt"), "1 张三\n");
