@@ -1013,7 +1013,9 @@ void Trandomform::refreshFairness(bool quiet) {
         fairnessf_->showWarning(entries, FromUtf8(WarningMessage(prepared->warning())));
         return;
     }
-    fairnessf_->showCheck(entries, prepared->set(), record(), request.roster);
+    fairnessf_->showCheck(
+        entries, prepared->set(), record(), request.roster,
+        [this](const QString& n) { return class_->nameOf(n).value_or(QString()); });
 }
 
 void Trandomform::notarydrawClick() {

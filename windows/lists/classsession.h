@@ -69,10 +69,11 @@ public:
     // The names of a press's numbers in press order (the number itself where the list has none).
     QStringList names(const records::NumberList& numbers) const;
 
-private:
-    bool write();
     // The name of the student whose 学号 is this text; nothing for another text.
     std::optional<QString> nameOf(QStringView number) const;
+
+private:
+    bool write();
 
     DialogSeam& dialogs_;
     QWidget* window_;
