@@ -321,6 +321,30 @@ private slots:
         QCOMPARE(tavrin::records::ReadListSettings().current, QString());
     }
 
+    // A second window on a list open in another is refused, saying so, and draws nothing; once
+    // the first has closed, the list opens there with all the first one drew.
+    void aSecondWindowOnOneList() {
+        const QString path = newList(QStringLiteral("己班.txt"), "1 张三\n2 李四\n3 王五\n");
+        auto first = std::make_unique<Program>();
+        first->openList(path);
+        first->noRepeats();
+        first->press();
+        const QStringList drawn = first->recorded();
+        Program second;
+        QCOMPARE(second.dialogs->messages.size(), 1); // the list of the last run is held
+        QVERIFY2(second.dialogs->messages.first().text.contains(
+                     QStringLiteral("已经在另一个 Tavrin 窗口中打开")),
+                 qPrintable(second.dialogs->messages.first().text));
+        second.openList(path);
+        QCOMPARE(second.dialogs->messages.size(), 2);
+        QCOMPARE(second.caption(), QStringLiteral("随机数"));
+        first->close();
+        first.reset();
+        second.openList(path);
+        QCOMPARE(second.dialogs->messages.size(), 2);
+        QCOMPARE(second.recorded(), drawn);
+    }
+
     // Two lists of one file name in two folders: the title and 最近的名单 name their folders.
     void listsOfOneNameShowTheirFolders() {
         const QString one = newList(QStringLiteral("同名班.txt"), "1 张三\n");

@@ -9,9 +9,39 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QUrl>
 
 namespace tavrin {
+
+namespace {
+
+// Holds the class record for this window while its list is open: a second window (another run
+// of the program) that opens the same list is refused, so that the two never draw a student
+// twice between them nor write over each other's draws. A lock left by a run that ended without
+// closing is taken over. Nothing when the record cannot be locked at all (a folder without
+// write access: its writes will fail and say so).
+std::unique_ptr<QLockFile> LockRecord(const QString& recordPath, const QString& listName) {
+    QDir().mkpath(QFileInfo(recordPath).absolutePath());
+    auto lock = std::make_unique<QLockFile>(recordPath + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0))
+        return lock;
+    if (lock->error() != QLockFile::LockFailedError)
+        return nullptr;
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    lock->getLockInfo(&pid, &host, &application);
+    throw records::EClassList(
+        QStringLiteral("名单“%1”已经在另一个 Tavrin 窗口中打开（进程 %2）：两个窗口同时按这份名单"
+                       "抽取，会重复抽到学生。请在那个窗口中抽取，或者先在那里关闭名单。")
+            .arg(listName)
+            .arg(pid)
+            .toStdString());
+}
+
+} // namespace
 
 ClassSession::ClassSession(DialogSeam& dialogs, QWidget* window,
                            std::function<QString()> recordText)
@@ -27,6 +57,9 @@ ClassSession::~ClassSession() = default;
 QString ClassSession::open(const QString& path) {
     records::ClassList list = records::ReadClassList(path);
     const QString recordPath = records::ClassRecordPath(path);
+    // The list open here already keeps its lock.
+    std::unique_ptr<QLockFile> lock =
+        lock_ && recordPath == recordPath_ ? std::move(lock_) : LockRecord(recordPath, list.name());
     QString record;
     QString problem;
     if (QFileInfo::exists(recordPath)) {
@@ -50,6 +83,7 @@ QString ClassSession::open(const QString& path) {
     list_ = std::move(list);
     path_ = path;
     recordPath_ = recordPath;
+    lock_ = std::move(lock);
     roster_ = std::move(roster);
     labels_ = std::move(labels);
     failureShown_ = false;
@@ -75,6 +109,7 @@ void ClassSession::close() {
     writeTimer_.stop();
     pending_ = false;
     list_.reset();
+    lock_.reset();
     path_.clear();
     recordPath_.clear();
     roster_.clear();

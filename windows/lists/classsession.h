@@ -12,10 +12,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+class QLockFile;
 class QWidget;
 
 namespace tavrin {
@@ -81,6 +83,7 @@ private:
     std::optional<records::ClassList> list_;
     QString path_;
     QString recordPath_;
+    std::unique_ptr<QLockFile> lock_;
     std::vector<std::int64_t> roster_;
     std::vector<std::string> labels_;
     QTimer writeTimer_;
