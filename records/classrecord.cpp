@@ -5,18 +5,33 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace tavrin::records {
+
+namespace {
+
+QString RecordsFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/records");
+}
+
+QString ClassNotePath(const QString& recordPath) {
+    return recordPath + QStringLiteral(".class");
+}
+
+} // namespace
 
 QString ClassRecordPath(const QString& listPath) {
     const QFileInfo list(listPath);
     const QByteArray digest =
         QCryptographicHash::hash(list.absoluteFilePath().toUtf8(), QCryptographicHash::Sha256);
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                           QStringLiteral("/records");
-    return folder + u'/' + list.completeBaseName() + u'-' +
+    return RecordsFolder() + u'/' + list.completeBaseName() + u'-' +
            QString::fromLatin1(digest.toHex().left(8)) + QStringLiteral(".rand");
 }
 
@@ -48,6 +63,49 @@ QStringList WithRecentList(QStringList recent, const QString& path) {
     while (recent.size() > kRecentListsKept)
         recent.removeLast();
     return recent;
+}
+
+QString ListContentKey(const std::vector<std::pair<QString, QString>>& students) {
+    std::vector<std::pair<QString, QString>> sorted = students;
+    std::sort(sorted.begin(), sorted.end());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const auto& [number, name] : sorted)
+        hash.addData((number + u'\t' + name + u'\n').toUtf8());
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+void WriteRecordClass(const QString& recordPath, const QString& key) {
+    const QString note = ClassNotePath(recordPath);
+    QFile file(note);
+    if (file.open(QIODevice::ReadOnly) && file.read(128) == key.toLatin1())
+        return;
+    file.close();
+    QDir().mkpath(QFileInfo(note).absolutePath());
+    QSaveFile out(note);
+    if (out.open(QIODevice::WriteOnly) && out.write(key.toLatin1()) == key.size())
+        out.commit();
+}
+
+QStringList RecordsOfClass(const QString& key, const QString& except) {
+    QFileInfoList found;
+    const QDir folder(RecordsFolder());
+    for (const QFileInfo& note :
+         folder.entryInfoList({QStringLiteral("*.rand.class")}, QDir::Files, QDir::Time)) {
+        QFile file(note.absoluteFilePath());
+        if (!file.open(QIODevice::ReadOnly) || file.read(128) != key.toLatin1())
+            continue;
+        const QString record = note.absoluteFilePath().chopped(6);
+        if (QFileInfo(record).absoluteFilePath() != QFileInfo(except).absoluteFilePath() &&
+            QFileInfo(record).isFile())
+            found << QFileInfo(record);
+    }
+    std::sort(found.begin(), found.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        return a.lastModified() > b.lastModified();
+    });
+    QStringList paths;
+    for (const QFileInfo& record : found)
+        paths << record.absoluteFilePath();
+    return paths;
 }
 
 QString ListFolderNote(const QString& path, const QStringList& lists) {

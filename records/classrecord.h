@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 namespace tavrin::records {
 
 // How many lists 最近的名单 offers.
@@ -14,6 +17,16 @@ inline constexpr qsizetype kRecentListsKept = 8;
 // <AppDataLocation>/records/<the list's base name>-<the first 8 hex digits of the SHA-256 of
 // its absolute path, in UTF-8>.rand. Two lists of the same name in two folders get two files.
 QString ClassRecordPath(const QString& listPath);
+
+// What tells one class from another wherever its list lies: the SHA-256 (hex) of its students,
+// "学号\t姓名" lines in the order of their 学号 as text. A list moved, renamed or reached
+// through another path keeps it; two lists of one file name with other students do not.
+QString ListContentKey(const std::vector<std::pair<QString, QString>>& students);
+// Notes beside the record file which class it is the record of (`<record>.class`).
+void WriteRecordClass(const QString& recordPath, const QString& key);
+// The class records in the records folder other than `except` that were noted for `key`,
+// the newest first.
+QStringList RecordsOfClass(const QString& key, const QString& except);
 
 // Why the class record at `path` cannot be read, in Chinese ("这是一个文件夹", "没有读取它的权限"),
 // given the failure's own message for another cause.

@@ -321,6 +321,54 @@ private slots:
         QCOMPARE(tavrin::records::ReadListSettings().current, QString());
     }
 
+    // A list moved to another folder and renamed, or reached through a linked folder, goes on
+    // with its class's record; another list of the same name with other students does not.
+    void theRecordFollowsItsList() {
+        const QString path =
+            newList(QStringLiteral("庚班.txt"), "1 张三\n2 李四\n3 王五\n4 赵六\n");
+        QStringList first;
+        {
+            Program p;
+            p.openList(path);
+            p.noRepeats();
+            p.setCount(2);
+            p.press();
+            first = p.recorded();
+            p.close();
+        }
+        const QString moved = lists_ + QStringLiteral("/搬家/庚班（新）.txt");
+        QVERIFY(QDir().mkpath(QFileInfo(moved).absolutePath()));
+        QVERIFY(QFile::rename(path, moved));
+        {
+            Program p; // says that the list of the last run is gone
+            const qsizetype said = p.dialogs->messages.size();
+            p.openList(moved);
+            QCOMPARE(p.recorded(), first);
+            p.noRepeats();
+            p.setCount(2);
+            p.press();
+            QStringList all = p.recorded();
+            std::sort(all.begin(), all.end());
+            QCOMPARE(all, (QStringList{"1", "2", "3", "4"}));
+            QCOMPARE(p.dialogs->messages.size(), said);
+            p.close();
+        }
+#if defined(Q_OS_UNIX)
+        const QString linked = lists_ + QStringLiteral("/链接");
+        QVERIFY(QFile::link(QFileInfo(moved).absolutePath(), linked));
+        {
+            Program p;
+            p.openList(linked + QStringLiteral("/庚班（新）.txt"));
+            QCOMPARE(p.recorded().size(), 4);
+            p.close();
+        }
+#endif
+        const QString other = newList(QStringLiteral("庚班.txt"), "1 陈晨\n2 孙悦\n");
+        Program p;
+        p.openList(other);
+        QCOMPARE(p.recorded(), QStringList());
+    }
+
     // A second window on a list open in another is refused, saying so, and draws nothing; once
     // the first has closed, the list opens there with all the first one drew.
     void aSecondWindowOnOneList() {

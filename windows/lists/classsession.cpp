@@ -56,7 +56,26 @@ ClassSession::~ClassSession() = default;
 
 QString ClassSession::open(const QString& path) {
     records::ClassList list = records::ReadClassList(path);
-    const QString recordPath = records::ClassRecordPath(path);
+    // The class's record: the one of this path, or else the one noted for the same students
+    // (the list moved, renamed or reached through another path); asked when there are several.
+    QString recordPath = records::ClassRecordPath(path);
+    std::vector<std::pair<QString, QString>> students;
+    students.reserve(list.entries().size());
+    for (const records::ClassEntry& entry : list.entries())
+        students.emplace_back(entry.number, entry.name);
+    const QString key = records::ListContentKey(students);
+    if (!QFileInfo::exists(recordPath)) {
+        const QStringList same = records::RecordsOfClass(key, recordPath);
+        if (same.size() == 1 ||
+            (same.size() > 1 &&
+             dialogs_.ask(
+                 window_, QStringLiteral("班级记录"),
+                 QStringLiteral("有 %1 份记录属于学生与名单“%2”相同的班级。接着用最近的一份"
+                                "“%3”吗？\n选“否”则为这份名单另开一份记录。")
+                     .arg(same.size())
+                     .arg(list.name(), QDir::toNativeSeparators(same.first())))))
+            recordPath = same.first();
+    }
     // The list open here already keeps its lock.
     std::unique_ptr<QLockFile> lock =
         lock_ && recordPath == recordPath_ ? std::move(lock_) : LockRecord(recordPath, list.name());
@@ -89,6 +108,8 @@ QString ClassSession::open(const QString& path) {
     failureShown_ = false;
     // An unreadable record is left as it is, not written over: the list opens without it.
     recordUnread_ = !problem.isEmpty();
+    if (!recordUnread_)
+        records::WriteRecordClass(recordPath, key);
     if (recordUnread_)
         dialogs_.showMessage(
             window_, QMessageBox::Warning, QStringLiteral("班级记录"),
