@@ -211,7 +211,8 @@ std::vector<TextCell> SplitLine(QStringView line) {
     return cells;
 }
 
-std::vector<ListRow> TextRows(QByteArrayView bytes, const QString& fileName) {
+std::vector<ListRow> TextRows(QByteArrayView bytes, const QString& fileName,
+                              const ListProgress& progress) {
     const QString text = DecodeText(bytes).text;
     std::vector<ListRow> rows;
     qint64 line = 0;
@@ -234,6 +235,8 @@ std::vector<ListRow> TextRows(QByteArrayView bytes, const QString& fileName) {
                 row.cells.push_back(
                     {static_cast<int>(i), cells[i].text, std::nullopt, cells[i].quoted, false});
             rows.push_back(std::move(row));
+            if (progress && rows.size() % kRowsPerStep == 0 && !progress(at, text.size()))
+                throw ListReadStopped{};
         }
         if (end < text.size() && text[end] == u'\r' && end + 1 < text.size() &&
             text[end + 1] == u'\n')
@@ -446,12 +449,15 @@ QString NameAt(const std::vector<Cell>& cells, int column, const Place& place, q
 
 // The students of the rows; an empty list when they hold none.
 std::vector<ClassEntry> ApplyRules(const std::vector<ListRow>& rows, const Place& place,
-                                   const Layout& layout) {
+                                   const Layout& layout, const ListProgress& progress) {
     std::vector<ClassEntry> entries;
     const auto keep = [&](ClassEntry entry) {
         if (static_cast<qsizetype>(entries.size()) == kMostStudents)
             ThrowTooManyRows(place.fileName);
         entries.push_back(std::move(entry));
+        if (progress && entries.size() % kRowsPerStep == 0 &&
+            !progress(static_cast<qint64>(entries.size()), static_cast<qint64>(rows.size())))
+            throw ListReadStopped{};
     };
     if (layout.number < 0) {
         qint64 number = 0;
@@ -507,10 +513,10 @@ std::vector<ClassEntry> ApplyRules(const std::vector<ListRow>& rows, const Place
 }
 
 std::vector<Sheet> WorkbookSheets(QByteArrayView bytes, const QString& fileName,
-                                  const QString& path) {
+                                  const QString& path, const ListProgress& progress) {
     switch (SniffWorkbook(bytes)) {
     case WorkbookKind::Zip:
-        return ReadXlsxSheets(bytes, fileName);
+        return ReadXlsxSheets(bytes, fileName, progress);
     case WorkbookKind::Compound: {
         if (!path.isEmpty() || !XlsSupported())
             return ReadXlsSheets(path, fileName);
@@ -534,9 +540,27 @@ std::vector<Sheet> WorkbookSheets(QByteArrayView bytes, const QString& fileName,
 // A sheet of a few rows under no header: perhaps a cover sheet before the list.
 constexpr std::size_t kLongestCover = 5;
 
-ClassList ReadWorkbook(QByteArrayView bytes, const QString& fileName, const QString& path) {
+// The progress of reading (the first half) and of the row rules (the second).
+struct Halves {
+    ListProgress reading;
+    ListProgress rules;
+};
+Halves Halved(const ListProgress& progress) {
+    if (!progress)
+        return {};
+    constexpr qint64 kHalf = 1000;
+    return {[progress](qint64 done, qint64 total) {
+                return progress(kHalf * done / std::max<qint64>(total, 1), 2 * kHalf);
+            },
+            [progress](qint64 done, qint64 total) {
+                return progress(kHalf + kHalf * done / std::max<qint64>(total, 1), 2 * kHalf);
+            }};
+}
+
+ClassList ReadWorkbook(QByteArrayView bytes, const QString& fileName, const QString& path,
+                       const Halves& halves) {
     const QString listName = QFileInfo(fileName).completeBaseName();
-    const std::vector<Sheet> sheets = WorkbookSheets(bytes, fileName, path);
+    const std::vector<Sheet> sheets = WorkbookSheets(bytes, fileName, path, halves.reading);
     // The first visible sheet with a list. One without students, or one that may be a cover
     // (a few rows under no header), gives way to a later sheet with a header.
     std::optional<ClassList> cover;
@@ -546,7 +570,8 @@ ClassList ReadWorkbook(QByteArrayView bytes, const QString& fileName, const QStr
         const bool weak = !layout.header;
         if (cover && weak)
             continue;
-        std::vector<ClassEntry> entries = ApplyRules(rows, Place{fileName, sheets[s].name}, layout);
+        std::vector<ClassEntry> entries =
+            ApplyRules(rows, Place{fileName, sheets[s].name}, layout, halves.rules);
         if (entries.empty())
             continue;
         ClassList list(listName, std::move(entries), s == 0 ? QString() : sheets[s].name);
@@ -560,12 +585,13 @@ ClassList ReadWorkbook(QByteArrayView bytes, const QString& fileName, const QStr
 }
 
 ClassList Parse(QByteArrayView bytes, ListFormat format, const QString& fileName,
-                const QString& path) {
+                const QString& path, const ListProgress& progress = {}) {
+    const Halves halves = Halved(progress);
     if (format != ListFormat::Text && format != ListFormat::Csv)
-        return ReadWorkbook(bytes, fileName, path);
-    const std::vector<ListRow> rows = TextRows(bytes, fileName);
+        return ReadWorkbook(bytes, fileName, path, halves);
+    const std::vector<ListRow> rows = TextRows(bytes, fileName, halves.reading);
     std::vector<ClassEntry> entries =
-        ApplyRules(rows, Place{fileName, QString()}, FindLayout(rows));
+        ApplyRules(rows, Place{fileName, QString()}, FindLayout(rows), halves.rules);
     if (entries.empty())
         RefuseEmpty(fileName);
     return ClassList(QFileInfo(fileName).completeBaseName(), std::move(entries));
@@ -618,7 +644,9 @@ std::optional<QString> ClassList::nameOf(QStringView number) const {
     return entries_[static_cast<std::size_t>(*found)].name;
 }
 
-ClassList ReadClassList(const QString& path) {
+namespace {
+
+ClassList ReadListFile(const QString& path, const ListProgress& progress) {
     const QFileInfo info(path);
     const QString fileName = info.fileName();
     const std::optional<ListFormat> format = ListFormatOf(fileName);
@@ -643,7 +671,21 @@ ClassList ReadClassList(const QString& path) {
                file.errorString() + QStringLiteral("。"));
     if (bytes.size() > kClassListLimit)
         RefuseTooLarge(fileName);
-    return Parse(bytes, *format, fileName, info.absoluteFilePath());
+    return Parse(bytes, *format, fileName, info.absoluteFilePath(), progress);
+}
+
+} // namespace
+
+ClassList ReadClassList(const QString& path) {
+    return ReadListFile(path, {});
+}
+
+std::optional<ClassList> ReadClassList(const QString& path, const ListProgress& progress) {
+    try {
+        return ReadListFile(path, progress);
+    } catch (const ListReadStopped&) {
+        return std::nullopt;
+    }
 }
 
 ClassList ParseClassList(QByteArrayView bytes, ListFormat format, const QString& fileName) {

@@ -91,6 +91,8 @@ private:
 // does not hold, or one whose rows break the rules (a repeated 学号, a 学号 that is neither a
 // whole number nor a code, a row with no name), naming the sheet and the row.
 ClassList ReadClassList(const QString& path);
+// The same asking `progress` every kRowsPerStep rows; nothing when it said stop.
+std::optional<ClassList> ReadClassList(const QString& path, const ListProgress& progress);
 
 // The same for bytes already read. `fileName` is the name the messages give the file, and its
 // base name is the list's name. FreeXL reads only files: a .xls is read from a temporary copy.

@@ -349,7 +349,7 @@ SheetCell ReadCell(QXmlStreamReader& reader, int column, const std::vector<QStri
 }
 
 std::vector<SheetRow> ParseSheet(const QByteArray& xml, const std::vector<QString>& strings,
-                                 const QString& fileName) {
+                                 const QString& fileName, const ListProgress& progress) {
     std::vector<SheetRow> rows;
     QXmlStreamReader reader(xml);
     std::optional<RowCells> row;
@@ -377,6 +377,9 @@ std::vector<SheetRow> ParseSheet(const QByteArray& xml, const std::vector<QStrin
                 if (static_cast<qint64>(rows.size()) == kListRowLimit)
                     ThrowTooManyRows(fileName);
                 rows.push_back(std::move(done));
+                if (progress && rows.size() % kRowsPerStep == 0 &&
+                    !progress(reader.characterOffset(), xml.size()))
+                    throw ListReadStopped{};
             }
             row.reset();
         }
@@ -411,7 +414,8 @@ bool XlsxSupported() {
     return true;
 }
 
-std::vector<Sheet> ReadXlsxSheets(QByteArrayView bytes, const QString& fileName) {
+std::vector<Sheet> ReadXlsxSheets(QByteArrayView bytes, const QString& fileName,
+                                  const ListProgress& progress) {
     Package package(bytes, fileName);
 
     // The package's relationships name the workbook; most writers put it at xl/workbook.xml.
@@ -452,7 +456,7 @@ std::vector<Sheet> ReadXlsxSheets(QByteArrayView bytes, const QString& fileName)
         const std::optional<QByteArray> sheet = package.part(part);
         if (!sheet)
             ThrowDamaged(fileName);
-        sheets.push_back({name, ParseSheet(*sheet, strings, fileName)});
+        sheets.push_back({name, ParseSheet(*sheet, strings, fileName, progress)});
     }
     return sheets;
 }
@@ -463,7 +467,7 @@ bool XlsxSupported() {
     return false;
 }
 
-std::vector<Sheet> ReadXlsxSheets(QByteArrayView, const QString& fileName) {
+std::vector<Sheet> ReadXlsxSheets(QByteArrayView, const QString& fileName, const ListProgress&) {
     throw EClassList((QStringLiteral("这个版本的 Tavrin 不能读取 .xlsx 文件：请在 Excel 中把名单") +
                       Quoted(fileName) + QStringLiteral("另存为 .csv 文件后再打开。"))
                          .toStdString());

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,13 @@ inline constexpr int kRowCellLimit = 64;
 // The most rows with anything in them that a sheet (or a text list) may have: a whole school's
 // list with its header. A larger one is refused as soon as the reader gets there.
 inline constexpr qint64 kListRowLimit = 100'010;
+
+// Asked now and then while a long list is read: how much of how much is done; false to stop.
+using ListProgress = std::function<bool(qint64 done, qint64 total)>;
+// Thrown by the readers when the progress said stop.
+struct ListReadStopped {};
+// How many rows are read between two questions to the progress.
+inline constexpr qint64 kRowsPerStep = 8192;
 
 struct SheetCell {
     int column = 0; // from 0 for column A
@@ -67,7 +75,8 @@ bool XlsxSupported();
 // The worksheets that are not hidden, in the order of their tabs, each with its rows that have a
 // cell that is not empty. `fileName` names the file in the messages. Throws EClassList for a
 // damaged, encrypted or oversized workbook, one with a DTD, and when the build has no QuaZip.
-std::vector<Sheet> ReadXlsxSheets(QByteArrayView bytes, const QString& fileName);
+std::vector<Sheet> ReadXlsxSheets(QByteArrayView bytes, const QString& fileName,
+                                  const ListProgress& progress = {});
 
 // Whether the build reads .xls workbooks: TAVRIN_WITH_FREEXL.
 bool XlsSupported();

@@ -819,7 +819,7 @@ void Trandomform::openList(const QString& path) {
             break;
         }
     }
-    QString classRecord;
+    std::optional<QString> classRecord;
     try {
         classRecord = class_->open(path);
     } catch (const records::EClassList& refused) {
@@ -827,13 +827,15 @@ void Trandomform::openList(const QString& path) {
                               QString::fromStdString(refused.message()));
         return;
     }
+    if (!classRecord)
+        return; // stopped at the progress dialog
     const records::ClassList& list = class_->list();
     if (list.numeric()) { // a list of codes is drawn by its labels, whatever the entries say
         ApplyUpdate(ui->smallvalue, FieldUpdate{std::to_string(list.smallest()), false});
         ApplyUpdate(ui->bigvalue, FieldUpdate{std::to_string(list.largest()), false});
         ApplyUpdate(ui->precisiont->lineEdit(), FieldUpdate{"1", false});
     }
-    setClassRecord(classRecord);
+    setClassRecord(*classRecord);
     showListState();
     if (groupsf_)
         groupsf_->setMembers(ListMembers(list), list.name());

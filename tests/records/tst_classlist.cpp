@@ -357,6 +357,31 @@ private slots:
                                 "名学生。"));
     }
 
+    // A long list asks its progress as it goes, in order, and stops when told to.
+    void progressAndStop() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QByteArray rows;
+        for (int i = 1; i <= 40000; ++i)
+            rows += QByteArray::number(i) + " 某\n";
+        const QString path = dir.filePath(QStringLiteral("全校.txt"));
+        QVERIFY(PutFile(path, rows));
+        QList<qint64> steps;
+        const std::optional<ClassList> whole = ReadClassList(path, [&](qint64 done, qint64 total) {
+            steps << done;
+            return total == 2000;
+        });
+        QVERIFY(whole && whole->size() == 40000);
+        QVERIFY(steps.size() >= 4);
+        QVERIFY(std::is_sorted(steps.cbegin(), steps.cend()));
+        int asked = 0;
+        QVERIFY(!ReadClassList(path, [&](qint64, qint64) { return ++asked < 3; }));
+        QCOMPARE(asked, 3);
+        // A short one is not asked about at all.
+        QVERIFY(ReadClassList(kLists + QStringLiteral("/三年二班.txt"),
+                              [](qint64, qint64) { return false; }));
+    }
+
     void lookUpByNumber() {
         const ClassList list =
             ParseClassList("5 甲\n-2 乙\n9 丙\n", ListFormat::Text, QStringLiteral("初一.1班.txt"));

@@ -321,6 +321,24 @@ private slots:
         QCOMPARE(tavrin::records::ReadListSettings().current, QString());
     }
 
+    // A long list opens under a progress dialog; stopped there, nothing changes.
+    void aLongListUnderProgress() {
+        QByteArray rows;
+        for (int i = 1; i <= 30000; ++i)
+            rows += QByteArray::number(i) + " 某\n";
+        const QString path = newList(QStringLiteral("全校.txt"), rows);
+        Program p;
+        p.dialogs->cancelAfter = 0;
+        p.openList(path);
+        QCOMPARE(p.dialogs->progressShown, 1);
+        QCOMPARE(p.dialogs->messages.size(), 0);
+        QCOMPARE(p.caption(), QStringLiteral("随机数"));
+        p.dialogs->cancelAfter = -1;
+        p.openList(path);
+        QCOMPARE(p.dialogs->progressShown, 2);
+        QCOMPARE(p.caption(), QStringLiteral("随机数（全校 30000 人）"));
+    }
+
     // A list moved to another folder and renamed, or reached through a linked folder, goes on
     // with its class's record; another list of the same name with other students does not.
     void theRecordFollowsItsList() {

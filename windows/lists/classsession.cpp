@@ -54,8 +54,21 @@ ClassSession::ClassSession(DialogSeam& dialogs, QWidget* window,
 
 ClassSession::~ClassSession() = default;
 
-QString ClassSession::open(const QString& path) {
-    records::ClassList list = records::ReadClassList(path);
+std::optional<QString> ClassSession::open(const QString& path) {
+    // A long list is read under a progress dialog with 取消, shown once the reading gets past
+    // its first rows.
+    std::unique_ptr<DialogSeam::Progress> progress;
+    const std::optional<records::ClassList> read =
+        records::ReadClassList(path, [this, &progress](qint64 done, qint64 total) {
+            if (!progress)
+                progress = dialogs_.startProgress(window_, QStringLiteral("打开名单"),
+                                                  QStringLiteral("正在读取名单…"));
+            return progress->advance(done, total);
+        });
+    progress.reset();
+    if (!read)
+        return std::nullopt;
+    records::ClassList list = *read;
     // The class's record: the one of this path, or else the one noted for the same students
     // (the list moved, renamed or reached through another path); asked when there are several.
     QString recordPath = records::ClassRecordPath(path);

@@ -51,8 +51,9 @@ public:
     // Opens the list at `path` (throws records::EClassList with the message to show) and
     // remembers it as the current and newest recent list. Returns the class's record as its file
     // holds it, or an empty text when the class has none yet. A list open before is written back
-    // and closed first, but only once the new one has been read.
-    QString open(const QString& path);
+    // and closed first, but only once the new one has been read. A long list is read under a
+    // progress dialog; nothing when the user stopped it there (and nothing changed).
+    std::optional<QString> open(const QString& path);
     // Opens the folder of the class's record in the file manager, the record written first;
     // says where it is when that cannot be done.
     void showRecordFolder();
