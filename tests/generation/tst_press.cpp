@@ -266,7 +266,7 @@ private slots:
     void listOfLabelsIsUniform() {
         std::vector<std::string> labels;
         for (int i = 0; i < 20; ++i)
-            labels.push_back("G" + std::to_string(1000 + i));
+            labels.push_back(QStringLiteral("G%1").arg(1000 + i).toStdString());
         Record record;
         PressRequest request = Request("1", "2", 1, false);
         request.labels = labels;
