@@ -6,6 +6,7 @@
 #include "guard.h"
 #include "record.h"
 
+#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -16,14 +17,18 @@ namespace tavrin {
 
 namespace {
 
-// Holds the class record for this window while its list is open: a second window (another run
-// of the program) that opens the same list is refused, so that the two never draw a student
-// twice between them nor write over each other's draws. A lock left by a run that ended without
-// closing is taken over. Nothing when the record cannot be locked at all (a folder without
-// write access: its writes will fail and say so).
+// Holds the class record for this window while its list is open, through a lock file: a second
+// window (another run of the program) that opens the same list is refused, so that the two never
+// draw a student twice between them nor write over each other's draws. A lock left by a run that
+// ended without closing is taken over. Nothing when no lock file can be made at all.
 std::unique_ptr<QLockFile> LockRecord(const QString& recordPath, const QString& listName) {
-    QDir().mkpath(QFileInfo(recordPath).absolutePath());
-    auto lock = std::make_unique<QLockFile>(recordPath + QStringLiteral(".lock"));
+    // In the temporary folder, not beside the record: Windows lets no one remove a folder that
+    // holds an open file, and the records folder is the teacher's.
+    const QByteArray digest = QCryptographicHash::hash(
+        QFileInfo(recordPath).absoluteFilePath().toUtf8(), QCryptographicHash::Sha256);
+    auto lock = std::make_unique<QLockFile>(QDir::tempPath() + QStringLiteral("/tavrin-") +
+                                            QString::fromLatin1(digest.toHex().left(16)) +
+                                            QStringLiteral(".lock"));
     lock->setStaleLockTime(0);
     if (lock->tryLock(0))
         return lock;
