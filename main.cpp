@@ -7,6 +7,7 @@
 #include "startup.h"
 #include "statscommand.h"
 #include "verifycommand.h"
+#include "workbook.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -18,6 +19,9 @@ int main(int argc, char* argv[]) {
     if (const std::optional<int> code = tavrin::records::RunStatsCommand(argc, argv))
         return *code;
     if (const std::optional<int> code = tavrin::records::RunVerifyCommand(argc, argv))
+        return *code;
+    // The .xls reader in a process of its own (see ReadXlsSheets).
+    if (const std::optional<int> code = tavrin::records::RunXlsReaderCommand(argc, argv))
         return *code;
     // On Unix QApplication sets the C locale up from the environment, so numbers are read and
     // written with the user's decimal separator; nothing here changes it. On Windows the C locale

@@ -7,6 +7,7 @@
 #include "words.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 namespace tavrin {
@@ -63,7 +64,44 @@ NoRepeatPool& RecordMemory::pool(const DrawSet& set) {
     return *pool_;
 }
 
+std::vector<std::size_t> RecordMemory::freeLabels(std::span<const std::string> labels) const {
+    const std::string record = recordText_();
+    const std::vector<std::string_view> words = SplitWords(record);
+    const std::unordered_set<std::string_view> drawn(words.begin(), words.end());
+    std::vector<std::size_t> free;
+    free.reserve(labels.size());
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        if (!drawn.contains(labels[i]))
+            free.push_back(i);
+    return free;
+}
+
 namespace {
+
+// A press over a list drawn by its labels: uniform over them, without those in the record when
+// no repeats are drawn.
+PressOutcome LabelPress(const PressRequest& request, RecordMemory& memory,
+                        PressGenerator& generator) {
+    const std::span<const std::string> labels = request.labels;
+    std::vector<std::string> numbers;
+    if (!request.noRepeat) {
+        numbers.reserve(request.count);
+        for (std::size_t i = 0; i < request.count; ++i)
+            numbers.push_back(labels[generator.below(labels.size())]);
+        return {PressNumbers{std::move(numbers), std::nullopt}};
+    }
+    std::vector<std::size_t> free = memory.freeLabels(labels);
+    if (free.empty())
+        return {AllDrawn{}};
+    // The first picks of a Fisher-Yates shuffle of what is left: every order equally likely.
+    const std::size_t picks = std::min(request.count, free.size());
+    numbers.reserve(picks);
+    for (std::size_t i = 0; i < picks; ++i) {
+        std::swap(free[i], free[i + generator.below(free.size() - i)]);
+        numbers.push_back(labels[free[i]]);
+    }
+    return {PressNumbers{std::move(numbers), free.size() - picks}};
+}
 
 // The indices of the set whose numbers are on the list, ascending.
 std::vector<std::uint64_t> RosterIndices(const DrawSet& set, std::span<const std::int64_t> roster) {
@@ -112,6 +150,12 @@ PressOutcome ListPress(const PressRequest& request, const DrawSet& set, RecordMe
 namespace {
 
 PressOutcome DrawPress(const PressRequest& request, RecordMemory& memory, PressGenerator* given) {
+    if (!request.labels.empty()) {
+        std::optional<PressGenerator> fresh;
+        if (given == nullptr)
+            fresh.emplace(PressGenerator::FromEntropy());
+        return LabelPress(request, memory, given != nullptr ? *given : *fresh);
+    }
     const PrepareOutcome prepared =
         PrepareDraw(request.minimum, request.maximum, request.precision, request.separator);
     if (!prepared.isSet())
@@ -146,6 +190,8 @@ PressOutcome Press(const PressRequest& request, RecordMemory& memory, PressGener
 }
 
 std::optional<std::uint64_t> RemainingCount(const PressRequest& request, RecordMemory& memory) {
+    if (!request.labels.empty())
+        return memory.freeLabels(request.labels).size();
     try {
         const PrepareOutcome prepared =
             AdmissibleSet(request.minimum, request.maximum, request.precision, request.separator);

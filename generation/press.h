@@ -38,6 +38,10 @@ struct PressRequest {
     // With a class list open, its 学号: only those the entries admit are drawn, each equally
     // likely. Empty without a list.
     std::span<const std::int64_t> roster;
+    // With a list whose 学号 are not all such numbers (codes, 12-digit numbers), its 学号 as
+    // written: the press draws among them whatever the entries say, each equally likely, and
+    // without repeats leaves out those that are words of the record. Empty otherwise.
+    std::span<const std::string> labels;
 };
 
 // A press's numbers in the order drawn and, while no repeats are drawn, how many different
@@ -75,6 +79,8 @@ public:
 
     // The pool of `set` less the record's numbers.
     NoRepeatPool& pool(const DrawSet& set);
+    // Of `labels`, the indices of those that are not words of the record, ascending.
+    std::vector<std::size_t> freeLabels(std::span<const std::string> labels) const;
 
 private:
     std::function<std::string()> recordText_;

@@ -1,6 +1,6 @@
-// The class-list reader: the file's bytes become rows (lines of text, or a worksheet's first
-// cells), and the row rules turn the rows into students or into the message that says which row
-// is wrong.
+// The class-list reader: the file's bytes become rows (lines of text, or a worksheet's cells),
+// a header or the first 学号 say where the columns are, and the row rules turn the rows into
+// students or into the message that says which sheet and row is wrong and why.
 #include "classlist.h"
 
 #include "regularfile.h"
@@ -38,25 +38,40 @@ QString InList(const QString& fileName) {
     return QStringLiteral("名单") + Quoted(fileName);
 }
 
-QString AtRow(const QString& fileName, qint64 line) {
-    return InList(fileName) + QStringLiteral("第 %1 行").arg(line);
-}
-
 [[noreturn]] void RefuseTooLarge(const QString& fileName) {
     Refuse(InList(fileName) + QStringLiteral("大于 8 MB，没有打开。"));
 }
 
-// One row of the list as the rules take it.
-struct ListRow {
-    qint64 line = 0; // the line of a text file, the row of a worksheet
-    // The cell that holds the 学号 when the rows are "学号 姓名", and its value when it is a
-    // number cell of a worksheet.
-    QString numberText;
-    std::optional<double> numberValue;
-    // The name when the rows are "学号 姓名", and when they are names alone.
-    QString numberedName;
-    QString aloneName;
+// One cell of a row as the rules take it.
+struct Cell {
+    int column = 0;               // from 0: the place in a line of text, the column of a worksheet
+    QString text;                 // trimmed
+    std::optional<double> number; // the value of a worksheet's number cell
+    bool quoted = false;          // a text cell in double quotes
+    bool formula = false;         // a formula whose result the file does not hold
 };
+
+// One row of the list: a line of a text file, or a worksheet's row.
+struct ListRow {
+    qint64 line = 0;
+    std::vector<Cell> cells; // by column; a line's empty cells too
+    bool text = false;       // a line of a text file
+};
+
+bool IsBlank(QChar c) {
+    return c.isSpace();
+}
+
+bool IsDelimiter(QChar c) {
+    return c == u'\t' || c == u',' || c == u'，';
+}
+
+QChar AsciiDigit(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'０' && u <= u'９') // full-width digits, as a Chinese input method types them
+        return QChar(u'0' + (u - u'０'));
+    return c;
+}
 
 enum class Whole { Yes, No, TooLarge };
 struct WholeNumber {
@@ -64,18 +79,8 @@ struct WholeNumber {
     qint64 value = 0;
 };
 
-int DigitValue(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'０' && u <= u'９') // full-width digits, as a Chinese input method types them
-        return u - u'０';
-    return -1;
-}
-
 // Digits, with a minus sign in front or not.
 WholeNumber ParseWhole(QStringView text) {
-    text = text.trimmed();
     const bool negative = text.startsWith(u'-');
     if (negative)
         text = text.sliced(1);
@@ -86,13 +91,14 @@ WholeNumber ParseWhole(QStringView text) {
     quint64 magnitude = 0;
     bool tooLarge = false;
     for (const QChar c : text) {
-        const int digit = DigitValue(c);
-        if (digit < 0)
+        const char16_t u = AsciiDigit(c).unicode();
+        if (u < u'0' || u > u'9')
             return {};
-        if (!tooLarge && magnitude > (kMost - static_cast<quint64>(digit)) / 10)
+        const auto digit = static_cast<quint64>(u - u'0');
+        if (!tooLarge && magnitude > (kMost - digit) / 10)
             tooLarge = true;
         else if (!tooLarge)
-            magnitude = magnitude * 10 + static_cast<quint64>(digit);
+            magnitude = magnitude * 10 + digit;
     }
     if (tooLarge || (!negative && magnitude == kMost))
         return {Whole::TooLarge, 0};
@@ -101,49 +107,65 @@ WholeNumber ParseWhole(QStringView text) {
     return {Whole::Yes, value};
 }
 
-WholeNumber ReadNumber(const ListRow& row) {
-    if (!row.numberValue)
-        return ParseWhole(row.numberText);
-    const double value = *row.numberValue;
-    if (value != std::floor(value))
-        return {};
-    // 2^63, exactly representable: the values below it and from -2^63 up fit 64 bits.
-    constexpr double kLimit = 9223372036854775808.0;
-    if (value >= kLimit || value < -kLimit)
-        return {Whole::TooLarge, 0};
-    return {Whole::Yes, static_cast<qint64>(value)};
-}
-
-bool IsBlank(QChar c) {
-    return c.isSpace();
-}
-
-bool IsDelimiter(QChar c) {
-    return c == u'\t' || c == u',' || c == u'，';
-}
-
-// The row made of its first cell and the next one: a first cell "3 张三" is the 学号 and the
-// name apart by blanks (as is "x 张三" when nothing follows it, so that a message can quote
-// the wrong 学号 alone); a quoted first cell is one cell whatever it holds.
-ListRow MakeRow(qint64 line, const QString& first, bool quoted, const QString& second) {
-    ListRow row;
-    row.line = line;
-    row.aloneName = first;
-    if (!quoted) {
-        const auto blank = std::find_if(first.begin(), first.end(), IsBlank);
-        if (blank != first.end()) {
-            const qsizetype at = blank - first.begin();
-            const QString token = first.left(at);
-            if (ParseWhole(token).kind != Whole::No || second.isEmpty()) {
-                row.numberText = token;
-                row.numberedName = first.mid(at).trimmed();
-                return row;
-            }
-        }
+// A 学号 as a code: letters, digits, "-" and "_", with a digit among them ("S001",
+// "G1101012016", a number too long for 64 bits).
+constexpr qsizetype kLongestCode = 32;
+bool IsCode(QStringView text) {
+    if (text.isEmpty() || text.size() > kLongestCode)
+        return false;
+    bool digit = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        digit = digit || (u >= u'0' && u <= u'9');
+        const bool letter = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+        if (!letter && !(u >= u'0' && u <= u'9') && u != u'-' && u != u'_')
+            return false;
     }
-    row.numberText = first;
-    row.numberedName = second;
-    return row;
+    return digit;
+}
+
+enum class LabelKind { Label, NotWhole, NotLabel };
+struct Label {
+    LabelKind kind = LabelKind::NotLabel;
+    QString text;
+};
+
+// The 学号 a cell gives: a whole number as its digits ("007" is 7, and "1.0", as pandas writes
+// whole numbers, is 1), a code as written (full-width digits as ASCII ones).
+Label LabelOf(const Cell& cell) {
+    if (cell.number) {
+        const double value = *cell.number;
+        // 2^63, exactly representable: the values below it and from -2^63 up fit 64 bits.
+        constexpr double kLimit = 9223372036854775808.0;
+        if (value != std::floor(value) || value >= kLimit || value < -kLimit)
+            return {LabelKind::NotWhole, {}};
+        return {LabelKind::Label, QString::number(static_cast<qint64>(value))};
+    }
+    QString text;
+    text.reserve(cell.text.size());
+    for (const QChar c : cell.text)
+        text += AsciiDigit(c);
+    QStringView whole = text;
+    if (const qsizetype point = text.indexOf(u'.'); point > 0) {
+        const QStringView fraction = QStringView(text).sliced(point + 1);
+        if (!fraction.isEmpty() &&
+            std::all_of(fraction.begin(), fraction.end(), [](QChar c) { return c == u'0'; }))
+            whole = QStringView(text).left(point);
+    }
+    const WholeNumber number = ParseWhole(whole);
+    if (number.kind == Whole::Yes)
+        return {LabelKind::Label, QString::number(number.value)};
+    if (number.kind == Whole::TooLarge && !whole.startsWith(u'-') && whole.size() <= kLongestCode)
+        return {LabelKind::Label, whole.toString()};
+    if (IsCode(text))
+        return {LabelKind::Label, text};
+    bool decimal = false;
+    text.toDouble(&decimal);
+    return {decimal ? LabelKind::NotWhole : LabelKind::NotLabel, {}};
+}
+
+bool IsLabel(const Cell& cell) {
+    return !cell.formula && LabelOf(cell).kind != LabelKind::NotLabel;
 }
 
 struct TextCell {
@@ -191,7 +213,8 @@ std::vector<TextCell> SplitLine(QStringView line) {
 }
 
 // The rows of a text list; `replaced` is how many places could not be read as text.
-std::vector<ListRow> TextRows(QByteArrayView bytes, qsizetype& replaced) {
+std::vector<ListRow> TextRows(QByteArrayView bytes, const QString& fileName,
+                              const ListProgress& progress, qsizetype& replaced) {
     const DecodedText decoded = DecodeText(bytes);
     replaced = decoded.replaced;
     const QString& text = decoded.text;
@@ -206,9 +229,19 @@ std::vector<ListRow> TextRows(QByteArrayView bytes, qsizetype& replaced) {
         const std::vector<TextCell> cells = SplitLine(QStringView(text).sliced(at, end - at));
         const bool blank = std::all_of(cells.begin(), cells.end(),
                                        [](const TextCell& c) { return c.text.isEmpty(); });
-        if (!blank)
-            rows.push_back(MakeRow(line, cells[0].text, cells[0].quoted,
-                                   cells.size() > 1 ? cells[1].text : QString()));
+        if (!blank) {
+            if (static_cast<qint64>(rows.size()) == kListRowLimit)
+                ThrowTooManyRows(fileName);
+            ListRow row;
+            row.line = line;
+            row.text = true;
+            for (std::size_t i = 0; i < cells.size() && i < std::size_t{kRowCellLimit}; ++i)
+                row.cells.push_back(
+                    {static_cast<int>(i), cells[i].text, std::nullopt, cells[i].quoted, false});
+            rows.push_back(std::move(row));
+            if (progress && rows.size() % kRowsPerStep == 0 && !progress(at, text.size()))
+                throw ListReadStopped{};
+        }
         if (end < text.size() && text[end] == u'\r' && end + 1 < text.size() &&
             text[end + 1] == u'\n')
             ++end;
@@ -217,8 +250,8 @@ std::vector<ListRow> TextRows(QByteArrayView bytes, qsizetype& replaced) {
     return rows;
 }
 
-// The worksheet's rows from the first column that has anything in it: a table that starts in
-// column B is read as from A.
+// A worksheet's rows, its columns from the first that has anything in it: a table that starts
+// in column B is read as from A.
 std::vector<ListRow> SheetRows(const std::vector<SheetRow>& sheet) {
     int firstColumn = std::numeric_limits<int>::max();
     for (const SheetRow& row : sheet) {
@@ -226,111 +259,277 @@ std::vector<ListRow> SheetRows(const std::vector<SheetRow>& sheet) {
             firstColumn = std::min(firstColumn, row.cells.front().column);
     }
     std::vector<ListRow> rows;
+    rows.reserve(sheet.size());
     for (const SheetRow& sheetRow : sheet) {
-        const SheetCell* first = nullptr;
-        const SheetCell* second = nullptr;
-        for (const SheetCell& cell : sheetRow.cells) {
-            if (cell.column == firstColumn)
-                first = &cell;
-            else if (cell.column == firstColumn + 1)
-                second = &cell;
-        }
-        if (first == nullptr && second == nullptr)
-            continue;
-        const QString firstText = first ? first->text.trimmed() : QString();
-        const QString secondText = second ? second->text.trimmed() : QString();
-        if (first != nullptr && first->number) {
-            ListRow row;
-            row.line = sheetRow.row;
-            row.numberText = firstText;
-            row.numberValue = first->number;
-            row.numberedName = secondText;
-            row.aloneName = firstText;
-            rows.push_back(std::move(row));
-        } else {
-            rows.push_back(MakeRow(sheetRow.row, firstText, false, secondText));
-        }
+        ListRow row;
+        row.line = sheetRow.row;
+        for (const SheetCell& cell : sheetRow.cells)
+            row.cells.push_back({cell.column - firstColumn, cell.text.trimmed(), cell.number, false,
+                                 cell.formulaWithoutValue});
+        rows.push_back(std::move(row));
     }
     return rows;
 }
 
-// A heading over names alone.
-bool IsHeadingWord(const QString& text) {
+// The row with its first cell apart at blanks, "3 张三" as "3" and "张三", into at most
+// `pieces` cells, the last of them the rest; the later cells move right. Only an unquoted text
+// cell is parted, and only when it stands alone or, in a text file, starts with a 学号
+// (`always` parts it whatever it starts with, as a header is).
+std::vector<Cell> Parted(const ListRow& row, int pieces, bool always = false) {
+    if (row.cells.empty() || row.cells[0].quoted || row.cells[0].number || pieces < 2)
+        return row.cells;
+    const QString& first = row.cells[0].text;
+    std::vector<Cell> parts;
+    qsizetype at = 0;
+    while (at < first.size() && static_cast<int>(parts.size()) < pieces - 1) {
+        qsizetype end = at;
+        while (end < first.size() && !IsBlank(first[end]))
+            ++end;
+        if (end == first.size())
+            break;
+        parts.push_back(
+            {static_cast<int>(parts.size()), first.mid(at, end - at), std::nullopt, false, false});
+        at = end;
+        while (at < first.size() && IsBlank(first[at]))
+            ++at;
+    }
+    if (parts.empty())
+        return row.cells;
+    const bool alone = std::all_of(row.cells.begin() + 1, row.cells.end(),
+                                   [](const Cell& c) { return c.text.isEmpty() && !c.number; });
+    if (!always && !alone && !(row.text && IsLabel(parts[0])))
+        return row.cells;
+    parts.push_back({static_cast<int>(parts.size()), first.mid(at), std::nullopt, false, false});
+    const int shift = static_cast<int>(parts.size()) - 1;
+    for (std::size_t i = 1; i < row.cells.size(); ++i) {
+        Cell moved = row.cells[i];
+        moved.column += shift;
+        parts.push_back(std::move(moved));
+    }
+    return parts;
+}
+
+const Cell* CellAt(const std::vector<Cell>& cells, int column) {
+    for (const Cell& cell : cells) {
+        if (cell.column == column)
+            return cell.text.isEmpty() && !cell.number && !cell.formula ? nullptr : &cell;
+    }
+    return nullptr;
+}
+
+// Header words: those of the 学号's column, the likeliest first (a 学号 column wins over a
+// 序号 beside it), and those of the name's.
+int NumberWordRank(const QString& text) {
     static const QStringList kWords = {
-        QStringLiteral("姓名"),     QStringLiteral("名字"), QStringLiteral("学生"),
-        QStringLiteral("学生姓名"), QStringLiteral("名单"), QStringLiteral("学号"),
-        QStringLiteral("序号"),     QStringLiteral("编号"), QStringLiteral("name")};
+        QStringLiteral("学号"),     QStringLiteral("学籍号"), QStringLiteral("考号"),
+        QStringLiteral("准考证号"), QStringLiteral("编号"),   QStringLiteral("号码"),
+        QStringLiteral("座号"),     QStringLiteral("序号"),   QStringLiteral("id"),
+        QStringLiteral("no"),       QStringLiteral("no.")};
+    return static_cast<int>(kWords.indexOf(text.toLower()));
+}
+
+bool IsNameWord(const QString& text) {
+    static const QStringList kWords = {QStringLiteral("姓名"),     QStringLiteral("名字"),
+                                       QStringLiteral("学生姓名"), QStringLiteral("学生"),
+                                       QStringLiteral("名单"),     QStringLiteral("name")};
     return kWords.contains(text, Qt::CaseInsensitive);
 }
 
-std::vector<ClassEntry> ApplyRules(const std::vector<ListRow>& rows, const QString& fileName) {
-    // The rows are "学号 姓名" when one of the first three starts with a whole number; the
-    // rows above it are the header: a heading row, perhaps under a title row. A title is a
-    // lone cell; under a first row of two cells, the second row is no title but a student whose
-    // 学号 is wrong.
-    constexpr std::size_t kHeaderRows = 2;
-    std::optional<std::size_t> firstNumbered;
-    for (std::size_t i = 0; i < std::min(rows.size(), kHeaderRows + 1); ++i) {
-        if (ReadNumber(rows[i]).kind != Whole::No) {
-            firstNumbered = i;
-            break;
-        }
+// A comment: a line that starts with "#" or "//", or a lone note ("注：…", "合计 45 人").
+bool IsComment(const ListRow& row) {
+    const Cell* first = nullptr;
+    int filled = 0;
+    for (const Cell& cell : row.cells) {
+        if (cell.text.isEmpty() && !cell.number)
+            continue;
+        if (first == nullptr)
+            first = &cell;
+        ++filled;
     }
-    if (firstNumbered == kHeaderRows && !rows[0].numberedName.isEmpty())
-        firstNumbered = 1;
+    if (first == nullptr || first->number)
+        return false;
+    if (first->text.startsWith(u'#') || first->text.startsWith(QStringLiteral("//")))
+        return true;
+    static const QStringList kNotes = {QStringLiteral("注："), QStringLiteral("注:"),
+                                       QStringLiteral("备注"), QStringLiteral("说明"),
+                                       QStringLiteral("合计"), QStringLiteral("总计"),
+                                       QStringLiteral("共计"), QStringLiteral("以上")};
+    return filled == 1 && std::any_of(kNotes.begin(), kNotes.end(), [first](const QString& note) {
+               return first->text.startsWith(note);
+           });
+}
 
-    std::vector<ClassEntry> entries;
-    if (firstNumbered) {
-        QHash<qint64, qint64> lineOf;
-        for (std::size_t i = *firstNumbered; i < rows.size(); ++i) {
-            const ListRow& row = rows[i];
-            const WholeNumber number = ReadNumber(row);
-            if (number.kind == Whole::No)
-                Refuse(AtRow(fileName, row.line) + QStringLiteral("：学号") +
-                       Shown(row.numberText) + QStringLiteral("不是整数。"));
-            if (number.kind == Whole::TooLarge)
-                Refuse(AtRow(fileName, row.line) + QStringLiteral("：学号") +
-                       Shown(row.numberText) + QStringLiteral("太大。"));
-            if (row.numberedName.isEmpty())
-                Refuse(AtRow(fileName, row.line) + QStringLiteral("没有姓名。"));
-            if (const auto seen = lineOf.constFind(number.value); seen != lineOf.cend())
-                Refuse(AtRow(fileName, row.line) +
-                       QStringLiteral("：学号 %1 与第 %2 行重复。").arg(number.value).arg(*seen));
-            lineOf.insert(number.value, row.line);
-            entries.push_back({number.value, row.numberedName});
+// Where the list's columns are and where its students start.
+struct Layout {
+    std::size_t first = 0; // the first row of students
+    int number = -1;       // the 学号's column; -1 for names alone, numbered by their place
+    int name = 0;
+    bool header = false; // found by a header row that names its columns
+};
+
+constexpr std::size_t kHeaderSearch = 10;
+
+std::optional<Layout> HeaderLayout(const std::vector<ListRow>& rows) {
+    for (std::size_t i = 0; i < std::min(rows.size(), kHeaderSearch); ++i) {
+        const std::vector<Cell> cells = Parted(rows[i], kRowCellLimit, true);
+        int number = -1;
+        int rank = std::numeric_limits<int>::max();
+        int name = -1;
+        for (const Cell& cell : cells) {
+            if (cell.number)
+                continue;
+            const int r = NumberWordRank(cell.text);
+            if (r >= 0 && r < rank) {
+                rank = r;
+                number = cell.column;
+            }
+            if (name < 0 && IsNameWord(cell.text))
+                name = cell.column;
         }
-    } else {
-        std::size_t first = 0;
-        for (std::size_t i = 0; i < std::min(rows.size(), kHeaderRows); ++i) {
-            if (IsHeadingWord(rows[i].aloneName))
-                first = i + 1;
+        if (number < 0 && name < 0)
+            continue;
+        if (name < 0) { // the name's column unnamed: the one after the 学号's
+            name = number + 1;
+            for (const Cell& cell : cells) {
+                if (cell.column > number && !cell.text.isEmpty()) {
+                    name = cell.column;
+                    break;
+                }
+            }
         }
-        qint64 number = 0;
-        for (std::size_t i = first; i < rows.size(); ++i) {
-            if (rows[i].aloneName.isEmpty())
-                Refuse(AtRow(fileName, rows[i].line) + QStringLiteral("没有姓名。"));
-            entries.push_back({++number, rows[i].aloneName});
+        return Layout{i + 1, number, name, true};
+    }
+    return std::nullopt;
+}
+
+Layout FindLayout(const std::vector<ListRow>& rows) {
+    if (const std::optional<Layout> header = HeaderLayout(rows))
+        return *header;
+    // The rows are "学号 姓名" when one of the first three starts with a 学号; the rows above it
+    // are a heading row, perhaps under a title row. A title is a lone cell; under a first row of
+    // two cells, the second row is no title but a student whose 学号 is wrong.
+    constexpr std::size_t kHeaderRows = 2;
+    for (std::size_t i = 0; i < std::min(rows.size(), kHeaderRows + 1); ++i) {
+        const std::vector<Cell> cells = Parted(rows[i], 2);
+        if (const Cell* first = CellAt(cells, 0); first != nullptr && IsLabel(*first)) {
+            if (i == kHeaderRows && CellAt(Parted(rows[0], 2), 1) != nullptr)
+                i = 1;
+            return Layout{i, 0, 1, false};
         }
     }
-    if (entries.empty())
-        Refuse(InList(fileName) + QStringLiteral("中没有学生。"));
+    return Layout{0, -1, 0, false};
+}
+
+struct Place {
+    const QString& fileName;
+    const QString& sheet; // empty for a text file
+};
+
+QString AtRow(const Place& place, qint64 line) {
+    QString at = InList(place.fileName);
+    if (!place.sheet.isEmpty())
+        at += QStringLiteral("工作表") + Quoted(place.sheet);
+    return at + QStringLiteral("第 %1 行").arg(line);
+}
+
+[[noreturn]] void RefuseFormula(const Place& place, qint64 line) {
+    Refuse(AtRow(place, line) +
+           QStringLiteral("是公式，但文件中没有保存公式的结果（用程序写出的表格常会这样）。请在 "
+                          "Excel 或 WPS 中打开名单，确认结果都已算出后保存一次；或者把这些单元格"
+                          "复制后“选择性粘贴”为“数值”，再保存并打开。"));
+}
+
+QString NameAt(const std::vector<Cell>& cells, int column, const Place& place, qint64 line) {
+    const Cell* cell = CellAt(cells, column);
+    if (cell != nullptr && cell->formula)
+        RefuseFormula(place, line);
+    if (cell == nullptr || cell->text.isEmpty())
+        Refuse(AtRow(place, line) + QStringLiteral("没有姓名。"));
+    if (cell->text.size() > kCellLimit)
+        Refuse(AtRow(place, line) +
+               QStringLiteral("的姓名太长（超过 %1 个字符）。").arg(kCellLimit));
+    return cell->text;
+}
+
+// The students of the rows; an empty list when they hold none.
+std::vector<ClassEntry> ApplyRules(const std::vector<ListRow>& rows, const Place& place,
+                                   const Layout& layout, const ListProgress& progress) {
+    std::vector<ClassEntry> entries;
+    const auto keep = [&](ClassEntry entry) {
+        if (static_cast<qsizetype>(entries.size()) == kMostStudents)
+            ThrowTooManyRows(place.fileName);
+        entries.push_back(std::move(entry));
+        if (progress && entries.size() % kRowsPerStep == 0 &&
+            !progress(static_cast<qint64>(entries.size()), static_cast<qint64>(rows.size())))
+            throw ListReadStopped{};
+    };
+    if (layout.number < 0) {
+        qint64 number = 0;
+        for (std::size_t i = layout.first; i < rows.size(); ++i) {
+            const ListRow& row = rows[i];
+            if (IsComment(row))
+                continue;
+            if (layout.header && CellAt(row.cells, layout.name) == nullptr &&
+                std::none_of(row.cells.begin(), row.cells.end(), [&](const Cell& c) {
+                    return c.column < layout.name && !c.text.isEmpty();
+                }))
+                continue; // only other columns filled: notes beside the list
+            keep({QString::number(++number), NameAt(row.cells, layout.name, place, row.line)});
+        }
+        return entries;
+    }
+    QHash<QString, qint64> lineOf;
+    for (std::size_t i = layout.first; i < rows.size(); ++i) {
+        const ListRow& row = rows[i];
+        if (IsComment(row))
+            continue;
+        const std::vector<Cell> cells = Parted(row, std::max(layout.number, layout.name) + 1);
+        const Cell* numberCell = CellAt(cells, layout.number);
+        const Cell* nameCell = CellAt(cells, layout.name);
+        if (numberCell == nullptr && nameCell == nullptr)
+            continue; // only other columns filled
+        if (numberCell != nullptr && numberCell->formula)
+            RefuseFormula(place, row.line);
+        if (numberCell == nullptr)
+            Refuse(AtRow(place, row.line) + QStringLiteral("没有学号。"));
+        const Label label = LabelOf(*numberCell);
+        if (label.kind == LabelKind::NotLabel && nameCell == nullptr)
+            Refuse(AtRow(place, row.line) + QStringLiteral("只有") + Shown(numberCell->text) +
+                   QStringLiteral("，没有学号。"));
+        if (label.kind == LabelKind::NotWhole)
+            Refuse(AtRow(place, row.line) + QStringLiteral("：学号") + Shown(numberCell->text) +
+                   QStringLiteral("不是整数。"));
+        if (label.kind == LabelKind::NotLabel)
+            Refuse(AtRow(place, row.line) + QStringLiteral("：学号") + Shown(numberCell->text) +
+                   QStringLiteral("既不是整数，也不是由字母和数字组成的编号。"));
+        const QString name = NameAt(cells, layout.name, place, row.line);
+        if (const auto seen = lineOf.constFind(label.text); seen != lineOf.cend())
+            Refuse(AtRow(place, row.line) +
+                   QStringLiteral("：学号 %1 与第 %2 行重复。").arg(label.text).arg(*seen));
+        lineOf.insert(label.text, row.line);
+        keep({label.text, name});
+    }
     return entries;
 }
 
-std::vector<SheetRow> WorkbookRows(QByteArrayView bytes, const QString& fileName,
-                                   const QString& path) {
+[[noreturn]] void RefuseEmpty(const QString& fileName) {
+    Refuse(InList(fileName) + QStringLiteral("中没有学生。"));
+}
+
+std::vector<Sheet> WorkbookSheets(QByteArrayView bytes, const QString& fileName,
+                                  const QString& path, const ListProgress& progress) {
     switch (SniffWorkbook(bytes)) {
     case WorkbookKind::Zip:
-        return ReadXlsxRows(bytes, fileName);
+        return ReadXlsxSheets(bytes, fileName, progress);
     case WorkbookKind::Compound: {
         if (!path.isEmpty() || !XlsSupported())
-            return ReadXlsRows(path, fileName);
+            return ReadXlsSheets(path, fileName);
         // FreeXL reads only files.
         QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/tavrin-list-XXXXXX.xls"));
         if (!copy.open() || copy.write(bytes.data(), bytes.size()) != bytes.size() || !copy.flush())
             Refuse(QStringLiteral("无法读取名单") + Quoted(fileName) +
                    QStringLiteral("：不能写临时文件。"));
-        return ReadXlsRows(copy.fileName(), fileName);
+        return ReadXlsSheets(copy.fileName(), fileName);
     }
     case WorkbookKind::Markup:
         Refuse(QStringLiteral("无法读取名单") + Quoted(fileName) +
@@ -342,13 +541,66 @@ std::vector<SheetRow> WorkbookRows(QByteArrayView bytes, const QString& fileName
     ThrowDamagedWorkbook(fileName);
 }
 
+// A sheet of a few rows under no header: perhaps a cover sheet before the list.
+constexpr std::size_t kLongestCover = 5;
+
+// The progress of reading (the first half) and of the row rules (the second).
+struct Halves {
+    ListProgress reading;
+    ListProgress rules;
+};
+Halves Halved(const ListProgress& progress) {
+    if (!progress)
+        return {};
+    constexpr qint64 kHalf = 1000;
+    return {[progress](qint64 done, qint64 total) {
+                return progress(kHalf * done / std::max<qint64>(total, 1), 2 * kHalf);
+            },
+            [progress](qint64 done, qint64 total) {
+                return progress(kHalf + kHalf * done / std::max<qint64>(total, 1), 2 * kHalf);
+            }};
+}
+
+ClassList ReadWorkbook(QByteArrayView bytes, const QString& fileName, const QString& path,
+                       const Halves& halves) {
+    const QString listName = QFileInfo(fileName).completeBaseName();
+    const std::vector<Sheet> sheets = WorkbookSheets(bytes, fileName, path, halves.reading);
+    // The first visible sheet with a list. One without students, or one that may be a cover
+    // (a few rows under no header), gives way to a later sheet with a header.
+    std::optional<ClassList> cover;
+    for (std::size_t s = 0; s < sheets.size(); ++s) {
+        const std::vector<ListRow> rows = SheetRows(sheets[s].rows);
+        const Layout layout = FindLayout(rows);
+        const bool weak = !layout.header;
+        if (cover && weak)
+            continue;
+        std::vector<ClassEntry> entries =
+            ApplyRules(rows, Place{fileName, sheets[s].name}, layout, halves.rules);
+        if (entries.empty())
+            continue;
+        ClassList list(listName, std::move(entries), s == 0 ? QString() : sheets[s].name);
+        if (!weak || list.size() > qsizetype{kLongestCover})
+            return list;
+        cover = std::move(list);
+    }
+    if (cover)
+        return *cover;
+    RefuseEmpty(fileName);
+}
+
 ClassList Parse(QByteArrayView bytes, ListFormat format, const QString& fileName,
-                const QString& path) {
-    const bool text = format == ListFormat::Text || format == ListFormat::Csv;
+                const QString& path, const ListProgress& progress = {}) {
+    const Halves halves = Halved(progress);
+    if (format != ListFormat::Text && format != ListFormat::Csv)
+        return ReadWorkbook(bytes, fileName, path, halves);
     qsizetype replaced = 0;
-    const std::vector<ListRow> rows =
-        text ? TextRows(bytes, replaced) : SheetRows(WorkbookRows(bytes, fileName, path));
-    return ClassList(QFileInfo(fileName).completeBaseName(), ApplyRules(rows, fileName), replaced);
+    const std::vector<ListRow> rows = TextRows(bytes, fileName, halves.reading, replaced);
+    std::vector<ClassEntry> entries =
+        ApplyRules(rows, Place{fileName, QString()}, FindLayout(rows), halves.rules);
+    if (entries.empty())
+        RefuseEmpty(fileName);
+    return ClassList(QFileInfo(fileName).completeBaseName(), std::move(entries), QString(),
+                     replaced);
 }
 
 } // namespace
@@ -366,33 +618,43 @@ std::optional<ListFormat> ListFormatOf(const QString& fileName) {
     return std::nullopt;
 }
 
-bool CanReadXls() {
-    return XlsSupported();
-}
-
-bool CanReadXlsx() {
-    return XlsxSupported();
-}
-
-ClassList::ClassList(QString name, std::vector<ClassEntry> entries, qsizetype replaced)
-    : name_(std::move(name)), entries_(std::move(entries)), replaced_(replaced) {
+ClassList::ClassList(QString name, std::vector<ClassEntry> entries, QString sheet,
+                     qsizetype replaced)
+    : name_(std::move(name)), entries_(std::move(entries)), sheet_(std::move(sheet)),
+      replaced_(replaced) {
     byNumber_.reserve(static_cast<qsizetype>(entries_.size()));
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const qint64 number = entries_[i].number;
-        byNumber_.insert(number, static_cast<qsizetype>(i));
-        smallest_ = i == 0 ? number : std::min(smallest_, number);
-        largest_ = i == 0 ? number : std::max(largest_, number);
+        byNumber_.insert(entries_[i].number, static_cast<qsizetype>(i));
+        const WholeNumber number = ParseWhole(entries_[i].number);
+        if (!numeric_ || number.kind != Whole::Yes ||
+            number.value < std::numeric_limits<std::int32_t>::min() ||
+            number.value > std::numeric_limits<std::int32_t>::max()) {
+            numeric_ = false;
+            continue;
+        }
+        smallest_ = i == 0 ? number.value : std::min(smallest_, number.value);
+        largest_ = i == 0 ? number.value : std::max(largest_, number.value);
     }
+    if (!numeric_)
+        smallest_ = largest_ = 0;
 }
 
-std::optional<QString> ClassList::nameOf(qint64 number) const {
-    const auto found = byNumber_.constFind(number);
+QString ClassList::caption() const {
+    const QString sheet =
+        sheet_.isEmpty() ? QString() : QStringLiteral("（工作表") + Quoted(sheet_) + u'）';
+    return QStringLiteral("%1%2 %3 人").arg(name_, sheet).arg(size());
+}
+
+std::optional<QString> ClassList::nameOf(QStringView number) const {
+    const auto found = byNumber_.constFind(number.toString());
     if (found == byNumber_.cend())
         return std::nullopt;
     return entries_[static_cast<std::size_t>(*found)].name;
 }
 
-ClassList ReadClassList(const QString& path) {
+namespace {
+
+ClassList ReadListFile(const QString& path, const ListProgress& progress) {
     const QFileInfo info(path);
     const QString fileName = info.fileName();
     const std::optional<ListFormat> format = ListFormatOf(fileName);
@@ -414,7 +676,21 @@ ClassList ReadClassList(const QString& path) {
     if (read.refusal != FileRefusal::None)
         Refuse(QStringLiteral("无法读取名单") + Quoted(fileName) + QStringLiteral("：") +
                RefusalText(read));
-    return Parse(read.bytes, *format, fileName, info.absoluteFilePath());
+    return Parse(read.bytes, *format, fileName, info.absoluteFilePath(), progress);
+}
+
+} // namespace
+
+ClassList ReadClassList(const QString& path) {
+    return ReadListFile(path, {});
+}
+
+std::optional<ClassList> ReadClassList(const QString& path, const ListProgress& progress) {
+    try {
+        return ReadListFile(path, progress);
+    } catch (const ListReadStopped&) {
+        return std::nullopt;
+    }
 }
 
 ClassList ParseClassList(QByteArrayView bytes, ListFormat format, const QString& fileName) {

@@ -5,8 +5,12 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace tavrin::records {
 
@@ -38,15 +42,22 @@ QString FittingBaseName(const QString& base) {
     return cut;
 }
 
+QString RecordsFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/records");
+}
+
+QString ClassNotePath(const QString& recordPath) {
+    return recordPath + QStringLiteral(".class");
+}
+
 } // namespace
 
 QString ClassRecordPath(const QString& listPath) {
     const QFileInfo list(listPath);
     const QByteArray digest =
         QCryptographicHash::hash(list.absoluteFilePath().toUtf8(), QCryptographicHash::Sha256);
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                           QStringLiteral("/records");
-    return folder + u'/' + FittingBaseName(list.completeBaseName()) + u'-' +
+    return RecordsFolder() + u'/' + FittingBaseName(list.completeBaseName()) + u'-' +
            QString::fromLatin1(digest.toHex().left(8)) + QStringLiteral(".rand");
 }
 
@@ -79,6 +90,70 @@ QStringList WithRecentList(QStringList recent, const QString& path) {
     while (recent.size() > kRecentListsKept)
         recent.removeLast();
     return recent;
+}
+
+QString ListContentKey(const std::vector<std::pair<QString, QString>>& students) {
+    std::vector<std::pair<QString, QString>> sorted = students;
+    std::sort(sorted.begin(), sorted.end());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const auto& [number, name] : sorted)
+        hash.addData((number + u'\t' + name + u'\n').toUtf8());
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+void WriteRecordClass(const QString& recordPath, const QString& key) {
+    const QString note = ClassNotePath(recordPath);
+    QFile file(note);
+    if (file.open(QIODevice::ReadOnly) && file.read(128) == key.toLatin1())
+        return;
+    file.close();
+    QDir().mkpath(QFileInfo(note).absolutePath());
+    QSaveFile out(note);
+    if (out.open(QIODevice::WriteOnly) && out.write(key.toLatin1()) == key.size())
+        out.commit();
+}
+
+QStringList RecordsOfClass(const QString& key, const QString& except) {
+    QFileInfoList found;
+    const QDir folder(RecordsFolder());
+    for (const QFileInfo& note :
+         folder.entryInfoList({QStringLiteral("*.rand.class")}, QDir::Files, QDir::Time)) {
+        QFile file(note.absoluteFilePath());
+        if (!file.open(QIODevice::ReadOnly) || file.read(128) != key.toLatin1())
+            continue;
+        const QString record = note.absoluteFilePath().chopped(6);
+        if (QFileInfo(record).absoluteFilePath() != QFileInfo(except).absoluteFilePath() &&
+            QFileInfo(record).isFile())
+            found << QFileInfo(record);
+    }
+    std::sort(found.begin(), found.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        return a.lastModified() > b.lastModified();
+    });
+    QStringList paths;
+    for (const QFileInfo& record : found)
+        paths << record.absoluteFilePath();
+    return paths;
+}
+
+QString ListFolderNote(const QString& path, const QStringList& lists) {
+    const QFileInfo info(path);
+    for (const QString& other : lists) {
+        const QFileInfo otherInfo(other);
+        if (otherInfo.fileName() == info.fileName() &&
+            otherInfo.absoluteFilePath() != info.absoluteFilePath())
+            return QStringLiteral("（") + QDir::toNativeSeparators(info.absolutePath()) +
+                   QStringLiteral("）");
+    }
+    return QString();
+}
+
+QString ClassRecordProblem(const QString& path, const QString& failure) {
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("这是一个文件夹");
+    if (info.exists() && !info.isReadable())
+        return QStringLiteral("没有读取它的权限");
+    return failure;
 }
 
 } // namespace tavrin::records

@@ -1,9 +1,7 @@
-// Reading the first worksheet of a workbook: the package's relationships lead from the workbook
-// to its first sheet and its shared strings, read with QXmlStreamReader from the parts QuaZip
-// unpacks; an .xls is handed to FreeXL whole.
+// Reading the worksheets of a workbook: the package's relationships lead from the workbook to
+// its sheets and its shared strings, read with QXmlStreamReader from the parts QuaZip unpacks
+// (a DTD refused, so that no entity is expanded); an .xls is handed to FreeXL whole.
 #include "workbook.h"
-
-#include "classlist.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -17,31 +15,20 @@
 
 #if TAVRIN_WITH_FREEXL
 #include <freexl.h>
-#if defined(Q_OS_UNIX)
+
+#include <QCoreApplication>
 #include <QDataStream>
+#include <QDeadlineTimer>
+#include <QProcess>
 
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVRIN_UNDER_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVRIN_UNDER_SANITIZER 1
-#endif
-#endif
-#if defined(TAVRIN_UNDER_SANITIZER)
-#include <sanitizer/common_interface_defs.h>
-#endif
+#include <cstdio>
+#include <cstring>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string_view>
 
 namespace tavrin::records {
 
@@ -57,22 +44,25 @@ QString Quoted(const QString& fileName) {
 }
 #endif
 
-// The cells of one row, the two first in column order that are not empty.
+// The cells of one row that are not empty, the first kRowCellLimit in column order, each cut
+// at kCellLimit characters and one past it, so that a cut cell is seen to be too long.
 class RowCells {
 public:
     explicit RowCells(qint64 row) { row_.row = row; }
 
     void add(SheetCell cell) {
-        if (!cell.number && cell.text.trimmed().isEmpty())
+        if (!cell.number && !cell.formulaWithoutValue && cell.text.trimmed().isEmpty())
             return;
+        if (cell.text.size() > kCellLimit)
+            cell.text.truncate(kCellLimit + 1);
         auto& cells = row_.cells;
         auto at = cells.begin();
         while (at != cells.end() && at->column <= cell.column)
             ++at;
-        if (at == cells.end() && cells.size() == 2)
+        if (at == cells.end() && cells.size() == std::size_t{kRowCellLimit})
             return;
         cells.insert(at, std::move(cell));
-        if (cells.size() > 2)
+        if (cells.size() > std::size_t{kRowCellLimit})
             cells.pop_back();
     }
     bool isEmpty() const { return row_.cells.empty(); }
@@ -166,12 +156,25 @@ void CheckXml(const QXmlStreamReader& reader, const QString& fileName) {
         ThrowDamaged(fileName);
 }
 
+// The next token of a part. A DTD is refused: no writer of workbooks puts one in, and the
+// entities it declares could make a few bytes into gigabytes.
+QXmlStreamReader::TokenType NextToken(QXmlStreamReader& reader, const QString& fileName) {
+    const QXmlStreamReader::TokenType token = reader.readNext();
+    if (token == QXmlStreamReader::DTD)
+        throw EClassList((QStringLiteral("无法读取名单") + Quoted(fileName) +
+                          QStringLiteral("：工作簿中有 DTD 声明，Excel 和 WPS 写的工作簿不会有它。"
+                                         "请在 Excel 中把它另存为新的 .xlsx 文件后再打开。"))
+                             .toStdString());
+    return token;
+}
+
 std::vector<Relationship> ParseRelationships(const QByteArray& xml, const QString& sourcePart,
                                              const QString& fileName) {
     std::vector<Relationship> relationships;
     QXmlStreamReader reader(xml);
     while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"Relationship")
+        if (NextToken(reader, fileName) != QXmlStreamReader::StartElement ||
+            reader.name() != u"Relationship")
             continue;
         const QXmlStreamAttributes attributes = reader.attributes();
         if (attributes.value(QLatin1String("TargetMode")) == u"External")
@@ -203,23 +206,36 @@ const Relationship* FindByType(const std::vector<Relationship>& relationships,
     return nullptr;
 }
 
-// The ids of the workbook's sheets, in the order of their tabs.
-std::vector<QString> SheetIds(const QByteArray& xml, const QString& fileName) {
-    std::vector<QString> ids;
+struct SheetEntry {
+    QString id; // of its relationship
+    QString name;
+};
+
+// The workbook's sheets that are not hidden, in the order of their tabs.
+std::vector<SheetEntry> VisibleSheets(const QByteArray& xml, const QString& fileName) {
+    std::vector<SheetEntry> sheets;
     QXmlStreamReader reader(xml);
     while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != u"sheet")
+        if (NextToken(reader, fileName) != QXmlStreamReader::StartElement ||
+            reader.name() != u"sheet")
             continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const QStringView state = attributes.value(QLatin1String("state"));
+        if (state == u"hidden" || state == u"veryHidden")
+            continue;
+        SheetEntry sheet;
+        sheet.name = attributes.value(QLatin1String("name")).toString();
         // The relationship id is the "id" attribute in the relationships namespace (r:id).
-        for (const QXmlStreamAttribute& attribute : reader.attributes()) {
+        for (const QXmlStreamAttribute& attribute : attributes) {
             if (attribute.name() == u"id" && !attribute.namespaceUri().isEmpty()) {
-                ids.push_back(attribute.value().toString());
+                sheet.id = attribute.value().toString();
                 break;
             }
         }
+        sheets.push_back(std::move(sheet));
     }
     CheckXml(reader, fileName);
-    return ids;
+    return sheets;
 }
 
 // The text of a shared string or an inline string: its <t> elements, run after run, without
@@ -247,7 +263,7 @@ std::vector<QString> ParseSharedStrings(const QByteArray& xml, const QString& fi
     std::vector<QString> strings;
     QXmlStreamReader reader(xml);
     while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"si")
+        if (NextToken(reader, fileName) == QXmlStreamReader::StartElement && reader.name() == u"si")
             strings.push_back(ReadRichText(reader));
     }
     CheckXml(reader, fileName);
@@ -283,6 +299,7 @@ SheetCell ReadCell(QXmlStreamReader& reader, int column, const std::vector<QStri
     QString value;
     QString inlineText;
     bool hasInline = false;
+    bool hasFormula = false;
     int depth = 1;
     while (depth > 0 && !reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -293,6 +310,7 @@ SheetCell ReadCell(QXmlStreamReader& reader, int column, const std::vector<QStri
                 inlineText = ReadRichText(reader);
                 hasInline = true;
             } else {
+                hasFormula = hasFormula || reader.name() == u"f";
                 reader.skipCurrentElement(); // a formula, or an extension
             }
         } else if (token == QXmlStreamReader::EndElement) {
@@ -303,6 +321,10 @@ SheetCell ReadCell(QXmlStreamReader& reader, int column, const std::vector<QStri
 
     SheetCell cell;
     cell.column = column;
+    if (hasFormula && value.isEmpty() && !hasInline) {
+        cell.formulaWithoutValue = true;
+        return cell;
+    }
     if (type == u"s") {
         bool ok = false;
         const qlonglong index = value.trimmed().toLongLong(&ok);
@@ -327,14 +349,14 @@ SheetCell ReadCell(QXmlStreamReader& reader, int column, const std::vector<QStri
 }
 
 std::vector<SheetRow> ParseSheet(const QByteArray& xml, const std::vector<QString>& strings,
-                                 const QString& fileName) {
+                                 const QString& fileName, const ListProgress& progress) {
     std::vector<SheetRow> rows;
     QXmlStreamReader reader(xml);
     std::optional<RowCells> row;
     qint64 nextRow = 1;
     int nextColumn = 0;
     while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
+        const QXmlStreamReader::TokenType token = NextToken(reader, fileName);
         if (token == QXmlStreamReader::StartElement && reader.name() == u"row") {
             bool ok = false;
             const qint64 number = reader.attributes().value(QLatin1String("r")).toLongLong(&ok);
@@ -351,8 +373,14 @@ std::vector<SheetRow> ParseSheet(const QByteArray& xml, const std::vector<QStrin
         } else if (token == QXmlStreamReader::EndElement && reader.name() == u"row" && row) {
             SheetRow done = row->take();
             nextRow = done.row + 1;
-            if (!done.cells.empty())
+            if (!done.cells.empty()) {
+                if (static_cast<qint64>(rows.size()) == kListRowLimit)
+                    ThrowTooManyRows(fileName);
                 rows.push_back(std::move(done));
+                if (progress && rows.size() % kRowsPerStep == 0 &&
+                    !progress(reader.characterOffset(), xml.size()))
+                    throw ListReadStopped{};
+            }
             row.reset();
         }
     }
@@ -386,7 +414,8 @@ bool XlsxSupported() {
     return true;
 }
 
-std::vector<SheetRow> ReadXlsxRows(QByteArrayView bytes, const QString& fileName) {
+std::vector<Sheet> ReadXlsxSheets(QByteArrayView bytes, const QString& fileName,
+                                  const ListProgress& progress) {
     Package package(bytes, fileName);
 
     // The package's relationships name the workbook; most writers put it at xl/workbook.xml.
@@ -403,19 +432,17 @@ std::vector<SheetRow> ReadXlsxRows(QByteArrayView bytes, const QString& fileName
     if (const std::optional<QByteArray> rels = package.part(RelationshipsOf(workbookPart)))
         relationships = ParseRelationships(*rels, workbookPart, fileName);
 
-    // The first sheet that is a worksheet (not a chart sheet).
-    QString sheetPart;
-    for (const QString& id : SheetIds(*workbook, fileName)) {
-        const Relationship* sheet = FindById(relationships, id);
-        if (sheet != nullptr && sheet->type.endsWith(u"/worksheet")) {
-            sheetPart = sheet->target;
-            break;
-        }
+    // The visible sheets that are worksheets (not chart sheets).
+    std::vector<std::pair<QString, QString>> parts; // name, part
+    for (const SheetEntry& entry : VisibleSheets(*workbook, fileName)) {
+        const Relationship* sheet = FindById(relationships, entry.id);
+        if (sheet != nullptr && sheet->type.endsWith(u"/worksheet"))
+            parts.emplace_back(entry.name, sheet->target);
     }
-    if (sheetPart.isEmpty() && relationships.empty())
-        sheetPart = FolderOf(workbookPart) + QStringLiteral("worksheets/sheet1.xml");
-    const std::optional<QByteArray> sheet = package.part(sheetPart);
-    if (!sheet)
+    if (parts.empty() && relationships.empty())
+        parts.emplace_back(QString(),
+                           FolderOf(workbookPart) + QStringLiteral("worksheets/sheet1.xml"));
+    if (parts.empty())
         ThrowDamaged(fileName);
 
     std::vector<QString> strings;
@@ -424,7 +451,14 @@ std::vector<SheetRow> ReadXlsxRows(QByteArrayView bytes, const QString& fileName
         shared ? shared->target : FolderOf(workbookPart) + QStringLiteral("sharedStrings.xml");
     if (const std::optional<QByteArray> xml = package.part(sharedPart))
         strings = ParseSharedStrings(*xml, fileName);
-    return ParseSheet(*sheet, strings, fileName);
+    std::vector<Sheet> sheets;
+    for (const auto& [name, part] : parts) {
+        const std::optional<QByteArray> sheet = package.part(part);
+        if (!sheet)
+            ThrowDamaged(fileName);
+        sheets.push_back({name, ParseSheet(*sheet, strings, fileName, progress)});
+    }
+    return sheets;
 }
 
 #else
@@ -433,13 +467,19 @@ bool XlsxSupported() {
     return false;
 }
 
-std::vector<SheetRow> ReadXlsxRows(QByteArrayView, const QString& fileName) {
+std::vector<Sheet> ReadXlsxSheets(QByteArrayView, const QString& fileName, const ListProgress&) {
     throw EClassList((QStringLiteral("这个版本的 Tavrin 不能读取 .xlsx 文件：请在 Excel 中把名单") +
                       Quoted(fileName) + QStringLiteral("另存为 .csv 文件后再打开。"))
                          .toStdString());
 }
 
 #endif // TAVRIN_WITH_XLSX
+
+void ThrowTooManyRows(const QString& fileName) {
+    throw EClassList((QStringLiteral("名单") + Quoted(fileName) +
+                      QStringLiteral("超过 100000 行，没有打开：一份名单最多有 100000 名学生。"))
+                         .toStdString());
+}
 
 void ThrowDamagedWorkbook(const QString& fileName) {
     throw EClassList((QStringLiteral("无法读取名单") + Quoted(fileName) +
@@ -457,8 +497,8 @@ QString GeneralNumberText(double value) {
 
 namespace {
 
-// The rows as FreeXL reads them, in this process.
-std::vector<SheetRow> ReadXlsHere(const QString& path, const QString& fileName) {
+// The sheets as FreeXL reads them, in this process.
+std::vector<Sheet> ReadXlsHere(const QString& path, const QString& fileName) {
     const void* handle = nullptr;
     const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
     // FreeXL wants its handle closed even when opening failed.
@@ -472,157 +512,132 @@ std::vector<SheetRow> ReadXlsHere(const QString& path, const QString& fileName) 
         throw EClassList((QStringLiteral("名单") + Quoted(fileName) +
                           QStringLiteral("受密码保护，无法读取：请在 Excel 中取消密码后再打开。"))
                              .toStdString());
-    unsigned int rowCount = 0;
-    unsigned short columnCount = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK || info == 0 ||
-        freexl_select_active_worksheet(handle, 0) != FREEXL_OK ||
-        freexl_worksheet_dimensions(handle, &rowCount, &columnCount) != FREEXL_OK)
+    unsigned int sheetCount = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK ||
+        sheetCount == 0)
         ThrowDamaged(fileName);
 
-    std::vector<SheetRow> rows;
-    for (unsigned int r = 0; r < rowCount; ++r) {
-        RowCells cells(qint64{r} + 1);
-        int found = 0;
-        for (unsigned short c = 0; c < columnCount && found < 2; ++c) {
-            FreeXL_CellValue value;
-            if (freexl_get_cell_value(handle, r, c, &value) != FREEXL_OK)
-                ThrowDamaged(fileName);
-            SheetCell cell;
-            cell.column = c;
-            switch (value.type) {
-            case FREEXL_CELL_INT:
-                cell.number = value.value.int_value;
-                cell.text = GeneralNumberText(*cell.number);
-                break;
-            case FREEXL_CELL_DOUBLE:
-                cell.number = value.value.double_value;
-                cell.text = GeneralNumberText(*cell.number);
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                if (value.value.text_value != nullptr)
-                    cell.text = QString::fromUtf8(value.value.text_value);
-                break;
-            default:
-                continue;
+    std::vector<Sheet> sheets;
+    qint64 kept = 0;
+    for (unsigned short s = 0; s < sheetCount; ++s) {
+        Sheet sheet;
+        const char* name = nullptr;
+        if (freexl_get_worksheet_name(handle, s, &name) == FREEXL_OK && name != nullptr)
+            sheet.name = QString::fromUtf8(name);
+        unsigned int rowCount = 0;
+        unsigned short columnCount = 0;
+        if (freexl_select_active_worksheet(handle, s) != FREEXL_OK ||
+            freexl_worksheet_dimensions(handle, &rowCount, &columnCount) != FREEXL_OK)
+            ThrowDamaged(fileName);
+        for (unsigned int r = 0; r < rowCount; ++r) {
+            RowCells cells(qint64{r} + 1);
+            int found = 0;
+            for (unsigned short c = 0; c < columnCount && found < kRowCellLimit; ++c) {
+                FreeXL_CellValue value;
+                if (freexl_get_cell_value(handle, r, c, &value) != FREEXL_OK)
+                    ThrowDamaged(fileName);
+                SheetCell cell;
+                cell.column = c;
+                switch (value.type) {
+                case FREEXL_CELL_INT:
+                    cell.number = value.value.int_value;
+                    cell.text = GeneralNumberText(*cell.number);
+                    break;
+                case FREEXL_CELL_DOUBLE:
+                    cell.number = value.value.double_value;
+                    cell.text = GeneralNumberText(*cell.number);
+                    break;
+                case FREEXL_CELL_TEXT:
+                case FREEXL_CELL_SST_TEXT:
+                case FREEXL_CELL_DATE:
+                case FREEXL_CELL_DATETIME:
+                case FREEXL_CELL_TIME:
+                    if (value.value.text_value != nullptr)
+                        cell.text = QString::fromUtf8(value.value.text_value);
+                    break;
+                default:
+                    continue;
+                }
+                if (cell.number || !cell.text.trimmed().isEmpty())
+                    ++found;
+                cells.add(std::move(cell));
             }
-            if (cell.number || !cell.text.trimmed().isEmpty())
-                ++found;
-            cells.add(std::move(cell));
+            if (!cells.isEmpty()) {
+                if (++kept > kListRowLimit)
+                    ThrowTooManyRows(fileName);
+                sheet.rows.push_back(cells.take());
+            }
         }
-        if (!cells.isEmpty())
-            rows.push_back(cells.take());
+        sheets.push_back(std::move(sheet));
     }
-    return rows;
+    return sheets;
 }
 
-#if defined(Q_OS_UNIX)
-
 // FreeXL is not safe on every damaged file: a crafted .xls makes it read past its own buffers.
-// So it runs in a child process of its own, which sends the rows (or the refusal) back through
-// a pipe; a child that crashes, hangs or says nothing sound leaves only the message that the
-// file cannot be read.
-constexpr int kXlsSeconds = 5;
+// So it runs in a process of its own, this program started again with kReadXlsOption, which
+// writes the sheets (or the refusal) to its standard output; a reader that crashes, hangs or
+// says nothing sound leaves only the message that the file cannot be read.
+constexpr int kXlsMilliseconds = 5000;
 constexpr quint8 kRowsTag = 'R';
 constexpr quint8 kRefusalTag = 'F';
 
-bool WriteAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote =
-            ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        done += wrote;
-    }
-    return true;
+QString& ReaderProgram() {
+    static QString program;
+    return program;
 }
 
-[[noreturn]] void RunChild(int fd, const QString& path, const QString& fileName) {
-#if defined(TAVRIN_UNDER_SANITIZER)
-    // A sanitizer's report on FreeXL is the child's end, not the caller's (libFuzzer would
-    // take it for a crash of its own).
-    __sanitizer_set_death_callback(nullptr);
-#endif
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (null >= 0)
-        ::dup2(null, STDERR_FILENO);
+QByteArray Answer(const QString& path, const QString& fileName) {
     QByteArray out;
-    {
-        QDataStream stream(&out, QIODevice::WriteOnly);
-        try {
-            const std::vector<SheetRow> rows = ReadXlsHere(path, fileName);
-            stream << kRowsTag << quint64(rows.size());
-            for (const SheetRow& row : rows) {
+    QDataStream stream(&out, QIODevice::WriteOnly);
+    try {
+        const std::vector<Sheet> sheets = ReadXlsHere(path, fileName);
+        stream << kRowsTag << quint64(sheets.size());
+        for (const Sheet& sheet : sheets) {
+            stream << sheet.name << quint64(sheet.rows.size());
+            for (const SheetRow& row : sheet.rows) {
                 stream << qint64(row.row) << quint8(row.cells.size());
                 for (const SheetCell& cell : row.cells)
                     stream << qint32(cell.column) << cell.text << bool(cell.number)
                            << cell.number.value_or(0);
             }
-        } catch (const EClassList& refusal) {
-            stream << kRefusalTag << QByteArray(refusal.what());
-        } catch (...) {
-            ::_exit(3);
         }
+    } catch (const EClassList& refusal) {
+        QDataStream refused(&out, QIODevice::WriteOnly | QIODevice::Truncate);
+        out.clear();
+        refused << kRefusalTag << QByteArray(refusal.what());
     }
-    ::_exit(WriteAll(fd, out) ? 0 : 4);
+    return out;
 }
 
-// The child's answer, read to its end or until the time is up; nothing when it is up.
-std::optional<QByteArray> ReadAnswer(int fd) {
+std::vector<Sheet> ReadXlsApart(const QString& path, const QString& fileName) {
+    QString program = ReaderProgram();
+    if (program.isEmpty() && QCoreApplication::instance() != nullptr)
+        program = QCoreApplication::applicationFilePath();
+    if (program.isEmpty())
+        ThrowDamaged(fileName);
+    QProcess reader;
+    reader.setProcessChannelMode(QProcess::SeparateChannels);
+    reader.setStandardErrorFile(QProcess::nullDevice());
+    reader.setStandardInputFile(QProcess::nullDevice());
+    reader.start(program, {QString::fromLatin1(kReadXlsOption), path, fileName});
+    if (!reader.waitForStarted(kXlsMilliseconds))
+        ThrowDamaged(fileName);
     QByteArray answer;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kXlsSeconds);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return std::nullopt;
-        pollfd ready{fd, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
-        if (polled < 0 && errno == EINTR)
-            continue;
-        if (polled <= 0)
-            return polled == 0 ? std::nullopt : std::optional<QByteArray>(answer);
-        char chunk[64 * 1024];
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return answer;
-        answer.append(chunk, got);
+    QDeadlineTimer deadline(kXlsMilliseconds);
+    while (reader.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        reader.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+        answer += reader.readAllStandardOutput();
     }
-}
-
-std::vector<SheetRow> ReadXlsApart(const QString& path, const QString& fileName) {
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
-        ThrowDamaged(fileName);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        RunChild(pipeEnds[1], path, fileName);
-    }
-    ::close(pipeEnds[1]);
-    if (child < 0) {
-        ::close(pipeEnds[0]);
+    if (reader.state() != QProcess::NotRunning) {
+        reader.kill();
+        reader.waitForFinished(kXlsMilliseconds);
         ThrowDamaged(fileName);
     }
-    const std::optional<QByteArray> answer = ReadAnswer(pipeEnds[0]);
-    ::close(pipeEnds[0]);
-    if (!answer)
-        ::kill(child, SIGKILL);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!answer || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    answer += reader.readAllStandardOutput();
+    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
         ThrowDamaged(fileName);
 
-    QDataStream stream(*answer);
+    QDataStream stream(answer);
     quint8 tag = 0;
     stream >> tag;
     if (tag == kRefusalTag) {
@@ -632,36 +647,43 @@ std::vector<SheetRow> ReadXlsApart(const QString& path, const QString& fileName)
             throw EClassList(message.toStdString());
         ThrowDamaged(fileName);
     }
-    quint64 count = 0;
-    stream >> count;
+    quint64 sheetCount = 0;
+    stream >> sheetCount;
     if (tag != kRowsTag || stream.status() != QDataStream::Ok)
         ThrowDamaged(fileName);
-    std::vector<SheetRow> rows;
-    for (quint64 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
-        SheetRow row;
-        qint64 number = 0;
-        quint8 cells = 0;
-        stream >> number >> cells;
-        row.row = number;
-        for (quint8 c = 0; c < cells && c < 2; ++c) {
-            SheetCell cell;
-            qint32 column = 0;
-            bool isNumber = false;
-            double value = 0;
-            stream >> column >> cell.text >> isNumber >> value;
-            cell.column = column;
-            if (isNumber)
-                cell.number = value;
-            row.cells.push_back(std::move(cell));
+    std::vector<Sheet> sheets;
+    qint64 kept = 0;
+    for (quint64 s = 0; s < sheetCount && stream.status() == QDataStream::Ok; ++s) {
+        Sheet sheet;
+        quint64 count = 0;
+        stream >> sheet.name >> count;
+        for (quint64 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+            if (++kept > kListRowLimit)
+                ThrowDamaged(fileName);
+            SheetRow row;
+            qint64 number = 0;
+            quint8 cells = 0;
+            stream >> number >> cells;
+            row.row = number;
+            for (quint8 c = 0; c < cells && c < kRowCellLimit; ++c) {
+                SheetCell cell;
+                qint32 column = 0;
+                bool isNumber = false;
+                double value = 0;
+                stream >> column >> cell.text >> isNumber >> value;
+                cell.column = column;
+                if (isNumber)
+                    cell.number = value;
+                row.cells.push_back(std::move(cell));
+            }
+            sheet.rows.push_back(std::move(row));
         }
-        rows.push_back(std::move(row));
+        sheets.push_back(std::move(sheet));
     }
     if (stream.status() != QDataStream::Ok || !stream.atEnd())
         ThrowDamaged(fileName);
-    return rows;
+    return sheets;
 }
-
-#endif
 
 } // namespace
 
@@ -669,12 +691,25 @@ bool XlsSupported() {
     return true;
 }
 
-std::vector<SheetRow> ReadXlsRows(const QString& path, const QString& fileName) {
-#if defined(Q_OS_UNIX)
+std::vector<Sheet> ReadXlsSheets(const QString& path, const QString& fileName) {
     return ReadXlsApart(path, fileName);
-#else
-    return ReadXlsHere(path, fileName);
-#endif
+}
+
+void SetXlsReaderProgram(const QString& program) {
+    ReaderProgram() = program;
+}
+
+std::optional<int> RunXlsReaderCommand(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], kReadXlsOption) != 0)
+        return std::nullopt;
+    if (argc != 4)
+        return 2;
+    const QByteArray answer = Answer(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]));
+    return std::fwrite(answer.constData(), 1, static_cast<std::size_t>(answer.size()), stdout) ==
+                       static_cast<std::size_t>(answer.size()) &&
+                   std::fflush(stdout) == 0
+               ? 0
+               : 4;
 }
 
 #else
@@ -683,7 +718,15 @@ bool XlsSupported() {
     return false;
 }
 
-std::vector<SheetRow> ReadXlsRows(const QString&, const QString& fileName) {
+void SetXlsReaderProgram(const QString&) {}
+
+std::optional<int> RunXlsReaderCommand(int argc, char** argv) {
+    if (argc < 2 || std::string_view(argv[1]) != kReadXlsOption)
+        return std::nullopt;
+    return 2;
+}
+
+std::vector<Sheet> ReadXlsSheets(const QString&, const QString& fileName) {
     throw EClassList((QStringLiteral("这个版本的 Tavrin 不能读取 .xls 文件：请在 Excel 中把名单") +
                       Quoted(fileName) +
                       (XlsxSupported() ? QStringLiteral("另存为 .xlsx 或 .csv 文件后再打开。")

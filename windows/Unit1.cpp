@@ -198,6 +198,8 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     connect(ui->undoing, &QAction::triggered, this, &Trandomform::undoingClick);
     connect(ui->openlist, &QAction::triggered, this, &Trandomform::openlistClick);
     connect(ui->closelist, &QAction::triggered, this, &Trandomform::closelistClick);
+    connect(ui->recordfolder, &QAction::triggered, this,
+            [this] { Guarded(*dialogs_, this, [this] { class_->showRecordFolder(); }); });
     connect(ui->grouping, &QAction::triggered, this, &Trandomform::groupingClick);
     connect(ui->fairness, &QAction::triggered, this, &Trandomform::fairnessClick);
     connect(ui->notarydraw, &QAction::triggered, this, &Trandomform::notarydrawClick);
@@ -449,8 +451,9 @@ void Trandomform::precisiontKeyPress(char32_t& key) {
 PressRequest Trandomform::currentRequest(std::array<std::string, 4>& texts) const {
     texts = {ui->smallvalue->text().toStdString(), ui->bigvalue->text().toStdString(),
              ui->precisiont->currentText().toStdString(), LocaleDecimalSeparator()};
-    return {texts[0],        texts[1], texts[2], texts[3], drawCount_, ui->norepeat->isChecked(),
-            class_->roster()};
+    return {texts[0],         texts[1],        texts[2],
+            texts[3],         drawCount_,      ui->norepeat->isChecked(),
+            class_->roster(), class_->labels()};
 }
 
 void Trandomform::randombottonClick() {
@@ -553,8 +556,7 @@ void Trandomform::refreshCount() {
 void Trandomform::showRemaining(std::optional<std::uint64_t> remaining) {
     remaining_ = remaining;
     if (class_->isOpen()) {
-        const QString list =
-            QStringLiteral("%1 %2 人").arg(class_->list().name()).arg(class_->list().size());
+        const QString list = class_->list().caption();
         ui->rand->setTitle(
             remaining ? QStringLiteral("随机数（%1，还剩 %2 个）").arg(list).arg(*remaining)
                       : QStringLiteral("随机数（%1）").arg(list));
@@ -841,7 +843,7 @@ void Trandomform::openList(const QString& path) {
             break;
         }
     }
-    QString classRecord;
+    std::optional<QString> classRecord;
     try {
         classRecord = class_->open(path);
     } catch (const records::EClassList& refused) {
@@ -849,11 +851,15 @@ void Trandomform::openList(const QString& path) {
                               QString::fromStdString(refused.message()));
         return;
     }
+    if (!classRecord)
+        return; // stopped at the progress dialog
     const records::ClassList& list = class_->list();
-    ApplyUpdate(ui->smallvalue, FieldUpdate{std::to_string(list.smallest()), false});
-    ApplyUpdate(ui->bigvalue, FieldUpdate{std::to_string(list.largest()), false});
-    ApplyUpdate(ui->precisiont->lineEdit(), FieldUpdate{"1", false});
-    setClassRecord(classRecord);
+    if (list.numeric()) { // a list of codes is drawn by its labels, whatever the entries say
+        ApplyUpdate(ui->smallvalue, FieldUpdate{std::to_string(list.smallest()), false});
+        ApplyUpdate(ui->bigvalue, FieldUpdate{std::to_string(list.largest()), false});
+        ApplyUpdate(ui->precisiont->lineEdit(), FieldUpdate{"1", false});
+    }
+    setClassRecord(*classRecord);
     showListState();
     if (groupsf_)
         groupsf_->setMembers(ListMembers(list), list.name());
@@ -884,8 +890,14 @@ void Trandomform::closelistClick() {
 
 void Trandomform::showListState() {
     const bool open = class_->isOpen();
-    setWindowTitle(open ? baseTitle_ + QStringLiteral(" — ") + class_->list().name() : baseTitle_);
+    setWindowTitle(
+        open ? baseTitle_ + QStringLiteral(" — ") + class_->list().name() +
+                   records::ListFolderNote(class_->path(), records::ReadListSettings().recent)
+             : baseTitle_);
     ui->closelist->setEnabled(open);
+    ui->recordfolder->setEnabled(open);
+    ui->recordfolder->setStatusTip(open ? QDir::toNativeSeparators(class_->recordPath())
+                                        : QString());
     showRemaining(remaining_);
 }
 
@@ -897,7 +909,8 @@ void Trandomform::fillRecentLists() {
         return;
     }
     for (const QString& path : lists.recent) {
-        QAction* item = ui->recentlists->addAction(QFileInfo(path).fileName());
+        QAction* item = ui->recentlists->addAction(QFileInfo(path).fileName() +
+                                                   records::ListFolderNote(path, lists.recent));
         // Escaped: a tooltip that looks like markup would be shown as rich text.
         item->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
                              .arg(QDir::toNativeSeparators(path).toHtmlEscaped()));
@@ -1028,7 +1041,9 @@ void Trandomform::refreshFairness(bool quiet) {
         fairnessf_->showWarning(entries, FromUtf8(WarningMessage(prepared->warning())));
         return;
     }
-    fairnessf_->showCheck(entries, prepared->set(), record(), request.roster);
+    fairnessf_->showCheck(
+        entries, prepared->set(), record(), request.roster,
+        [this](const QString& n) { return class_->nameOf(n).value_or(QString()); });
 }
 
 void Trandomform::notarydrawClick() {

@@ -1,8 +1,9 @@
 // Arbitrary bytes as a class list. The first byte chooses how the rest is read: as a text file,
 // a CSV file, an .xlsx workbook, an .xls workbook, or as worksheet XML and shared-strings XML
-// (apart at the first NUL) put into an otherwise sound .xlsx package. Reading must not crash;
-// a list it gives has students with distinct 学号 and trimmed names that are not empty, and any
-// refusal is an EClassList whose message names the file.
+// (apart at the first NUL) put into an otherwise sound .xlsx package; worksheet XML that starts
+// with "<!" or "<?" is the whole worksheet part, so that it may carry a DTD. Reading must not
+// crash; a list it gives has students with distinct 学号 and trimmed names that are not empty, and
+// any refusal is an EClassList whose message names the file.
 #include "classlist.h"
 #include "xlsxparts.h"
 
@@ -27,7 +28,7 @@ namespace {
 void check(const tavrin::records::ClassList& list) {
     if (list.isEmpty())
         fail("an empty list was read");
-    QHash<qint64, int> seen;
+    QHash<QString, int> seen;
     for (const tavrin::records::ClassEntry& entry : list.entries()) {
         if (entry.name.isEmpty() || entry.name != entry.name.trimmed())
             fail("a name is empty or not trimmed");
@@ -36,7 +37,10 @@ void check(const tavrin::records::ClassList& list) {
         seen.insert(entry.number, 1);
         if (list.nameOf(entry.number) != entry.name)
             fail("the name of a 学号 is not its entry's");
-        if (entry.number < list.smallest() || entry.number > list.largest())
+        if (entry.number.isEmpty() || entry.number.contains(u' '))
+            fail("a 学号 is empty or holds a blank");
+        if (list.numeric() && (entry.number.toLongLong() < list.smallest() ||
+                               entry.number.toLongLong() > list.largest()))
             fail("a 学号 outside the smallest and the largest");
     }
 }
@@ -47,6 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // FreeXL reads a temporary copy of each .xls: keep those in memory where there is tmpfs.
     if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
         setenv("TMPDIR", "/dev/shm", 1);
+    tavrin::records::SetXlsReaderProgram(QStringLiteral(TAVRIN_XLS_READER));
     return 0;
 }
 
@@ -76,8 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     default: {
         const qsizetype nul = rest.indexOf('\0');
-        bytes = ZipParts(WorkbookParts(rest.left(nul < 0 ? rest.size() : nul),
-                                       nul < 0 ? QByteArray() : rest.mid(nul + 1)));
+        const QByteArray sheet = rest.left(nul < 0 ? rest.size() : nul);
+        QMap<QString, QByteArray> parts =
+            WorkbookParts(sheet, nul < 0 ? QByteArray() : rest.mid(nul + 1));
+        if (sheet.startsWith("<!") || sheet.startsWith("<?"))
+            parts[QStringLiteral("xl/worksheets/sheet1.xml")] = sheet;
+        bytes = ZipParts(parts);
         if (bytes.isEmpty())
             fail("the workbook could not be made");
         format = ListFormat::Xlsx;

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ struct Record {
 };
 
 PressRequest Request(const char* minimum, const char* maximum, std::size_t count, bool noRepeat) {
-    return {minimum, maximum, "1", ".", count, noRepeat, {}};
+    return {minimum, maximum, "1", ".", count, noRepeat, {}, {}};
 }
 
 const PressNumbers& Numbers(const PressOutcome& outcome) {
@@ -233,6 +234,53 @@ private slots:
         QCOMPARE(std::get<WarningKind>(Press(none, record.memory, generator).value),
                  WarningKind::NoListNumberInRange);
         QVERIFY(!RemainingCount(none, record.memory));
+    }
+
+    // A list drawn by its labels: the entries do not matter (a code or a 12-digit 学号 is no
+    // number they take); without repeats the list is drawn to its end, each label once, the
+    // record matched as written ("s001" is not "S001").
+    void listOfLabelsWithoutRepeats() {
+        const std::vector<std::string> labels{"S001", "S002", "202603010101", "202603010102",
+                                              "110101201001011234"};
+        Record record;
+        record.text = "s001 S002 ";
+        PressRequest request = Request("在这里输入最小值", "x", 2, true);
+        request.labels = labels;
+        PressGenerator generator = FixedGenerator(11);
+        QCOMPARE(quint64(*RemainingCount(request, record.memory)), quint64(4));
+        QSet<std::string> drawn;
+        for (int press = 0; press < 2; ++press) {
+            const PressNumbers numbers = Numbers(Press(request, record.memory, generator));
+            QCOMPARE(numbers.numbers.size(), std::size_t(2));
+            record.append(numbers.numbers);
+            for (const std::string& n : numbers.numbers)
+                drawn.insert(n);
+        }
+        QCOMPARE(drawn,
+                 (QSet<std::string>{"S001", "202603010101", "202603010102", "110101201001011234"}));
+        QVERIFY(std::holds_alternative<AllDrawn>(Press(request, record.memory, generator).value));
+        QCOMPARE(quint64(*RemainingCount(request, record.memory)), quint64(0));
+    }
+
+    // With repeats each label is equally likely.
+    void listOfLabelsIsUniform() {
+        std::vector<std::string> labels;
+        for (int i = 0; i < 20; ++i)
+            labels.push_back(QStringLiteral("G%1").arg(1000 + i).toStdString());
+        Record record;
+        PressRequest request = Request("1", "2", 1, false);
+        request.labels = labels;
+        PressGenerator generator = FixedGenerator(2027);
+        std::map<std::string, int> counts;
+        const int presses = 20 * 500;
+        for (int i = 0; i < presses; ++i)
+            ++counts[Numbers(Press(request, record.memory, generator)).numbers.front()];
+        QCOMPARE(counts.size(), labels.size());
+        double chi = 0;
+        for (const auto& [label, count] : counts)
+            chi += (count - 500.0) * (count - 500.0) / 500.0;
+        // 19 degrees of freedom: 43.82 is the 0.999 quantile.
+        QVERIFY2(chi < 43.82, qPrintable(QString::number(chi)));
     }
 
     void readDrawCount_data() {

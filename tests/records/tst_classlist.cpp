@@ -21,12 +21,14 @@ namespace {
 
 const QString kLists = QStringLiteral(TAVRIN_LIST_FIXTURES);
 
-// The entries as "学号 name" joined by "|".
+// The entries as "学号 name" joined by "|", after the sheet read when it is a later one.
 QString Shown(const ClassList& list) {
     QStringList shown;
     for (const ClassEntry& entry : list.entries())
-        shown << QString::number(entry.number) + u' ' + entry.name;
-    return shown.join(u'|');
+        shown << entry.number + u' ' + entry.name;
+    const QString sheet =
+        list.laterSheet().isEmpty() ? QString() : QStringLiteral("[%1] ").arg(list.laterSheet());
+    return sheet + shown.join(u'|');
 }
 
 // What reading gives: the entries, or "!" and the message.
@@ -59,6 +61,9 @@ class TestClassList : public QObject {
     Q_OBJECT
 
 private slots:
+    // The .xls reader the program starts as itself is, for this suite, the reader alone.
+    void initTestCase() { SetXlsReaderProgram(QStringLiteral(TAVRIN_XLS_READER)); }
+
     void fixtures_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("outcome");
@@ -71,7 +76,7 @@ private slots:
         row("一列姓名.txt", "1 张三|2 李四|3 王五");
         row("姓名表头.csv", "1 张三|2 李四");
         // A build without QuaZip or FreeXL refuses those workbooks, saying what to save them as.
-        const bool xlsx = CanReadXlsx();
+        const bool xlsx = XlsxSupported();
         const auto orNoXlsx = [xlsx](const char* file, const QString& outcome) {
             return xlsx ? outcome
                         : QStringLiteral(
@@ -87,17 +92,48 @@ private slots:
                 "!这个版本的 Tavrin 不能读取 .xls 文件：请在 Excel 中把名单“%1”另存为 ") +
             (xlsx ? QStringLiteral(".xlsx 或 .csv 文件后再打开。")
                   : QStringLiteral(".csv 文件后再打开。"));
-        const bool xls = CanReadXls();
+        const bool xls = XlsSupported();
         row("二年级一班.xls", xls ? QStringLiteral("1 张三|2 李四|4 欧阳娜娜|20230105 王五")
                                   : noXls.arg("二年级一班.xls"));
 
+        // Columns by their header words, a title and a subtitle above it, notes below.
+        row("序号学号姓名.xlsx",
+            orNoXlsx("序号学号姓名.xlsx", "20260328 张三|20260301 李四|20260315 王五"));
+        row("姓名在前.csv", "12 张三|7 李四|30 王五");
+        row("标题行.xlsx", orNoXlsx("标题行.xlsx", "1 张三|2 李四"));
+        row("标题行.txt", "1 张三|2 李四");
+        // The first visible sheet; a later one after a cover sheet, which the list names.
+        row("隐藏工作表.xlsx", orNoXlsx("隐藏工作表.xlsx", "5 张三|6 李四"));
+        row("封面.xlsx", orNoXlsx("封面.xlsx", "[学生] 1 张三|2 李四"));
+        // 学号 are labels, kept as written; pandas's "1.0" is 1.
+        row("编号学号.xlsx",
+            orNoXlsx("编号学号.xlsx", "S001 张三|G1101012016 李四|202603010101 王五|"
+                                      "110101201001011234 赵六"));
+        row("小数点零.csv", "1 张三|2 李四");
+
+        row("公式.xlsx",
+            orNoXlsx(
+                "公式.xlsx",
+                "!名单“公式.xlsx”工作表“Sheet”第 3 行是公式，但文件中没有保存公式的结果（用程序"
+                "写出的表格常会这样）。请在 Excel 或 WPS 中打开名单，确认结果都已算出后保存一"
+                "次；或者把这些单元格复制后“选择性粘贴”为“数值”，再保存并打开。"));
+        row("工作表中学号不对.xlsx",
+            orNoXlsx("工作表中学号不对.xlsx",
+                     "!名单“工作表中学号不对.xlsx”工作表“学生”第 3 行：学号“1 2”既不是整数，也不"
+                     "是由字母和数字组成的编号。"));
+        row("实体.xlsx",
+            orNoXlsx("实体.xlsx",
+                     "!无法读取名单“实体.xlsx”：工作簿中有 DTD 声明，Excel 和 WPS 写"
+                     "的工作簿不会有它。请在 Excel 中把它另存为新的 .xlsx 文件后再打开。"));
         row("重复学号.txt", "!名单“重复学号.txt”第 4 行：学号 2 与第 2 行重复。");
-        row("学号不是整数.csv", "!名单“学号不是整数.csv”第 3 行：学号“2a”不是整数。");
-        row("学号太大.txt", "!名单“学号太大.txt”第 2 行：学号“99999999999999999999”太大。");
+        row("学号不是整数.csv", "!名单“学号不是整数.csv”第 3 行：学号“2.5”不是整数。");
+        // Too long for 64 bits, it is a label still.
+        row("学号太大.txt", "1 张三|99999999999999999999 李四");
         row("小数学号.xlsx",
-            orNoXlsx("小数学号.xlsx", "!名单“小数学号.xlsx”第 2 行：学号“2.5”不是整数。"));
+            orNoXlsx("小数学号.xlsx",
+                     "!名单“小数学号.xlsx”工作表“Sheet”第 2 行：学号“2.5”不是整数。"));
         row("没有姓名.txt", "!名单“没有姓名.txt”第 2 行没有姓名。");
-        row("没有姓名.xls", xls ? QStringLiteral("!名单“没有姓名.xls”第 2 行没有姓名。")
+        row("没有姓名.xls", xls ? QStringLiteral("!名单“没有姓名.xls”工作表“名单”第 2 行没有姓名。")
                                 : noXls.arg("没有姓名.xls"));
         row("空名单.txt", "!名单“空名单.txt”中没有学生。");
         row("只有表头.csv", "!名单“只有表头.csv”中没有学生。");
@@ -133,16 +169,17 @@ private slots:
             << QByteArray("学号 姓名\n1 张三\n2 李四\n") << "1 张三|2 李四";
         QTest::newRow("a wrong 学号 under the header is no title")
             << QByteArray("学号,姓名\nx,张三\n3,李四\n")
-            << "!名单“名单.txt”第 2 行：学号“x”不是整数。";
+            << "!名单“名单.txt”第 2 行：学号“x”既不是整数，也不是由字母和数字组成的编号。";
         QTest::newRow("title row over the header")
             << QByteArray("三年二班名单\n学号,姓名\n3,张三\n") << "3 张三";
         // Past two rows above it the first numbered row no longer makes a header.
         QTest::newRow("three rows before the first number")
             << QByteArray("甲\n乙\n丙\n4 丁\n") << "1 甲|2 乙|3 丙|4 4 丁";
         QTest::newRow("a later row without a number")
-            << QByteArray("1 张三\n李四\n") << "!名单“名单.txt”第 2 行：学号“李四”不是整数。";
+            << QByteArray("1 张三\n李四\n") << "!名单“名单.txt”第 2 行只有“李四”，没有学号。";
         QTest::newRow("the wrong 学号 quoted alone")
-            << QByteArray("1 张三\n2x 李四\n") << "!名单“名单.txt”第 2 行：学号“2x”不是整数。";
+            << QByteArray("1 张三\n2.x 李四\n")
+            << "!名单“名单.txt”第 2 行：学号“2.x”既不是整数，也不是由字母和数字组成的编号。";
         QTest::newRow("inner blanks kept, cells after the name left")
             << QByteArray("1 欧阳  娜娜\n2 张三,男\n3\t李四\t女\n") << "1 欧阳  娜娜|2 张三|3 李四";
         QTest::newRow("full-width digits, leading zeros, negative")
@@ -150,9 +187,8 @@ private slots:
         QTest::newRow("64-bit limits")
             << QByteArray("9223372036854775807 甲\n-9223372036854775808 乙\n")
             << "9223372036854775807 甲|-9223372036854775808 乙";
-        QTest::newRow("just past 64 bits")
-            << QByteArray("1 甲\n9223372036854775808 乙\n")
-            << "!名单“名单.txt”第 2 行：学号“9223372036854775808”太大。";
+        QTest::newRow("just past 64 bits, a label as written")
+            << QByteArray("1 甲\n9223372036854775808 乙\n") << "1 甲|9223372036854775808 乙";
         QTest::newRow("CR, LF and CR LF line breaks")
             << QByteArray("1 甲\r2 乙\n3 丙\r\n\r\n4 丁") << "1 甲|2 乙|3 丙|4 丁";
         QTest::newRow("row numbers count blank lines")
@@ -162,6 +198,23 @@ private slots:
             << QByteArray("张三\n,李四\n") << "!名单“名单.txt”第 2 行没有姓名。";
         QTest::newRow("a number with a comma and nothing after it")
             << QByteArray("1,张三\n2,\n") << "!名单“名单.txt”第 2 行没有姓名。";
+        QTest::newRow("columns named apart by blanks")
+            << QByteArray("序号 学号 姓名\n1 S07 张三\n2 S03 欧阳 娜娜\n")
+            << "S07 张三|S03 欧阳 娜娜";
+        QTest::newRow("codes without a header")
+            << QByteArray("S001 张三\ns-002,李四\n") << "S001 张三|s-002 李四";
+        QTest::newRow("comments and notes are skipped, not blamed")
+            << QByteArray("# 三年二班\n1 张三\n// 转来的\n2 李四\n合计：2 人\n") << "1 张三|2 李四";
+        QTest::newRow("a 学号 column left empty")
+            << QByteArray("学号,姓名\n1,张三\n,李四\n") << "!名单“名单.txt”第 3 行没有学号。";
+        QTest::newRow("notes beside names alone")
+            << QByteArray("姓名,备注\n张三,\n,转学\n李四,\n") << "1 张三|2 李四";
+        QTest::newRow("a repeated code as written")
+            << QByteArray("S1 甲\ns1 乙\nS1 丙\n")
+            << "!名单“名单.txt”第 3 行：学号 S1 与第 1 行重复。";
+        QTest::newRow("a name too long")
+            << QByteArray("1 ") + QByteArray(1001, 'a')
+            << "!名单“名单.txt”第 1 行的姓名太长（超过 1000 个字符）。";
         QTest::newRow("an unclosed quote runs to the line's end")
             << QByteArray("1,\"张,三\n") << "1 张,三";
     }
@@ -228,7 +281,7 @@ private slots:
         QTest::newRow("an empty cell between is no name")
             << QByteArray(
                    "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"C1\" t=\"b\"><v>1</v></c></row>")
-            << QByteArray() << "!名单“名单.xlsx”第 1 行没有姓名。";
+            << QByteArray() << "!名单“名单.xlsx”工作表“Sheet1”第 1 行没有姓名。";
         QTest::newRow("a shared string that is not there")
             << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>7</v></c></row>")
             << QByteArray("<si><t>甲</t></si>") << Damaged("名单.xlsx");
@@ -241,7 +294,7 @@ private slots:
             << QByteArray() << Damaged("名单.xlsx");
     }
     void sheetXml() {
-        if (!CanReadXlsx())
+        if (!XlsxSupported())
             QSKIP("This build reads no .xlsx workbooks (built without QuaZip).");
         QFETCH(QByteArray, sheet);
         QFETCH(QByteArray, strings);
@@ -257,7 +310,7 @@ private slots:
     // The first tab that is a worksheet is read, found through the package's relationships
     // wherever its parts are.
     void firstWorksheetThroughTheRelationships() {
-        if (!CanReadXlsx())
+        if (!XlsxSupported())
             QSKIP("This build reads no .xlsx workbooks (built without QuaZip).");
         const QByteArray rel =
             "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -289,7 +342,7 @@ private slots:
 
     // A part that unpacks to more than the limit is refused, not unpacked.
     void workbookThatUnpacksTooLarge() {
-        if (!CanReadXlsx())
+        if (!XlsxSupported())
             QSKIP("This build reads no .xlsx workbooks (built without QuaZip).");
         QByteArray sheet("<row><c><v>1</v></c><c t=\"inlineStr\"><is><t>甲</t></is></c></row>");
         sheet.append(QByteArray(kWorkbookPartLimit, ' '));
@@ -337,14 +390,63 @@ private slots:
                  QStringLiteral("!名单“超.txt”大于 8 MB，没有打开。"));
     }
 
+    // A whole school's list is read; a larger one is refused when the reader gets there.
+    void rowLimit() {
+        QByteArray rows("学号 姓名\n");
+        for (int i = 1; i <= kMostStudents; ++i)
+            rows += QByteArray::number(i) + " 某\n";
+        QCOMPARE(ParseClassList(rows, ListFormat::Text, QStringLiteral("全校.txt")).size(),
+                 kMostStudents);
+        for (qint64 i = kMostStudents; i < kListRowLimit; ++i)
+            rows += "# \n";
+        QCOMPARE(FromText(rows + "x\n", QStringLiteral("全校.txt")),
+                 QStringLiteral("!名单“全校.txt”超过 100000 行，没有打开：一份名单最多有 100000 "
+                                "名学生。"));
+    }
+
+    // A long list asks its progress as it goes, in order, and stops when told to.
+    void progressAndStop() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QByteArray rows;
+        for (int i = 1; i <= 40000; ++i)
+            rows += QByteArray::number(i) + " 某\n";
+        const QString path = dir.filePath(QStringLiteral("全校.txt"));
+        QVERIFY(PutFile(path, rows));
+        QList<qint64> steps;
+        const std::optional<ClassList> whole = ReadClassList(path, [&](qint64 done, qint64 total) {
+            steps << done;
+            return total == 2000;
+        });
+        QVERIFY(whole && whole->size() == 40000);
+        QVERIFY(steps.size() >= 4);
+        QVERIFY(std::is_sorted(steps.cbegin(), steps.cend()));
+        int asked = 0;
+        QVERIFY(!ReadClassList(path, [&](qint64, qint64) { return ++asked < 3; }));
+        QCOMPARE(asked, 3);
+        // A short one is not asked about at all.
+        QVERIFY(ReadClassList(kLists + QStringLiteral("/三年二班.txt"),
+                              [](qint64, qint64) { return false; }));
+    }
+
     void lookUpByNumber() {
         const ClassList list =
             ParseClassList("5 甲\n-2 乙\n9 丙\n", ListFormat::Text, QStringLiteral("初一.1班.txt"));
         QCOMPARE(list.name(), QStringLiteral("初一.1班"));
+        QVERIFY(list.numeric());
         QCOMPARE(list.smallest(), -2);
         QCOMPARE(list.largest(), 9);
-        QCOMPARE(list.nameOf(9), std::optional<QString>(QStringLiteral("丙")));
-        QCOMPARE(list.nameOf(6), std::nullopt);
+        QCOMPARE(list.nameOf(u"9"), std::optional<QString>(QStringLiteral("丙")));
+        QCOMPARE(list.nameOf(u"6"), std::nullopt);
+        QCOMPARE(list.caption(), QStringLiteral("初一.1班 3 人"));
+        // Past 32 bits, or with a code, a list is drawn by its labels.
+        QVERIFY(!ParseClassList("2147483648 甲\n", ListFormat::Text, QStringLiteral("a.txt"))
+                     .numeric());
+        const ClassList codes =
+            ParseClassList("S1 甲\n2 乙\n", ListFormat::Text, QStringLiteral("a.txt"));
+        QVERIFY(!codes.numeric());
+        QCOMPARE(codes.nameOf(u"S1"), std::optional<QString>(QStringLiteral("甲")));
+        QCOMPARE(codes.nameOf(u"s1"), std::nullopt);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "bigdisplay.h"
 #include "fakedialogs.h"
 #include "fonts.h"
+#include "groupspage.h"
 #include "numbergrid.h"
 
 #include <QApplication>
@@ -167,6 +168,38 @@ private slots:
         const qreal share = qreal(cell.width()) * cell.height() * numbers.size() /
                             (qreal(area.width()) * area.height());
         QVERIFY2(share >= 0.25, qPrintable(QString::number(share)));
+    }
+
+    // Groups as the groups window sends them: 45 students in 2 to 10 groups all stand on one
+    // screen, 100 on as few as need be, no line too wide to be shown.
+    void groupsOfAClass_data() {
+        QTest::addColumn<int>("people");
+        QTest::addColumn<int>("groups");
+        QTest::addColumn<int>("screens"); // the most that may be needed
+        for (int g = 2; g <= 10; ++g)
+            QTest::addRow("45 in %d", g) << 45 << g << 1;
+        for (int g : {2, 5, 10})
+            QTest::addRow("100 in %d", g) << 100 << g << 2;
+    }
+    void groupsOfAClass() {
+        QFETCH(int, people);
+        QFETCH(int, groups);
+        QFETCH(int, screens);
+        std::vector<QStringList> members(static_cast<std::size_t>(groups));
+        for (int i = 0; i < people; ++i) // names of two to four characters
+            members[static_cast<std::size_t>(i % groups)]
+                << QStringLiteral("欧阳娜娜").left(2 + i % 3) + QString::number(i % 10);
+        const QStringList lines = tavrin::GroupDisplayLines(members);
+        const NumberList list = List(lines);
+        const NumberGrid grid =
+            tavrin::LayoutNumberGrid(kScreenArea, list, Hei(), kMinimum, kNoteHeight);
+        QVERIFY(!grid.cells.isEmpty());
+        QVERIFY2(grid.pages <= screens, qPrintable(QString::number(grid.pages)));
+        QCOMPARE(grid.hidden, grid.pages == 1 ? 0 : lines.size() - grid.cells.size());
+        QStringList shown;
+        for (const QString& line : lines)
+            shown << line.section(u'：', 1).split(u'、');
+        QCOMPARE(shown.size(), people);
     }
 
     void oneNumberFarLargerThanAHundred() {

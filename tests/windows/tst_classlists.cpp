@@ -196,6 +196,36 @@ private slots:
         QVERIFY2(shown.first().section(u' ', 1).size() > 0, qPrintable(p.shown()));
     }
 
+    // A list of codes and 12-digit 学号 is drawn whole by its labels, whatever the entries hold,
+    // each shown with its name and kept in the record as written, in a later run too.
+    void aListOfLabelsIsDrawnWhole() {
+        const QString path = newList(QStringLiteral("编号学号.txt"),
+                                     "S001 张三\nG1101012016 李四\n202603010101 王五\n"
+                                     "110101201001011234 赵六\n");
+        {
+            Program p;
+            p.openList(path);
+            QCOMPARE(p.dialogs->messages.size(), 0);
+            QCOMPARE(p.caption(), QStringLiteral("随机数（编号学号 4 人）"));
+            p.noRepeats();
+            p.press();
+            QCOMPARE(p.dialogs->messages.size(), 0);
+            QCOMPARE(p.recorded().size(), 1);
+            QVERIFY2(p.shown().contains(u' '), qPrintable(p.shown()));
+            p.close();
+        }
+        Program p;
+        p.noRepeats();
+        p.setCount(5);
+        p.press();
+        QCOMPARE(p.caption(), QStringLiteral("随机数（编号学号 4 人，还剩 0 个）"));
+        QStringList all = p.recorded();
+        std::sort(all.begin(), all.end());
+        QCOMPARE(all, (QStringList{"110101201001011234", "202603010101", "G1101012016", "S001"}));
+        p.press();
+        QCOMPARE(p.dialogs->messages.size(), 1); // 所有的数都已抽完！
+    }
+
     // The record of a class is written beside the list's settings and read back when the next
     // run reopens the list: a no-repeat press goes on where the last lesson stopped.
     void theClassRecordOutlivesTheWindow() {
@@ -456,6 +486,155 @@ private slots:
         QVERIFY(p.dialogs->messages.first().text.contains(QStringLiteral("不在了.txt")));
         QCOMPARE(p.caption(), QStringLiteral("随机数"));
         QCOMPARE(tavrin::records::ReadListSettings().current, QString());
+    }
+
+    // A long list opens under a progress dialog; stopped there, nothing changes.
+    void aLongListUnderProgress() {
+        QByteArray rows;
+        for (int i = 1; i <= 30000; ++i)
+            rows += QByteArray::number(i) + " 某\n";
+        const QString path = newList(QStringLiteral("全校.txt"), rows);
+        Program p;
+        p.dialogs->cancelAfter = 0;
+        p.openList(path);
+        QCOMPARE(p.dialogs->progressShown, 1);
+        QCOMPARE(p.dialogs->messages.size(), 0);
+        QCOMPARE(p.caption(), QStringLiteral("随机数"));
+        p.dialogs->cancelAfter = -1;
+        p.openList(path);
+        QCOMPARE(p.dialogs->progressShown, 2);
+        QCOMPARE(p.caption(), QStringLiteral("随机数（全校 30000 人）"));
+    }
+
+    // A list moved to another folder and renamed, or reached through a linked folder, goes on
+    // with its class's record; another list of the same name with other students does not.
+    void theRecordFollowsItsList() {
+        const QString path =
+            newList(QStringLiteral("庚班.txt"), "1 张三\n2 李四\n3 王五\n4 赵六\n");
+        QStringList first;
+        {
+            Program p;
+            p.openList(path);
+            p.noRepeats();
+            p.setCount(2);
+            p.press();
+            first = p.recorded();
+            p.close();
+        }
+        const QString moved = lists_ + QStringLiteral("/搬家/庚班（新）.txt");
+        QVERIFY(QDir().mkpath(QFileInfo(moved).absolutePath()));
+        QVERIFY(QFile::rename(path, moved));
+        {
+            Program p; // says that the list of the last run is gone
+            const qsizetype said = p.dialogs->messages.size();
+            p.openList(moved);
+            QCOMPARE(p.recorded(), first);
+            p.noRepeats();
+            p.setCount(2);
+            p.press();
+            QStringList all = p.recorded();
+            std::sort(all.begin(), all.end());
+            QCOMPARE(all, (QStringList{"1", "2", "3", "4"}));
+            QCOMPARE(p.dialogs->messages.size(), said);
+            p.close();
+        }
+#if defined(Q_OS_UNIX)
+        const QString linked = lists_ + QStringLiteral("/链接");
+        QVERIFY(QFile::link(QFileInfo(moved).absolutePath(), linked));
+        {
+            Program p;
+            p.openList(linked + QStringLiteral("/庚班（新）.txt"));
+            QCOMPARE(p.recorded().size(), 4);
+            p.close();
+        }
+#endif
+        const QString other = newList(QStringLiteral("庚班.txt"), "1 陈晨\n2 孙悦\n");
+        Program p;
+        p.openList(other);
+        QCOMPARE(p.recorded(), QStringList());
+    }
+
+    // A second window on a list open in another is refused, saying so, and draws nothing; once
+    // the first has closed, the list opens there with all the first one drew.
+    void aSecondWindowOnOneList() {
+        const QString path = newList(QStringLiteral("己班.txt"), "1 张三\n2 李四\n3 王五\n");
+        auto first = std::make_unique<Program>();
+        first->openList(path);
+        first->noRepeats();
+        first->press();
+        const QStringList drawn = first->recorded();
+        Program second;
+        QCOMPARE(second.dialogs->messages.size(), 1); // the list of the last run is held
+        QVERIFY2(second.dialogs->messages.first().text.contains(
+                     QStringLiteral("已经在另一个 Tavrin 窗口中打开")),
+                 qPrintable(second.dialogs->messages.first().text));
+        second.openList(path);
+        QCOMPARE(second.dialogs->messages.size(), 2);
+        QCOMPARE(second.caption(), QStringLiteral("随机数"));
+        first->close();
+        first.reset();
+        second.openList(path);
+        QCOMPARE(second.dialogs->messages.size(), 2);
+        QCOMPARE(second.recorded(), drawn);
+    }
+
+    // Two lists of one file name in two folders: the title and 最近的名单 name their folders.
+    void listsOfOneNameShowTheirFolders() {
+        const QString one = newList(QStringLiteral("同名班.txt"), "1 张三\n");
+        const QString two = newList(QStringLiteral("同名班.txt"), "1 李四\n");
+        Program p;
+        p.openList(one);
+        QVERIFY2(p.randomform->windowTitle().endsWith(QStringLiteral(" — 同名班")),
+                 qPrintable(p.randomform->windowTitle()));
+        p.openList(two);
+        const QString folder = QDir::toNativeSeparators(QFileInfo(two).absolutePath());
+        QVERIFY2(
+            p.randomform->windowTitle().endsWith(QStringLiteral(" — 同名班（%1）").arg(folder)),
+            qPrintable(p.randomform->windowTitle()));
+        auto* menu = Child<QMenu>(p.randomform.get(), "recentlists");
+        emit menu->aboutToShow();
+        QStringList offered;
+        for (QAction* item : menu->actions())
+            offered << item->text();
+        QCOMPARE(offered.mid(0, 2),
+                 (QStringList{QStringLiteral("同名班.txt（%1）").arg(folder),
+                              QStringLiteral("同名班.txt（%1）")
+                                  .arg(QDir::toNativeSeparators(QFileInfo(one).absolutePath()))}));
+    }
+
+    // 打开记录所在文件夹 is there while a list is open, and says where the record is.
+    void theRecordFolderIsShown() {
+        const QString path = newList(QStringLiteral("戊班.txt"), "1 张三\n");
+        Program p;
+        QAction* folder = p.action("recordfolder");
+        QVERIFY(!folder->isEnabled());
+        p.openList(path);
+        QVERIFY(folder->isEnabled());
+        QCOMPARE(folder->statusTip(),
+                 QDir::toNativeSeparators(tavrin::records::ClassRecordPath(path)));
+        p.action("closelist")->trigger();
+        QVERIFY(!folder->isEnabled());
+    }
+
+    // A class record that cannot be read (a folder in its place) does not block the list: it
+    // opens with a warning naming the file and why, presses work, and the folder is left alone.
+    void anUnreadableClassRecord() {
+        const QString path = newList(QStringLiteral("丁班.txt"), "1 张三\n2 李四\n");
+        const QString classRecord = tavrin::records::ClassRecordPath(path);
+        QVERIFY(QDir().mkpath(classRecord));
+        Program p;
+        p.openList(path);
+        QCOMPARE(p.dialogs->messages.size(), 1);
+        const QString text = p.dialogs->messages.first().text;
+        QVERIFY2(text.contains(QDir::toNativeSeparators(classRecord)) &&
+                     text.contains(QStringLiteral("这是一个文件夹")),
+                 qPrintable(text));
+        QCOMPARE(p.caption(), QStringLiteral("随机数（丁班 2 人）"));
+        p.press();
+        QCOMPARE(p.recorded().size(), 1);
+        p.close();
+        QCOMPARE(p.dialogs->messages.size(), 1);
+        QVERIFY(QFileInfo(classRecord).isDir());
     }
 
     // A class file that cannot be written is reported once, not at every change, and written

@@ -199,6 +199,11 @@ private slots:
         QCOMPARE(p.window()->stats()->notAdmissible, 2u);
         QVERIFY(p.window()->stats()->evenCounts);
         QVERIFY(p.label("entries").contains(QStringLiteral("名单")));
+        // The figures name the students: 8 (阿卜杜热合曼·买买提) among the eight drawn once.
+        p.setRecord(QStringLiteral("8 8 1 2 3 5 6 9 10 "));
+        QTRY_VERIFY2(
+            p.label("figures").contains(QStringLiteral("抽中最多：8 阿卜杜热合曼·买买提，2 次")),
+            qPrintable(p.label("figures")));
 
         p.type("smallvalue", "30");
         p.type("bigvalue", "40");

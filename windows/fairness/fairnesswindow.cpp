@@ -41,22 +41,26 @@ QColor VerdictColour(FairnessVerdict verdict) {
     return {90, 90, 90};
 }
 
-// "3，12 次", or "3 等 2 个数，各 12 次" where others were drawn as often.
-QString CountedText(const CountedNumber& number) {
-    const QString text = QString::fromStdString(number.text);
+// "3，12 次", or "3 等 2 个数，各 12 次" where others were drawn as often; with a list, the
+// student's name after the 学号: "3 张三，12 次".
+QString CountedText(const CountedNumber& number, const NameOf& nameOf) {
+    QString text = QString::fromStdString(number.text);
+    if (nameOf)
+        if (const QString name = nameOf(text); !name.isEmpty())
+            text += u' ' + name;
     if (number.alike <= 1)
         return QStringLiteral("%1，%2 次").arg(text).arg(number.count);
     return QStringLiteral("%1 等 %2 个数，各 %3 次").arg(text).arg(number.alike).arg(number.count);
 }
 
-QString FiguresText(const FairnessStats& stats) {
+QString FiguresText(const FairnessStats& stats, const NameOf& nameOf) {
     QStringList lines;
     lines << QStringLiteral("可抽的数：%1 个").arg(stats.numbers);
     lines << QStringLiteral("记录中是这些数的：%1 个；不是这些数的词：%2 个")
                  .arg(stats.drawn)
                  .arg(stats.notAdmissible);
-    lines << QStringLiteral("抽中最多：") + CountedText(stats.most);
-    lines << QStringLiteral("抽中最少：") + CountedText(stats.least);
+    lines << QStringLiteral("抽中最多：") + CountedText(stats.most, nameOf);
+    lines << QStringLiteral("抽中最少：") + CountedText(stats.least, nameOf);
     lines << QStringLiteral("χ² = %1，自由度 = %2，p = %3")
                  .arg(QString::fromStdString(SixDigits(stats.chiSquare)))
                  .arg(stats.freedom)
@@ -88,7 +92,7 @@ FairnessWindow::FairnessWindow(DialogSeam& dialogs, QWidget* parent)
 FairnessWindow::~FairnessWindow() = default;
 
 void FairnessWindow::showCheck(const QString& entries, const DrawSet& set, const QString& record,
-                               std::span<const std::int64_t> roster) {
+                               std::span<const std::int64_t> roster, const NameOf& nameOf) {
     const records::RecordWords words(record);
     FairnessStats stats = CheckFairness(set, words.words(), roster);
     if (stats.numbers == 0) {
@@ -99,7 +103,7 @@ void FairnessWindow::showCheck(const QString& entries, const DrawSet& set, const
     ui->entries->setText(entries);
     ui->chart->setBars(stats_->bars, QString::fromStdString(stats_->lowest),
                        QString::fromStdString(stats_->highest));
-    ui->figures->setText(FiguresText(*stats_));
+    ui->figures->setText(FiguresText(*stats_, nameOf));
     ui->verdict->setText(QStringLiteral("结论：") + FromUtf8(FairnessVerdictText(stats_->verdict)));
     QPalette colours = ui->verdict->palette();
     colours.setColor(QPalette::WindowText, VerdictColour(stats_->verdict));

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -22,6 +23,9 @@ namespace tavrin {
 
 class DialogSeam;
 
+// The name of the student with this 学号, or an empty text.
+using NameOf = std::function<QString(const QString&)>;
+
 class FairnessWindow : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FairnessWindow)
@@ -33,9 +37,10 @@ public:
     ~FairnessWindow() override;
 
     // Shows the check of `record` against the numbers `set` admits, only those on the class
-    // list with one open (`roster`, its 学号); `entries` names them.
+    // list with one open (`roster`, its 学号, and `nameOf` the names the figures give them);
+    // `entries` names them.
     void showCheck(const QString& entries, const DrawSet& set, const QString& record,
-                   std::span<const std::int64_t> roster = {});
+                   std::span<const std::int64_t> roster = {}, const NameOf& nameOf = {});
     // Shows why the entries admit no numbers to check against.
     void showWarning(const QString& entries, const QString& warning);
 

@@ -7,10 +7,47 @@
 #include "record.h"
 #include "textcodec.h"
 
+#include <QCryptographicHash>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QUrl>
 
 namespace tavrin {
+
+namespace {
+
+// Holds the class record for this window while its list is open, through a lock file: a second
+// window (another run of the program) that opens the same list is refused, so that the two never
+// draw a student twice between them nor write over each other's draws. A lock left by a run that
+// ended without closing is taken over. Nothing when no lock file can be made at all.
+std::unique_ptr<QLockFile> LockRecord(const QString& recordPath, const QString& listName) {
+    // In the temporary folder, not beside the record: Windows lets no one remove a folder that
+    // holds an open file, and the records folder is the teacher's.
+    const QByteArray digest = QCryptographicHash::hash(
+        QFileInfo(recordPath).absoluteFilePath().toUtf8(), QCryptographicHash::Sha256);
+    auto lock = std::make_unique<QLockFile>(QDir::tempPath() + QStringLiteral("/tavrin-") +
+                                            QString::fromLatin1(digest.toHex().left(16)) +
+                                            QStringLiteral(".lock"));
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0))
+        return lock;
+    if (lock->error() != QLockFile::LockFailedError)
+        return nullptr;
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    lock->getLockInfo(&pid, &host, &application);
+    throw records::EClassList(
+        QStringLiteral("名单“%1”已经在另一个 Tavrin 窗口中打开（进程 %2）：两个窗口同时按这份名单"
+                       "抽取，会重复抽到学生。请在那个窗口中抽取，或者先在那里关闭名单。")
+            .arg(listName)
+            .arg(pid)
+            .toStdString());
+}
+
+} // namespace
 
 ClassSession::ClassSession(DialogSeam& dialogs, QWidget* window,
                            std::function<QString()> recordText)
@@ -23,23 +60,82 @@ ClassSession::ClassSession(DialogSeam& dialogs, QWidget* window,
 
 ClassSession::~ClassSession() = default;
 
-QString ClassSession::open(const QString& path) {
-    records::ClassList list = records::ReadClassList(path);
-    const QString recordPath = records::ClassRecordPath(path);
+std::optional<QString> ClassSession::open(const QString& path) {
+    // A long list is read under a progress dialog with 取消, shown once the reading gets past
+    // its first rows.
+    std::unique_ptr<DialogSeam::Progress> progress;
+    const std::optional<records::ClassList> read =
+        records::ReadClassList(path, [this, &progress](qint64 done, qint64 total) {
+            if (!progress)
+                progress = dialogs_.startProgress(window_, QStringLiteral("打开名单"),
+                                                  QStringLiteral("正在读取名单…"));
+            return progress->advance(done, total);
+        });
+    progress.reset();
+    if (!read)
+        return std::nullopt;
+    records::ClassList list = *read;
+    // The class's record: the one of this path, or else the one noted for the same students
+    // (the list moved, renamed or reached through another path); asked when there are several.
+    QString recordPath = records::ClassRecordPath(path);
+    std::vector<std::pair<QString, QString>> students;
+    students.reserve(list.entries().size());
+    for (const records::ClassEntry& entry : list.entries())
+        students.emplace_back(entry.number, entry.name);
+    const QString key = records::ListContentKey(students);
+    if (!QFileInfo::exists(recordPath)) {
+        const QStringList same = records::RecordsOfClass(key, recordPath);
+        if (same.size() == 1 ||
+            (same.size() > 1 &&
+             dialogs_.ask(
+                 window_, QStringLiteral("班级记录"),
+                 QStringLiteral("有 %1 份记录属于学生与名单“%2”相同的班级。接着用最近的一份"
+                                "“%3”吗？\n选“否”则为这份名单另开一份记录。")
+                     .arg(same.size())
+                     .arg(list.name(), QDir::toNativeSeparators(same.first())))))
+            recordPath = same.first();
+    }
+    // The list open here already keeps its lock.
+    std::unique_ptr<QLockFile> lock =
+        lock_ && recordPath == recordPath_ ? std::move(lock_) : LockRecord(recordPath, list.name());
     QString record;
-    if (QFileInfo::exists(recordPath))
-        record = records::ReadRecordFile(recordPath).text;
+    QString problem;
+    if (QFileInfo::exists(recordPath)) {
+        try {
+            record = records::ReadRecordFile(recordPath).text;
+        } catch (const Failure& failure) {
+            problem =
+                records::ClassRecordProblem(recordPath, QString::fromStdString(failure.message()));
+        }
+    }
     if (isOpen())
         close();
     std::vector<std::int64_t> roster;
-    roster.reserve(list.entries().size());
-    for (const records::ClassEntry& entry : list.entries())
-        roster.push_back(entry.number);
+    std::vector<std::string> labels;
+    for (const records::ClassEntry& entry : list.entries()) {
+        if (list.numeric())
+            roster.push_back(entry.number.toLongLong());
+        else
+            labels.push_back(entry.number.toStdString());
+    }
     list_ = std::move(list);
     path_ = path;
     recordPath_ = recordPath;
+    lock_ = std::move(lock);
     roster_ = std::move(roster);
+    labels_ = std::move(labels);
     failureShown_ = false;
+    // An unreadable record is left as it is, not written over: the list opens without it.
+    recordUnread_ = !problem.isEmpty();
+    if (!recordUnread_)
+        records::WriteRecordClass(recordPath, key);
+    if (recordUnread_)
+        dialogs_.showMessage(
+            window_, QMessageBox::Warning, QStringLiteral("班级记录"),
+            QStringLiteral("班级“%1”的记录文件“%2”无法读取：%3。\n名单已经打开，但这次抽到的学生"
+                           "不会记入班级记录，不重复抽取也不会接着上次的记录。请修好或移走这个文件"
+                           "后再打开名单。")
+                .arg(list_->name(), QDir::toNativeSeparators(recordPath), problem));
 
     records::ListSettings settings = records::ReadListSettings();
     settings.current = path;
@@ -58,12 +154,26 @@ void ClassSession::close() {
     writeTimer_.stop();
     pending_ = false;
     list_.reset();
+    lock_.reset();
     path_.clear();
     recordPath_.clear();
     roster_.clear();
+    labels_.clear();
     records::ListSettings settings = records::ReadListSettings();
     settings.current.clear();
     records::WriteListSettings(settings);
+}
+
+void ClassSession::showRecordFolder() {
+    if (!isOpen())
+        return;
+    writePending();
+    const QString folder = QFileInfo(recordPath_).absolutePath();
+    QDir().mkpath(folder);
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        dialogs_.showMessage(window_, QMessageBox::Information, QStringLiteral("班级记录"),
+                             QStringLiteral("班级“%1”的记录在“%2”。")
+                                 .arg(list_->name(), QDir::toNativeSeparators(recordPath_)));
 }
 
 void ClassSession::recordChanged() {
@@ -81,7 +191,7 @@ bool ClassSession::writePending() {
 }
 
 bool ClassSession::write() {
-    if (!isOpen())
+    if (!isOpen() || recordUnread_)
         return true;
     pending_ = false;
     try {
@@ -107,11 +217,9 @@ bool ClassSession::write() {
 }
 
 std::optional<QString> ClassSession::nameOf(QStringView number) const {
-    bool whole = false;
-    const qint64 value = number.toLongLong(&whole);
-    if (!whole || !list_)
+    if (!list_)
         return std::nullopt;
-    return list_->nameOf(value);
+    return list_->nameOf(number);
 }
 
 QStringList ClassSession::names(const records::NumberList& numbers) const {

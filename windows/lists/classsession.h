@@ -12,9 +12,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
+class QLockFile;
 class QWidget;
 
 namespace tavrin {
@@ -40,14 +43,20 @@ public:
     const QString& path() const { return path_; }
     // The class's record file.
     const QString& recordPath() const { return recordPath_; }
-    // The list's 学号, for the press.
+    // The list's 学号, for the press: as numbers when the list is numeric, otherwise as the
+    // labels the press draws among (UTF-8); the other one is empty.
     const std::vector<std::int64_t>& roster() const { return roster_; }
+    const std::vector<std::string>& labels() const { return labels_; }
 
     // Opens the list at `path` (throws records::EClassList with the message to show) and
     // remembers it as the current and newest recent list. Returns the class's record as its file
     // holds it, or an empty text when the class has none yet. A list open before is written back
-    // and closed first, but only once the new one has been read.
-    QString open(const QString& path);
+    // and closed first, but only once the new one has been read. A long list is read under a
+    // progress dialog; nothing when the user stopped it there (and nothing changed).
+    std::optional<QString> open(const QString& path);
+    // Opens the folder of the class's record in the file manager, the record written first;
+    // says where it is when that cannot be done.
+    void showRecordFolder();
     // Writes what is pending, forgets the list and that it was open.
     void close();
 
@@ -63,10 +72,11 @@ public:
     // The names of a press's numbers in press order (the number itself where the list has none).
     QStringList names(const records::NumberList& numbers) const;
 
-private:
-    bool write();
     // The name of the student whose 学号 is this text; nothing for another text.
     std::optional<QString> nameOf(QStringView number) const;
+
+private:
+    bool write();
 
     DialogSeam& dialogs_;
     QWidget* window_;
@@ -74,9 +84,13 @@ private:
     std::optional<records::ClassList> list_;
     QString path_;
     QString recordPath_;
+    std::unique_ptr<QLockFile> lock_;
     std::vector<std::int64_t> roster_;
+    std::vector<std::string> labels_;
     QTimer writeTimer_;
     bool pending_ = false;
+    // The class record could not be read when the list was opened: it is not written.
+    bool recordUnread_ = false;
     // A failed write was reported; the next failures are not, until a write succeeds.
     bool failureShown_ = false;
 };

@@ -137,6 +137,21 @@ QString GroupLine(int number, const QStringList& members) {
     return GroupLabel(number) + members.join(kSeparator);
 }
 
+QStringList GroupDisplayLines(const std::vector<QStringList>& groups, int namesPerLine) {
+    QStringList lines;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const QStringList& members = groups[g];
+        const qsizetype count = std::max<qsizetype>(1, members.size());
+        const qsizetype parts = (count + namesPerLine - 1) / namesPerLine;
+        for (qsizetype p = 0; p < parts; ++p) {
+            const qsizetype from = count * p / parts;
+            const qsizetype to = count * (p + 1) / parts;
+            lines << GroupLine(static_cast<int>(g) + 1, members.mid(from, to - from));
+        }
+    }
+    return lines;
+}
+
 GroupGrid::GroupGrid(std::vector<QStringList> groups, const QFont& font, const QPaintDevice* device)
     : groups_(std::move(groups)), font_(font) {
     const QFontMetricsF metrics(font_, device);

@@ -21,6 +21,10 @@ namespace tavrin {
 QString GroupLabel(int number);
 // One group as a line of plain text: "第 1 组：张三、李四"
 QString GroupLine(int number, const QStringList& members);
+// The groups as the big display shows them: a group of more than `namesPerLine` members goes
+// on lines of as even lengths as may be, each with its group's label, so that every line fits a
+// screen and says which group it is wherever it stands.
+QStringList GroupDisplayLines(const std::vector<QStringList>& groups, int namesPerLine = 5);
 
 // The groups laid out in a given width: the labels set to the right in the first column, the
 // members after them in cells of one width, so that names stand under each other; a name much

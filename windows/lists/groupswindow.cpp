@@ -200,7 +200,7 @@ void GroupsWindow::exportingClick() {
 }
 
 void GroupsWindow::bigDisplayClick() {
-    Guarded(dialogs_, this, [this] { emit bigDisplayRequested(groupLines()); });
+    Guarded(dialogs_, this, [this] { emit bigDisplayRequested(GroupDisplayLines(groupNames())); });
 }
 
 // Forms new groups from the settings with a generator fresh from the system's entropy, or says

@@ -74,9 +74,75 @@ for r, row in enumerate([["学号", "姓名"], [1, "张三"], [2, "李四"], [4,
 book.add_sheet("其他").write(0, 0, "不读这一页")
 book.save(path("二年级一班.xls"))
 
+# Columns named by the header, in any order among others: 序号 beside 学号 is not the 学号.
+book = openpyxl.Workbook()
+sheet = book.active
+sheet.title = "三年二班"
+for row in [["序号", "学号", "姓名", "性别"], [1, 20260328, "张三", "男"],
+            [2, 20260301, "李四", "女"], [3, 20260315, "王五", "男"]]:
+    sheet.append(row)
+book.save(path("序号学号姓名.xlsx"))
+text("姓名在前.csv", "姓名,性别,班级,学号,备注\n张三,男,三年二班,12,\n李四,女,三年二班,7,转学\n"
+                     "王五,男,三年二班,30,\n")
+
+# Title rows over the header: a title with a blank, a subtitle, then the header.
+book = openpyxl.Workbook()
+sheet = book.active
+sheet.title = "名单"
+for row in [["三年二班 学生名单"], ["班主任：王老师"], ["学号", "姓名"], [1, "张三"], [2, "李四"],
+            [], ["注：带 * 的同学已转学"]]:
+    sheet.append(row)
+book.save(path("标题行.xlsx"))
+text("标题行.txt", "三年二班 学生名单\n学号 姓名\n1 张三\n2 李四\n# 2026 年 9 月\n")
+
+# A hidden old list first, the visible one after it.
+book = openpyxl.Workbook()
+book.active.title = "旧名单"
+book.active.append([1, "旧的"])
+book.active.sheet_state = "hidden"
+visible = book.create_sheet("新名单")
+for row in [["学号", "姓名"], [5, "张三"], [6, "李四"]]:
+    visible.append(row)
+book.active = 1
+book.save(path("隐藏工作表.xlsx"))
+
+# A cover sheet before the list: the list is read, and the sheet named.
+book = openpyxl.Workbook()
+book.active.title = "封面"
+for row in [["三年二班"], ["2026 学年第一学期"]]:
+    book.active.append(row)
+listed = book.create_sheet("学生")
+for row in [["学号", "姓名"], [1, "张三"], [2, "李四"]]:
+    listed.append(row)
+book.save(path("封面.xlsx"))
+
+# 学号 that are labels: codes, 12 and 18 digits (numbers and text), "1.0" as pandas writes 1.
+book = openpyxl.Workbook()
+for row in [["学号", "姓名"], ["S001", "张三"], ["G1101012016", "李四"], [202603010101, "王五"],
+            ["110101201001011234", "赵六"]]:
+    book.active.append(row)
+book.save(path("编号学号.xlsx"))
+text("小数点零.csv", "学号,姓名\n1.0,张三\n2.0,李四\n")
+
+# Formulas without their results, as openpyxl writes them.
+book = openpyxl.Workbook()
+for row in [["学号", "姓名"], [1, "张三"], ["=A2+1", "李四"]]:
+    book.active.append(row)
+book.save(path("公式.xlsx"))
+
+# A DTD whose entities would unpack a few bytes into gigabytes.
+with zipfile.ZipFile(path("序号学号姓名.xlsx")) as source, \
+        zipfile.ZipFile(path("实体.xlsx"), "w", zipfile.ZIP_DEFLATED) as target:
+    for item in source.infolist():
+        data = source.read(item.filename)
+        if item.filename == "xl/worksheets/sheet1.xml":
+            data = data.replace(b"<worksheet", b'<!DOCTYPE worksheet [<!ENTITY a "aaaaaaaaaa">'
+                                b'<!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">]><worksheet', 1)
+        target.writestr(item, data)
+
 # ---- files that are refused ----
 text("重复学号.txt", "1 张三\n2 李四\n\n2 王五\n")
-text("学号不是整数.csv", "学号,姓名\n1,张三\n2a,李四\n")
+text("学号不是整数.csv", "学号,姓名\n1,张三\n2.5,李四\n")
 text("学号太大.txt", "1 张三\n99999999999999999999 李四\n")
 text("没有姓名.txt", "1 张三\n2\n3 王五\n")
 text("空名单.txt", "\n  \n\t\n")
@@ -96,6 +162,15 @@ sheet.write(0, 0, 1)
 sheet.write(0, 1, "张三")
 sheet.write(1, 0, 2)
 book.save(path("没有姓名.xls"))
+
+# A wrong 学号 on a later sheet after a cover: the message names that sheet.
+book = openpyxl.Workbook()
+book.active.title = "封面"
+book.active.append(["三年二班"])
+listed = book.create_sheet("学生")
+for row in [["学号", "姓名"], [1, "张三"], ["1 2", "李四"]]:
+    listed.append(row)
+book.save(path("工作表中学号不对.xlsx"))
 
 # A workbook cut short, as a download that broke off leaves it.
 with open(path("五年三班.xlsx"), "rb") as f:
