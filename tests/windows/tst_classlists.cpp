@@ -273,7 +273,8 @@ private slots:
     // A press is in the class file as soon as it is shown, not a moment later: a power cut just
     // after it loses nothing. Typing is still written a second after it stops.
     void aPressIsWrittenAtOnce() {
-        const QString path = newList(QStringLiteral("四组.txt"), "张三\n李四\n王五\n");
+        // Students of its own: a list of the same students would find the other list's record.
+        const QString path = newList(QStringLiteral("四组.txt"), "周一\n吴二\n郑三\n");
         const QString classRecord = tavrin::records::ClassRecordPath(path);
         Program p;
         p.openList(path);
