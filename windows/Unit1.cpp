@@ -10,6 +10,7 @@
 #include "engine.h"
 #include "fairnesswindow.h"
 #include "fields.h"
+#include "floatingcontrol.h"
 #include "fonts.h"
 #include "groupswindow.h"
 #include "guard.h"
@@ -51,6 +52,8 @@ namespace {
 const QColor kPlaceholderGrey(128, 128, 128);
 const QColor kEntryBlack(0, 0, 0);
 constexpr int kPrecisionItemHeight = 13;
+// How much of a press the floating button's card shows.
+constexpr qsizetype kCardLength = 120;
 
 void SetTextColour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
@@ -212,6 +215,11 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
         class_->recordChanged();
     });
     showListState();
+    floating_ = new FloatingControl(*dialogs_, *this, *ui->drawing);
+    connect(floating_, &FloatingControl::drawRequested, this, &Trandomform::randombottonClick);
+    connect(floating_, &FloatingControl::undoRequested, this, &Trandomform::undoingClick);
+    connect(floating_, &FloatingControl::bigDisplayRequested, this, &Trandomform::bigscreenClick);
+    connect(floating_, &FloatingControl::quitRequested, this, &QWidget::close);
 
     // While no repeats are drawn, the count of numbers left follows the entries and the record.
     countTimer_.setSingleShot(true);
@@ -495,6 +503,8 @@ void Trandomform::showPress(const records::NumberList& numbers, const QString& e
                                  : numbers.leading(ui->randomvalue->maxLength()));
     if (numbers.size() > 1)
         ui->randomvalue->setCursorPosition(0); // the press from its first number on
+    floating_->showPress(class_->isOpen() ? class_->namedText(numbers, kCardLength)
+                                          : numbers.leading(kCardLength));
     if (!bigdisplay_ || !bigdisplay_->isVisible())
         return;
     if (!class_->isOpen()) {

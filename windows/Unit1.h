@@ -30,6 +30,7 @@ namespace tavrin {
 class BigDisplay;
 class ClassSession;
 class FairnessWindow;
+class FloatingControl;
 class GroupsWindow;
 class NotaryWindow;
 class Thelpf;
@@ -148,6 +149,8 @@ private:
     std::unique_ptr<NotaryWindow> notaryf_;
     std::unique_ptr<BigDisplay> bigdisplay_;
     std::unique_ptr<FairnessWindow> fairnessf_;
+    // The floating button over other windows, with its command in the 抽取 menu.
+    FloatingControl* floating_ = nullptr;
     // While the fairness window shows, it follows the record and the entries a moment later.
     QTimer fairnessTimer_;
     // The open class list and its record file.
