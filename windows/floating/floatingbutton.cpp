@@ -24,7 +24,7 @@ namespace {
 constexpr int kDockReach = 24;
 constexpr int kTabThickness = 14;
 // The card's text: large enough to read from the back of a classroom.
-constexpr int kCardPixels = 56;
+constexpr int kCardPixels = 72;
 constexpr int kCardGap = 8;
 
 const QColor kButtonBlue(30, 100, 200);
@@ -33,8 +33,13 @@ const QColor kCardBack(255, 255, 240);
 } // namespace
 
 Qt::WindowFlags FloatingWindowFlags() {
-    return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-           Qt::WindowDoesNotAcceptFocus;
+    Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                            Qt::WindowDoesNotAcceptFocus;
+    // X window managers stack the focused full-screen window above every window kept above:
+    // there the window is left out of the manager's stacking, as notifications are.
+    if (QGuiApplication::platformName() == u"xcb")
+        flags |= Qt::X11BypassWindowManagerHint;
+    return flags;
 }
 
 FloatingButton::FloatingButton(DialogSeam& dialogs)
