@@ -6,6 +6,7 @@
 #include "guard.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -226,8 +227,9 @@ void ResultCard::place(const QString& text, const QRect& anchor) {
     if (shown == nullptr)
         shown = QGuiApplication::primaryScreen();
     const QRect area = shown != nullptr ? shown->availableGeometry() : QRect(0, 0, 1024, 768);
-    // At most half the screen wide; a long name wraps onto more lines.
-    label_->setMaximumWidth(area.width() / 2);
+    // As wide as the text, but at most half the screen: a long name wraps onto more lines.
+    const QFontMetrics metrics(label_->font());
+    label_->setFixedWidth(std::min(metrics.horizontalAdvance(text) + 4, area.width() / 2));
     adjustSize();
     // Beside the button on the side with more room, level with it.
     QPoint at(anchor.right() + kCardGap, anchor.center().y() - height() / 2);
