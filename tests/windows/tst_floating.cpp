@@ -140,6 +140,26 @@ private slots:
         QCOMPARE(program.recorded().size(), 1);
     }
 
+    // 隐藏悬浮按钮 turns the command off, and the next run starts without the button; 退出
+    // closes the main window as its close button does.
+    void hideAndQuitFromTheMenu() {
+        {
+            Program program;
+            QVERIFY(program.start(QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("1")));
+            program.floating->trigger();
+            program.command(QStringLiteral("隐藏悬浮按钮"));
+            QVERIFY(!program.floating->isChecked());
+            QVERIFY(!program.button()->isVisible());
+            program.command(QStringLiteral("退出"));
+            QVERIFY(!program.randomform.isVisible());
+        }
+        Program program;
+        QVERIFY(program.start(QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("1")));
+        QTest::qWait(50);
+        QVERIFY(!program.floating->isChecked());
+        QVERIFY(program.button() == nullptr);
+    }
+
     // The card goes on a click, or by itself after a few seconds.
     void cardFades() {
         Program program;
