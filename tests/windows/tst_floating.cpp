@@ -125,6 +125,7 @@ private slots:
         }
         program.command(QStringLiteral("撤销上一次"));
         QCOMPARE(program.recorded(), first);
+        QVERIFY(!program.card()->isVisible());
     }
 
     // 大屏显示 from the menu opens the big display, which then shows the button's presses.

@@ -70,7 +70,11 @@ void FloatingControl::fillMenu() {
         return [this, body] { Guarded(dialogs_, &main_, body); };
     };
     menu_->addAction(QStringLiteral("抽取"), this, guarded([this] { press(); }));
-    menu_->addAction(QStringLiteral("撤销上一次"), this, guarded([this] { emit undoRequested(); }));
+    // The card no longer shows a press that is taken back.
+    menu_->addAction(QStringLiteral("撤销上一次"), this, guarded([this] {
+                         card_->hide();
+                         emit undoRequested();
+                     }));
     menu_->addAction(QStringLiteral("大屏显示"), this,
                      guarded([this] { emit bigDisplayRequested(); }));
     menu_->addSeparator();
