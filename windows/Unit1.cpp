@@ -215,11 +215,13 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
         class_->recordChanged();
     });
     showListState();
-    floating_ = new FloatingControl(*dialogs_, *this, *ui->drawing);
-    connect(floating_, &FloatingControl::drawRequested, this, &Trandomform::randombottonClick);
-    connect(floating_, &FloatingControl::undoRequested, this, &Trandomform::undoingClick);
-    connect(floating_, &FloatingControl::bigDisplayRequested, this, &Trandomform::bigscreenClick);
-    connect(floating_, &FloatingControl::quitRequested, this, &QWidget::close);
+    floating_ = std::make_unique<FloatingControl>(*dialogs_, *this, *ui->drawing);
+    connect(floating_.get(), &FloatingControl::drawRequested, this,
+            &Trandomform::randombottonClick);
+    connect(floating_.get(), &FloatingControl::undoRequested, this, &Trandomform::undoingClick);
+    connect(floating_.get(), &FloatingControl::bigDisplayRequested, this,
+            &Trandomform::bigscreenClick);
+    connect(floating_.get(), &FloatingControl::quitRequested, this, &QWidget::close);
 
     // While no repeats are drawn, the count of numbers left follows the entries and the record.
     countTimer_.setSingleShot(true);

@@ -150,7 +150,7 @@ private:
     std::unique_ptr<BigDisplay> bigdisplay_;
     std::unique_ptr<FairnessWindow> fairnessf_;
     // The floating button over other windows, with its command in the 抽取 menu.
-    FloatingControl* floating_ = nullptr;
+    std::unique_ptr<FloatingControl> floating_;
     // While the fairness window shows, it follows the record and the entries a moment later.
     QTimer fairnessTimer_;
     // The open class list and its record file.

@@ -61,7 +61,13 @@ FloatingControl::FloatingControl(DialogSeam& dialogs, QWidget& mainWindow, QMenu
     }
 }
 
-FloatingControl::~FloatingControl() = default;
+FloatingControl::~FloatingControl() {
+    // Hidden before they go, while the main window still stands.
+    if (button_) {
+        card_->hide();
+        button_->hide();
+    }
+}
 
 void FloatingControl::fillMenu() {
     menu_ = std::make_unique<QMenu>();
