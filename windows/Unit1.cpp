@@ -10,6 +10,7 @@
 #include "engine.h"
 #include "fairnesswindow.h"
 #include "fields.h"
+#include "floatingcontrol.h"
 #include "fonts.h"
 #include "groupswindow.h"
 #include "guard.h"
@@ -52,6 +53,8 @@ namespace {
 const QColor kPlaceholderGrey(128, 128, 128);
 const QColor kEntryBlack(0, 0, 0);
 constexpr int kPrecisionItemHeight = 13;
+// How much of a press the floating button's card shows.
+constexpr qsizetype kCardLength = 120;
 
 void SetTextColour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
@@ -215,6 +218,13 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
         class_->recordChanged();
     });
     showListState();
+    floating_ = std::make_unique<FloatingControl>(*dialogs_, *this, *ui->drawing);
+    connect(floating_.get(), &FloatingControl::drawRequested, this,
+            &Trandomform::randombottonClick);
+    connect(floating_.get(), &FloatingControl::undoRequested, this, &Trandomform::undoingClick);
+    connect(floating_.get(), &FloatingControl::bigDisplayRequested, this,
+            &Trandomform::bigscreenClick);
+    connect(floating_.get(), &FloatingControl::quitRequested, this, &QWidget::close);
 
     // While no repeats are drawn, the count of numbers left follows the entries and the record.
     countTimer_.setSingleShot(true);
@@ -500,6 +510,8 @@ void Trandomform::showPress(const records::NumberList& numbers, const QString& e
                                  : numbers.leading(ui->randomvalue->maxLength()));
     if (numbers.size() > 1)
         ui->randomvalue->setCursorPosition(0); // the press from its first number on
+    floating_->showPress(class_->isOpen() ? class_->namedText(numbers, kCardLength)
+                                          : numbers.leading(kCardLength));
     if (!bigdisplay_ || !bigdisplay_->isVisible())
         return;
     if (!class_->isOpen()) {

@@ -31,6 +31,7 @@ namespace tavrin {
 class BigDisplay;
 class ClassSession;
 class FairnessWindow;
+class FloatingControl;
 class GroupsWindow;
 class NotaryWindow;
 class Thelpf;
@@ -155,6 +156,8 @@ private:
     // After the display, which may be its parent: it goes first.
     std::unique_ptr<NotaryWindow> notaryf_;
     std::unique_ptr<FairnessWindow> fairnessf_;
+    // The floating button over other windows, with its command in the 抽取 menu.
+    std::unique_ptr<FloatingControl> floating_;
     // While the fairness window shows, it follows the record and the entries a moment later.
     QTimer fairnessTimer_;
     // The open class list and its record file.
