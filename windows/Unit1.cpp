@@ -9,6 +9,7 @@
 #include "classsession.h"
 #include "engine.h"
 #include "fairnesswindow.h"
+#include "fieldrouter.h"
 #include "fields.h"
 #include "floatingcontrol.h"
 #include "fonts.h"
@@ -29,9 +30,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFocusEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -60,10 +59,6 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Text, colour);
     widget->setPalette(palette);
-}
-
-bool IsControl(char32_t key) {
-    return key < 0x20 || (key >= 0x7f && key < 0xa0);
 }
 
 void ApplyUpdate(QLineEdit* edit, const std::optional<FieldUpdate>& update) {
@@ -173,17 +168,22 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
 
     // The combo box holds the focus for its line edit and passes it the keys, so its events
     // are the ones to watch.
-    fields_ = {{
-        {ui->smallvalue, &Trandomform::smallvalueEnter, &Trandomform::smallvalueExit,
-         &Trandomform::smallvalueKeyPress},
-        {ui->bigvalue, &Trandomform::bigvalueEnter, &Trandomform::bigvalueExit,
-         &Trandomform::bigvalueKeyPress},
-        {ui->precisiont, &Trandomform::precisiontEnter, &Trandomform::precisiontExit,
-         &Trandomform::precisiontKeyPress},
-    }};
-    for (const Field& field : fields_)
-        field.widget->installEventFilter(this);
-    ui->Button1->installEventFilter(this);
+    const auto field = [this](QWidget* widget, QLineEdit* edit, void (Trandomform::*enter)(),
+                              void (Trandomform::*exit)(),
+                              void (Trandomform::*keyPress)(char32_t&)) {
+        return FieldRouter::Field{widget, edit, [this, enter] { (this->*enter)(); },
+                                  [this, exit] { (this->*exit)(); },
+                                  [this, keyPress](char32_t& key) { (this->*keyPress)(key); }};
+    };
+    fieldRouter_ = std::make_unique<FieldRouter>(
+        *dialogs_, this,
+        std::array{field(ui->smallvalue, ui->smallvalue, &Trandomform::smallvalueEnter,
+                         &Trandomform::smallvalueExit, &Trandomform::smallvalueKeyPress),
+                   field(ui->bigvalue, ui->bigvalue, &Trandomform::bigvalueEnter,
+                         &Trandomform::bigvalueExit, &Trandomform::bigvalueKeyPress),
+                   field(ui->precisiont, ui->precisiont->lineEdit(), &Trandomform::precisiontEnter,
+                         &Trandomform::precisiontExit, &Trandomform::precisiontKeyPress)},
+        ui->Button1);
     // The wheel does not take the focus into the precision list, so it cannot change it unasked.
     ui->precisiont->setFocusPolicy(Qt::StrongFocus);
 
@@ -311,109 +311,11 @@ QString Trandomform::record() const {
 }
 
 bool Trandomform::eventFilter(QObject* watched, QEvent* event) {
-    bool discard = false;
     Guarded(*dialogs_, this, [&] {
-        if (watched == windowHandle()) {
-            if (event->type() == QEvent::Expose && !frameCentred_)
-                centreFrame();
-            return;
-        }
-        discard =
-            watched == ui->Button1 ? routeButtonEvent(event) : routeFieldEvent(watched, event);
+        if (watched == windowHandle() && event->type() == QEvent::Expose && !frameCentred_)
+            centreFrame();
     });
-    return discard || QMainWindow::eventFilter(watched, event);
-}
-
-bool Trandomform::routeButtonEvent(QEvent* event) {
-    // Enter on the focused button clicks it, as Space does.
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const auto* press = static_cast<QKeyEvent*>(event);
-    const bool enter = press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter;
-    if (!enter || (press->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return false;
-    ui->Button1->click();
-    return true;
-}
-
-bool Trandomform::routeFieldEvent(QObject* watched, QEvent* event) {
-    const Field* field = nullptr;
-    for (const Field& candidate : fields_) {
-        if (candidate.widget == watched)
-            field = &candidate;
-    }
-    if (field == nullptr)
-        return false;
-
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        enterField(*field);
-        return false;
-    case QEvent::FocusOut: {
-        // Another window or a drop-down list (a popup that takes the keyboard, first with the
-        // popup reason and then as the focus moves inside it) leaves the field the window's
-        // focus: it has not been left.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-            QApplication::activePopupWidget() == nullptr)
-            leaveField(*field);
-        return false;
-    }
-    case QEvent::KeyPress:
-        return filterTypedText(*field, static_cast<QKeyEvent*>(event)->text());
-    case QEvent::Wheel:
-        // A wheel turned over a field without the focus must not change it.
-        return !field->widget->hasFocus();
-    default:
-        return false;
-    }
-}
-
-bool Trandomform::filterTypedText(const Field& field, const QString& text) {
-    // Only typed characters are filtered. A key whose text is a control character other than
-    // Enter and Backspace (Delete arrives on X11 as "\x7f", Tab, Ctrl+C as "\x03") edits as usual.
-    const QList<uint> typed = text.toUcs4();
-    if (typed.isEmpty())
-        return false;
-    if (typed.size() == 1) {
-        char32_t key = static_cast<char32_t>(typed.front());
-        if (IsControl(key) && key != kEnterKey && key != kBackspaceKey)
-            return false;
-        (this->*field.keyPress)(key);
-        return key == 0;
-    }
-    // Several characters in one event: each admissible one goes in, checked against the text as
-    // it grows; control characters among them are no typing.
-    QLineEdit* edit = field.widget == ui->precisiont ? ui->precisiont->lineEdit()
-                                                     : static_cast<QLineEdit*>(field.widget);
-    for (const uint character : typed) {
-        char32_t key = static_cast<char32_t>(character);
-        if (IsControl(key))
-            continue;
-        (this->*field.keyPress)(key);
-        if (key != 0)
-            edit->insert(QString::fromUcs4(&key, 1));
-    }
-    return true;
-}
-
-void Trandomform::enterField(const Field& field) {
-    if (entered_ == field.widget)
-        return;
-    // The focus moved while the window was inactive: the field it left is left now.
-    for (const Field& other : fields_) {
-        if (other.widget == entered_)
-            leaveField(other);
-    }
-    entered_ = field.widget;
-    (this->*field.enter)();
-}
-
-void Trandomform::leaveField(const Field& field) {
-    if (entered_ != field.widget)
-        return;
-    entered_ = nullptr;
-    (this->*field.exit)();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Trandomform::smallvalueEnter() {

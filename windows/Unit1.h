@@ -31,6 +31,7 @@ namespace tavrin {
 class BigDisplay;
 class ClassSession;
 class FairnessWindow;
+class FieldRouter;
 class FloatingControl;
 class GroupsWindow;
 class NotaryWindow;
@@ -63,14 +64,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // One input field and its three handlers.
-    struct Field {
-        QWidget* widget;
-        void (Trandomform::*enter)();
-        void (Trandomform::*exit)();
-        void (Trandomform::*keyPress)(char32_t& key);
-    };
-
     void smallvalueEnter();
     void smallvalueExit();
     void smallvalueKeyPress(char32_t& key);
@@ -117,14 +110,8 @@ private:
     // Makes the big display when it is first asked for.
     BigDisplay& bigDisplay();
 
-    bool routeFieldEvent(QObject* watched, QEvent* event);
-    bool routeButtonEvent(QEvent* event);
     // Centres the window's frame on the desktop, once, when the frame is first known.
     void centreFrame();
-    // Runs the field's key filter on a key's text; true when the key is to be discarded.
-    bool filterTypedText(const Field& field, const QString& text);
-    void enterField(const Field& field);
-    void leaveField(const Field& field);
     void appendToRecord(const QString& text);
     // The window a command's dialogs show over: the big display when it asked for the command.
     QWidget* commandParent();
@@ -149,6 +136,8 @@ private:
 
     std::unique_ptr<Ui::Trandomform> ui;
     std::unique_ptr<DialogSeam> dialogs_;
+    // Goes before the fields whose events it routes.
+    std::unique_ptr<FieldRouter> fieldRouter_;
     // Made when first opened; declared after dialogs_, so it goes before the dialogs it uses.
     std::unique_ptr<WorksheetWindow> worksheetf_;
     std::unique_ptr<GroupsWindow> groupsf_;
@@ -192,10 +181,6 @@ private:
     // The record files read or saved in this run, as they were then, by the same full path.
     records::KnownFiles knownFiles_;
     Thelpf* helpf_ = nullptr;
-    std::array<Field, 3> fields_{};
-    // The field whose enter handler ran last and whose exit handler has not run since: the
-    // field that holds the focus within the window, even while another window is active.
-    QWidget* entered_ = nullptr;
     bool frameCentred_ = false;
 };
 
