@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 namespace tavrin {
 
@@ -216,6 +217,18 @@ std::string_view FairnessVerdictText(FairnessVerdict verdict) {
         return "很不寻常：公平抽取时出现这样结果的机会不到千分之一";
     }
     return {};
+}
+
+FairnessEntries ReadFairnessEntries(std::string_view minimum, std::string_view maximum,
+                                    std::string_view precision, std::string_view separator) {
+    try {
+        PrepareOutcome prepared = AdmissibleSet(minimum, maximum, precision, separator);
+        if (!prepared.isSet())
+            return {prepared.warning()};
+        return {std::move(std::get<DrawSet>(prepared.value))};
+    } catch (const Failure& failure) {
+        return {Failure(failure.message())};
+    }
 }
 
 FairnessVerdict VerdictForP(double p) {

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "engine.h"
+#include "failures.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace tavrin {
@@ -76,6 +78,14 @@ struct FairnessStats {
 // whose text it is exactly, as the no-repeat draw reads the record.
 FairnessStats CheckFairness(const DrawSet& set, std::span<const std::string_view> recordWords,
                             std::span<const std::int64_t> roster = {});
+
+// The entries of a check, read once: the set they admit, the warning they give, or the failure
+// reading them raised, for the caller to report or show.
+struct FairnessEntries {
+    std::variant<DrawSet, WarningKind, Failure> value;
+};
+FairnessEntries ReadFairnessEntries(std::string_view minimum, std::string_view maximum,
+                                    std::string_view precision, std::string_view separator = ".");
 
 // The verdict for a test that could merge the numbers into enough groups, by its p-value.
 FairnessVerdict VerdictForP(double p);

@@ -41,4 +41,19 @@ std::vector<std::vector<std::size_t>> FormGroups(std::size_t people, std::size_t
     return formed;
 }
 
+SetMembersOutcome SetMembers(std::string_view minimum, std::string_view maximum,
+                             std::string_view precision, std::string_view separator) {
+    const PrepareOutcome prepared = AdmissibleSet(minimum, maximum, precision, separator);
+    if (!prepared.isSet())
+        return prepared.warning();
+    const DrawSet& set = prepared.set();
+    if (set.size() > kMostGrouped)
+        return TooManyToGroup{set.size()};
+    std::vector<std::string> members;
+    members.reserve(set.size());
+    for (std::uint64_t i = 0; i < set.size(); ++i)
+        members.push_back(set.text(i));
+    return members;
+}
+
 } // namespace tavrin

@@ -2,9 +2,14 @@
 // labelled groups of those sizes equally likely (a uniform shuffle, then cut in order).
 #pragma once
 
+#include "engine.h"
 #include "random.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 namespace tavrin {
@@ -32,5 +37,21 @@ std::vector<std::size_t> GroupSizes(std::size_t people, std::size_t groups);
 // likely: the people are shuffled uniformly with `generator` (Fisher–Yates), then cut.
 std::vector<std::vector<std::size_t>> FormGroups(std::size_t people, std::size_t groups,
                                                  PressGenerator& generator);
+
+// Without a list, groups are formed over the entries' numbers up to this many.
+inline constexpr std::uint64_t kMostGrouped = 1000;
+
+// The entries admit more numbers than kMostGrouped: how many.
+struct TooManyToGroup {
+    std::uint64_t numbers = 0;
+    friend bool operator==(TooManyToGroup, TooManyToGroup) = default;
+};
+
+// Who is grouped without a list: the texts of the numbers the entries (UTF-8, as the fields
+// hold them, with the locale's separator) admit, in increasing order, or why there are none.
+// Throws the engine's failures.
+using SetMembersOutcome = std::variant<std::vector<std::string>, WarningKind, TooManyToGroup>;
+SetMembersOutcome SetMembers(std::string_view minimum, std::string_view maximum,
+                             std::string_view precision, std::string_view separator = ".");
 
 } // namespace tavrin

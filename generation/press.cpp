@@ -7,6 +7,7 @@
 #include "words.h"
 
 #include <algorithm>
+#include <span>
 #include <unordered_set>
 #include <utility>
 

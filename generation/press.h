@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -28,20 +27,20 @@ std::optional<std::size_t> ReadDrawCount(std::string_view text);
 
 struct PressRequest {
     // The three entries exactly as the fields hold them (UTF-8), and the locale's separator.
-    std::string_view minimum;
-    std::string_view maximum;
-    std::string_view precision;
-    std::string_view separator = ".";
+    std::string minimum;
+    std::string maximum;
+    std::string precision;
+    std::string separator = ".";
     std::size_t count = 1;
     // Draw only numbers the record does not hold yet.
     bool noRepeat = false;
     // With a class list open, its 学号: only those the entries admit are drawn, each equally
     // likely. Empty without a list.
-    std::span<const std::int64_t> roster;
+    std::vector<std::int64_t> roster;
     // With a list whose 学号 are not all such numbers (codes, 12-digit numbers), its 学号 as
     // written: the press draws among them whatever the entries say, each equally likely, and
     // without repeats leaves out those that are words of the record. Empty otherwise.
-    std::span<const std::string> labels;
+    std::vector<std::string> labels;
 };
 
 // A press's numbers in the order drawn and, while no repeats are drawn, how many different

@@ -13,6 +13,7 @@
 #include "fields.h"
 #include "floatingcontrol.h"
 #include "fonts.h"
+#include "groups.h"
 #include "groupswindow.h"
 #include "guard.h"
 #include "notarywindow.h"
@@ -84,9 +85,6 @@ QString FileKey(const QString& path) {
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
-
-// Without a list, groups are formed over the entries' numbers up to this many.
-constexpr std::uint64_t kMostGrouped = 1000;
 
 // The names of a list's students in the list's order.
 QStringList ListMembers(const records::ClassList& list) {
@@ -244,7 +242,7 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     connect(&fairnessTimer_, &QTimer::timeout, this, [this] {
         Guarded(*dialogs_, this, [this] {
             if (fairnessf_ && fairnessf_->isVisible())
-                refreshFairness(true);
+                showFairness(readFairnessEntries());
         });
     });
     const auto followFairness = [this] {
@@ -360,19 +358,21 @@ void Trandomform::precisiontKeyPress(char32_t& key) {
     key = PrecisionKeyFilter(ui->precisiont->currentText().toStdString(), key);
 }
 
-PressRequest Trandomform::currentRequest(std::array<std::string, 4>& texts) const {
-    texts = {ui->smallvalue->text().toStdString(), ui->bigvalue->text().toStdString(),
-             ui->precisiont->currentText().toStdString(), LocaleDecimalSeparator()};
-    return {texts[0],         texts[1],        texts[2],
-            texts[3],         drawCount_,      ui->norepeat->isChecked(),
-            class_->roster(), class_->labels()};
+PressRequest Trandomform::currentRequest() const {
+    return {ui->smallvalue->text().toStdString(),
+            ui->bigvalue->text().toStdString(),
+            ui->precisiont->currentText().toStdString(),
+            LocaleDecimalSeparator(),
+            drawCount_,
+            ui->norepeat->isChecked(),
+            class_->roster(),
+            class_->labels()};
 }
 
 void Trandomform::randombottonClick() {
     QWidget* over = commandParent();
     Guarded(*dialogs_, over, [this, over] {
-        std::array<std::string, 4> texts;
-        const PressOutcome outcome = Press(currentRequest(texts), memory_);
+        const PressOutcome outcome = Press(currentRequest(), memory_);
         if (const auto* warning = std::get_if<WarningKind>(&outcome.value)) {
             dialogs_->showMessage(over, QMessageBox::Warning, FromUtf8(kWarningTitle),
                                   FromUtf8(WarningMessage(*warning)));
@@ -463,8 +463,7 @@ void Trandomform::refreshCount() {
     countTimer_.stop();
     if (!ui->norepeat->isChecked())
         return;
-    std::array<std::string, 4> texts;
-    showRemaining(RemainingCount(currentRequest(texts), memory_));
+    showRemaining(RemainingCount(currentRequest(), memory_));
 }
 
 void Trandomform::showRemaining(std::optional<std::uint64_t> remaining) {
@@ -874,27 +873,25 @@ void Trandomform::groupingClick() {
             members = ListMembers(class_->list());
             listName = class_->list().name();
         } else {
-            std::array<std::string, 4> texts;
-            const PressRequest request = currentRequest(texts);
-            const PrepareOutcome prepared = AdmissibleSet(request.minimum, request.maximum,
-                                                          request.precision, request.separator);
-            if (!prepared.isSet()) {
+            const PressRequest request = currentRequest();
+            SetMembersOutcome outcome =
+                SetMembers(request.minimum, request.maximum, request.precision, request.separator);
+            if (const auto* warning = std::get_if<WarningKind>(&outcome)) {
                 dialogs_->showMessage(this, QMessageBox::Warning, FromUtf8(kWarningTitle),
-                                      FromUtf8(WarningMessage(prepared.warning())));
+                                      FromUtf8(WarningMessage(*warning)));
                 return;
             }
-            const DrawSet& set = prepared.set();
-            if (set.size() > kMostGrouped) {
+            if (const auto* tooMany = std::get_if<TooManyToGroup>(&outcome)) {
                 dialogs_->showMessage(
                     this, QMessageBox::Warning, QStringLiteral("随机分组"),
                     QStringLiteral("最小值和最大值之间有 %1 个数，多于 %2 个，无法分组。"
                                    "请打开名单，或缩小范围。")
-                        .arg(set.size())
+                        .arg(tooMany->numbers)
                         .arg(kMostGrouped));
                 return;
             }
-            for (std::uint64_t i = 0; i < set.size(); ++i)
-                members << QString::fromStdString(set.text(i));
+            for (const std::string& member : std::get<std::vector<std::string>>(outcome))
+                members << QString::fromStdString(member);
         }
         if (!groupsf_) {
             groupsf_ = std::make_unique<GroupsWindow>(*dialogs_, members, listName);
@@ -915,49 +912,43 @@ void Trandomform::groupingClick() {
 
 void Trandomform::fairnessClick() {
     Guarded(*dialogs_, this, [this] {
-        std::array<std::string, 4> texts;
-        const PressRequest request = currentRequest(texts);
-        const PrepareOutcome prepared =
-            AdmissibleSet(request.minimum, request.maximum, request.precision, request.separator);
-        if (!prepared.isSet()) {
+        const FairnessEntries read = readFairnessEntries();
+        if (const auto* warning = std::get_if<WarningKind>(&read.value)) {
             dialogs_->showMessage(this, QMessageBox::Warning, FromUtf8(kWarningTitle),
-                                  FromUtf8(WarningMessage(prepared.warning())));
+                                  FromUtf8(WarningMessage(*warning)));
             return;
         }
+        if (const auto* failure = std::get_if<Failure>(&read.value))
+            throw *failure;
         if (!fairnessf_)
             fairnessf_ = std::make_unique<FairnessWindow>(*dialogs_);
-        refreshFairness(false);
+        showFairness(read);
         fairnessf_->showBeside(*this);
     });
 }
 
-void Trandomform::refreshFairness(bool quiet) {
+FairnessEntries Trandomform::readFairnessEntries() const {
+    const PressRequest request = currentRequest();
+    return ReadFairnessEntries(request.minimum, request.maximum, request.precision,
+                               request.separator);
+}
+
+void Trandomform::showFairness(const FairnessEntries& read) {
     fairnessTimer_.stop();
     QString entries =
         QStringLiteral("范围：") +
         EntriesText(ui->smallvalue->text(), ui->bigvalue->text(), ui->precisiont->currentText());
     if (class_->isOpen())
         entries += QStringLiteral("，名单上的数（%1）").arg(class_->list().name());
-    std::array<std::string, 4> texts;
-    const PressRequest request = currentRequest(texts);
-    std::optional<PrepareOutcome> prepared;
-    try {
-        prepared =
-            AdmissibleSet(request.minimum, request.maximum, request.precision, request.separator);
-    } catch (const Failure& failure) {
-        if (!quiet)
-            throw;
+    if (const auto* warning = std::get_if<WarningKind>(&read.value))
+        fairnessf_->showWarning(entries, FromUtf8(WarningMessage(*warning)));
+    else if (const auto* failure = std::get_if<Failure>(&read.value))
         fairnessf_->showWarning(entries,
-                                FailureReportText(QString::fromStdString(failure.message())));
-        return;
-    }
-    if (!prepared->isSet()) {
-        fairnessf_->showWarning(entries, FromUtf8(WarningMessage(prepared->warning())));
-        return;
-    }
-    fairnessf_->showCheck(
-        entries, prepared->set(), record(), request.roster,
-        [this](const QString& n) { return class_->nameOf(n).value_or(QString()); });
+                                FailureReportText(QString::fromStdString(failure->message())));
+    else
+        fairnessf_->showCheck(
+            entries, std::get<DrawSet>(read.value), record(), class_->roster(),
+            [this](const QString& n) { return class_->nameOf(n).value_or(QString()); });
 }
 
 void Trandomform::notarydrawClick() {
@@ -970,8 +961,7 @@ void Trandomform::notarydrawClick() {
                                                  "不按名单抽取。请先关闭名单。"));
             return;
         }
-        std::array<std::string, 4> texts;
-        const PressRequest request = currentRequest(texts);
+        const PressRequest request = currentRequest();
         const std::string recordText = request.noRepeat ? record().toStdString() : std::string();
         const std::vector<std::string_view> words = SplitWords(recordText);
         const auto outcome =

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dialogs.h"
+#include "fairness.h"
 #include "knownfiles.h"
 #include "numberlist.h"
 #include "press.h"
@@ -104,9 +105,10 @@ private:
     void setClassRecord(const QString& text);
     // Saves the record through the save dialog; false when the user cancelled.
     bool saveRecord();
-    // Shows the fairness check of the record against the entries in its window; a failure to
-    // read the entries is thrown when `quiet` is false and shown in the window otherwise.
-    void refreshFairness(bool quiet);
+    // The entries of the fairness check as the fields hold them, and the check of the record
+    // against them (or why there is none) in its window.
+    FairnessEntries readFairnessEntries() const;
+    void showFairness(const FairnessEntries& read);
     // Makes the big display when it is first asked for.
     BigDisplay& bigDisplay();
 
@@ -116,9 +118,8 @@ private:
     // The window a command's dialogs show over: the big display when it asked for the command.
     QWidget* commandParent();
 
-    // The three entries and the press settings as a press would take them; the texts live in
-    // `texts`.
-    PressRequest currentRequest(std::array<std::string, 4>& texts) const;
+    // The three entries and the press settings as a press would take them.
+    PressRequest currentRequest() const;
     // Shows how many numbers are left while no repeats are drawn, now or once the user has
     // stopped typing.
     void refreshCount();

@@ -70,6 +70,8 @@ private slots:
     void sixDigits_data();
     void sixDigits();
     void lines();
+    void entriesReadOnce_data();
+    void entriesReadOnce();
 };
 
 // Each row: the entries, the counts per admissible number in increasing order, and what the
@@ -338,6 +340,39 @@ void TestFairness::lines() {
         "数的个数 = 120", "χ² = 11.6667", "自由度 = 3", "p = 0.00861678",
         "有些不寻常；不过公平抽取时，大约每 20 次检查也会有 1 次这样"};
     QCOMPARE(lines, expected);
+}
+
+// The entries of a check give their set, their warning or their failure, never throwing.
+void TestFairness::entriesReadOnce_data() {
+    QTest::addColumn<QByteArray>("minimum");
+    QTest::addColumn<QByteArray>("maximum");
+    QTest::addColumn<QByteArray>("precision");
+    QTest::addColumn<qulonglong>("size");
+    QTest::addColumn<int>("warning");
+    QTest::addColumn<QByteArray>("failure");
+    QTest::newRow("a set") << QByteArray("1") << QByteArray("2") << QByteArray("0.5") << 3ULL << -1
+                           << QByteArray();
+    QTest::newRow("a warning") << QByteArray("") << QByteArray("2") << QByteArray("1") << 0ULL
+                               << static_cast<int>(WarningKind::MinimumMissing) << QByteArray();
+    QTest::newRow("a failure") << QByteArray("1e400") << QByteArray("1e401") << QByteArray("1")
+                               << 0ULL << -1 << QByteArray("Floating point overflow");
+}
+
+void TestFairness::entriesReadOnce() {
+    QFETCH(QByteArray, minimum);
+    QFETCH(QByteArray, maximum);
+    QFETCH(QByteArray, precision);
+    QFETCH(qulonglong, size);
+    QFETCH(int, warning);
+    QFETCH(QByteArray, failure);
+    const FairnessEntries read =
+        ReadFairnessEntries(minimum.toStdString(), maximum.toStdString(), precision.toStdString());
+    if (size > 0)
+        QCOMPARE(std::get<DrawSet>(read.value).size(), size);
+    else if (warning >= 0)
+        QCOMPARE(std::get<WarningKind>(read.value), static_cast<WarningKind>(warning));
+    else
+        QCOMPARE(std::get<Failure>(read.value).message(), failure.toStdString());
 }
 
 QTEST_APPLESS_MAIN(TestFairness)

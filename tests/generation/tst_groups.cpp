@@ -4,6 +4,8 @@
 #include "fixedgenerator.h"
 #include "groups.h"
 
+#include "failures.h"
+
 #include <QTest>
 
 #include <algorithm>
@@ -19,6 +21,62 @@ class TestGroups : public QObject {
     Q_OBJECT
 
 private slots:
+    // Who is grouped without a list: the entries' numbers in order, up to the limit, or why not.
+    void setMembers_data() {
+        QTest::addColumn<QByteArray>("minimum");
+        QTest::addColumn<QByteArray>("maximum");
+        QTest::addColumn<QByteArray>("precision");
+        QTest::addColumn<QStringList>("members");
+        QTest::addColumn<int>("warning");
+        QTest::addColumn<qulonglong>("tooMany");
+        const QStringList none;
+        QTest::newRow("whole numbers") << QByteArray("3") << QByteArray("7") << QByteArray("1")
+                                       << QStringList{"3", "4", "5", "6", "7"} << -1 << 0ULL;
+        QTest::newRow("decimal steps, separator of the locale")
+            << QByteArray("-0,5") << QByteArray("0,5") << QByteArray("0,25")
+            << QStringList{"-0,5", "-0,25", "0", "0,25", "0,5"} << -1 << 0ULL;
+        QTest::newRow("exactly the most grouped") << QByteArray("1") << QByteArray("1000")
+                                                  << QByteArray("1") << QStringList() << -1 << 0ULL;
+        QTest::newRow("one more than the most grouped")
+            << QByteArray("0") << QByteArray("1000") << QByteArray("1") << none << -1 << 1001ULL;
+        QTest::newRow("a large range is refused by its size")
+            << QByteArray("1") << QByteArray("2000000") << QByteArray("1") << none << -1
+            << 2'000'000ULL;
+        QTest::newRow("the entries' warning")
+            << QByteArray("9") << QByteArray("2") << QByteArray("1") << none
+            << static_cast<int>(WarningKind::MinimumAboveMaximum) << 0ULL;
+    }
+    void setMembers() {
+        QFETCH(QByteArray, minimum);
+        QFETCH(QByteArray, maximum);
+        QFETCH(QByteArray, precision);
+        QFETCH(QStringList, members);
+        QFETCH(int, warning);
+        QFETCH(qulonglong, tooMany);
+        const SetMembersOutcome outcome =
+            SetMembers(minimum.toStdString(), maximum.toStdString(), precision.toStdString(), ",");
+        if (warning >= 0) {
+            QCOMPARE(std::get<WarningKind>(outcome), static_cast<WarningKind>(warning));
+        } else if (tooMany > 0) {
+            QCOMPARE(std::get<TooManyToGroup>(outcome).numbers, tooMany);
+        } else {
+            const auto& got = std::get<std::vector<std::string>>(outcome);
+            if (members.isEmpty()) {
+                QCOMPARE(got.size(), kMostGrouped);
+                QCOMPARE(got.front(), "1");
+                QCOMPARE(got.back(), "1000");
+            } else {
+                QCOMPARE(got.size(), static_cast<std::size_t>(members.size()));
+                for (qsizetype i = 0; i < members.size(); ++i)
+                    QCOMPARE(QString::fromStdString(got[i]), members[i]);
+            }
+        }
+    }
+
+    void setMembersPassOnFailures() {
+        QVERIFY_THROWS_EXCEPTION(EOverflow, SetMembers("1e400", "1e401", "1"));
+    }
+
     void countsAndSizes_data() {
         QTest::addColumn<GroupingMode>("mode");
         QTest::addColumn<int>("count");
