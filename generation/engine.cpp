@@ -520,6 +520,17 @@ PrepareOutcome AdmissibleSet(std::string_view minimumText, std::string_view maxi
     return Prepare(minimumText, maximumText, precisionText, separator, false);
 }
 
+std::vector<std::uint64_t> ListedIndices(const DrawSet& set, std::span<const std::int64_t> roster) {
+    std::vector<std::uint64_t> indices;
+    indices.reserve(roster.size());
+    for (const std::int64_t number : roster)
+        if (const std::optional<std::uint64_t> index = set.indexOf(FormatInt64(number)))
+            indices.push_back(*index);
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    return indices;
+}
+
 std::vector<std::string> DrawNumbers(const DrawSet& set, std::size_t count,
                                      PressGenerator& generator) {
     std::vector<std::string> numbers;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -142,6 +143,10 @@ PrepareOutcome PrepareDraw(std::string_view minimumText, std::string_view maximu
 // without drawing.
 PrepareOutcome AdmissibleSet(std::string_view minimumText, std::string_view maximumText,
                              std::string_view precisionText, std::string_view separator = ".");
+
+// The indices of the set whose numbers are on a class list (`roster`, its 学号), ascending and
+// each once; numbers the set does not hold are left out.
+std::vector<std::uint64_t> ListedIndices(const DrawSet& set, std::span<const std::int64_t> roster);
 
 // `count` independent draws from the set, in the order drawn.
 std::vector<std::string> DrawNumbers(const DrawSet& set, std::size_t count,

@@ -32,14 +32,8 @@ struct Tally {
 // numbers with one.
 class Numbers {
 public:
-    Numbers(const DrawSet& set, std::span<const std::int64_t> roster) : set_(set) {
-        for (const std::int64_t number : roster)
-            if (const std::optional<std::uint64_t> index = set.indexOf(FormatInt64(number)))
-                listed_.push_back(*index);
-        std::sort(listed_.begin(), listed_.end());
-        listed_.erase(std::unique(listed_.begin(), listed_.end()), listed_.end());
-        list_ = !roster.empty();
-    }
+    Numbers(const DrawSet& set, std::span<const std::int64_t> roster)
+        : set_(set), list_(!roster.empty()), listed_(ListedIndices(set, roster)) {}
 
     std::uint64_t size() const { return list_ ? listed_.size() : set_.size(); }
     bool distinctTexts() const { return list_ || set_.distinctTexts(); }

@@ -104,23 +104,11 @@ PressOutcome LabelPress(const PressRequest& request, RecordMemory& memory,
     return {PressNumbers{std::move(numbers), free.size() - picks}};
 }
 
-// The indices of the set whose numbers are on the list, ascending.
-std::vector<std::uint64_t> RosterIndices(const DrawSet& set, std::span<const std::int64_t> roster) {
-    std::vector<std::uint64_t> indices;
-    indices.reserve(roster.size());
-    for (const std::int64_t number : roster)
-        if (const std::optional<std::uint64_t> index = set.indexOf(FormatInt64(number)))
-            indices.push_back(*index);
-    std::sort(indices.begin(), indices.end());
-    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
-    return indices;
-}
-
 // A press over a class list: uniform over the list's numbers the entries admit, without those
 // in the record when no repeats are drawn.
 PressOutcome ListPress(const PressRequest& request, const DrawSet& set, RecordMemory& memory,
                        PressGenerator& generator) {
-    std::vector<std::uint64_t> indices = RosterIndices(set, request.roster);
+    std::vector<std::uint64_t> indices = ListedIndices(set, request.roster);
     if (indices.empty())
         return {WarningKind::NoListNumberInRange};
     std::vector<std::string> numbers;
@@ -200,7 +188,7 @@ std::optional<std::uint64_t> RemainingCount(const PressRequest& request, RecordM
             return std::nullopt;
         if (request.roster.empty())
             return memory.pool(prepared.set()).remaining();
-        const std::vector<std::uint64_t> indices = RosterIndices(prepared.set(), request.roster);
+        const std::vector<std::uint64_t> indices = ListedIndices(prepared.set(), request.roster);
         if (indices.empty())
             return std::nullopt;
         return memory.pool(prepared.set()).freeAmong(indices).size();
