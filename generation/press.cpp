@@ -145,13 +145,19 @@ PressOutcome DrawPress(const PressRequest& request, RecordMemory& memory, PressG
             fresh.emplace(PressGenerator::FromEntropy());
         return LabelPress(request, memory, given != nullptr ? *given : *fresh);
     }
+    // The one-number press is the engine's own draw, from the clock-seeded generator.
+    if (request.roster.empty() && !request.noRepeat && request.count == 1) {
+        GenerateOutcome one =
+            GenerateNumber(request.minimum, request.maximum, request.precision, request.separator);
+        if (!one.isNumber())
+            return {one.warning()};
+        return {PressNumbers{{std::move(std::get<std::string>(one.value))}, std::nullopt}};
+    }
     const PrepareOutcome prepared =
         PrepareDraw(request.minimum, request.maximum, request.precision, request.separator);
     if (!prepared.isSet())
         return {prepared.warning()};
     const DrawSet& set = prepared.set();
-    if (request.roster.empty() && !request.noRepeat && request.count == 1)
-        return {PressNumbers{{set.text(set.drawIndex())}, std::nullopt}};
 
     std::optional<PressGenerator> fresh;
     if (given == nullptr)
