@@ -154,16 +154,23 @@ std::string LocaleDecimalSeparator() {
 #endif
 }
 
+namespace {
+
+// Takes an optional "+" or "-" at text[i]; true for "-".
+bool TakeSign(std::string_view text, std::size_t& i) {
+    if (i >= text.size() || (text[i] != '+' && text[i] != '-'))
+        return false;
+    return text[i++] == '-';
+}
+
+} // namespace
+
 std::optional<long double> TryParseDecimal(std::string_view text, std::string_view separator) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n && text[i] == ' ')
         ++i;
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    const bool negative = TakeSign(text, i);
 
     // Up to 19 significant digits go into the mantissa; the rest only move the exponent or,
     // when not zero, send the text to the exact slow path.
@@ -214,11 +221,7 @@ std::optional<long double> TryParseDecimal(std::string_view text, std::string_vi
     long exponent = 0;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
-        bool negativeExponent = false;
-        if (i < n && (text[i] == '+' || text[i] == '-')) {
-            negativeExponent = text[i] == '-';
-            ++i;
-        }
+        const bool negativeExponent = TakeSign(text, i);
         if (i >= n || !IsDigit(text[i]))
             return std::nullopt;
         while (i < n && IsDigit(text[i])) {
@@ -409,11 +412,7 @@ std::int32_t ParseInt32(std::string_view text) {
     std::size_t i = 0;
     while (i < n && text[i] == ' ')
         ++i;
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    const bool negative = TakeSign(text, i);
     if (i >= n)
         NotAnInteger(text);
     std::int64_t value = 0;
