@@ -3,6 +3,8 @@
 // costs a few cycles where the <cfenv> calls save and reload the whole environment.
 #pragma once
 
+#include "failures.h"
+
 #include <cfenv>
 
 namespace tavrin::fpflags {
@@ -40,3 +42,26 @@ inline int Raised() {
 #endif
 
 } // namespace tavrin::fpflags
+
+namespace tavrin {
+
+// Throws for the first failure among the floating-point flags raised since they were last
+// cleared. Underflow, denormals and inexact results pass silently.
+inline void CheckFlags() {
+    const int raised = fpflags::Raised();
+    if (raised & fpflags::kInvalid)
+        throw EInvalidOp();
+    if (raised & fpflags::kZeroDivide)
+        throw EZeroDivide();
+    if (raised & fpflags::kOverflow)
+        throw EOverflow();
+}
+
+// Stored through a volatile so the compiler keeps the operation where it stands, between the
+// clearing and the reading of the flags.
+template <class T> T Kept(T value) {
+    volatile T kept = value;
+    return kept;
+}
+
+} // namespace tavrin
