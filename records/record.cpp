@@ -93,10 +93,10 @@ bool normalizeBytes(QByteArray& bytes, const ReadProgress& progress) {
 }
 
 [[noreturn]] void throwTooLarge(const QString& path) {
-    throw EFileTooLarge(
-        (QStringLiteral("Cannot read file \"") + ShownPath(path) +
-         QStringLiteral("\". The file is larger than %1 MiB").arg(kRecordFileLimit / (1024 * 1024)))
-            .toStdString());
+    throw EFileTooLarge(QString(QStringLiteral("Cannot read file \"") + ShownPath(path) +
+                                QStringLiteral("\". The file is larger than %1 MiB")
+                                    .arg(kRecordFileLimit / (1024 * 1024)))
+                            .toStdString());
 }
 
 // The I/O error code a user is told for a failed read, from the system's errno.

@@ -60,8 +60,8 @@ QString ErrnoText(int error) {
 }
 
 [[noreturn]] void ThrowCreateFailure(const QString& path, const QString& reason) {
-    throw EFCreateError((QStringLiteral("Cannot create file \"") + ShownPath(path) +
-                         QStringLiteral("\". ") + reason)
+    throw EFCreateError(QString(QStringLiteral("Cannot create file \"") + ShownPath(path) +
+                                QStringLiteral("\". ") + reason)
                             .toStdString());
 }
 

@@ -42,10 +42,11 @@ std::string CertificateTime() {
     const QDateTime now = QDateTime::currentDateTime();
     const int offset = now.offsetFromUtc();
     const int minutes = (offset < 0 ? -offset : offset) / 60;
-    return (now.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + (offset < 0 ? u'-' : u'+') +
-            QStringLiteral("%1:%2")
-                .arg(minutes / 60, 2, 10, QChar(u'0'))
-                .arg(minutes % 60, 2, 10, QChar(u'0')))
+    return QString(now.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) +
+                   (offset < 0 ? u'-' : u'+') +
+                   QStringLiteral("%1:%2")
+                       .arg(minutes / 60, 2, 10, QChar(u'0'))
+                       .arg(minutes % 60, 2, 10, QChar(u'0')))
         .toStdString();
 }
 
