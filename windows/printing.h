@@ -1,9 +1,11 @@
-// Paged output that the printed windows share: a range of a layout's pages painted on a printer
-// or PDF, and a PDF made whole in memory before the one save helper writes it.
+// Paged output that the printed windows share: the face and the page their sheets are set in, a
+// range of a layout's pages painted on a printer or PDF, and a PDF made whole in memory before
+// the one save helper writes it.
 #pragma once
 
 #include "failures.h"
 
+#include <QFont>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QString>
@@ -12,6 +14,13 @@
 #include <functional>
 
 namespace tavrin {
+
+// The face of a printed sheet at a size in points: a sans serif with the minus sign, × and ÷,
+// the Chinese from a CJK sans.
+QFont SheetFont(qreal points, bool bold = false);
+
+// A4 portrait with margins of 15 mm, as the printouts and the PDFs are laid out.
+void SetUpWorksheetPage(QPagedPaintDevice& device);
 
 // Paints pages firstPage to lastPage (from 1; lastPage 0 or past the end: to the last) of a
 // layout that has pageCount() and paintPage(QPainter&, int page).

@@ -5,7 +5,6 @@
 
 #include "failures.h"
 #include "printing.h"
-#include "worksheetpage.h"
 
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>

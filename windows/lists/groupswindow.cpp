@@ -8,9 +8,9 @@
 #include "fonts.h"
 #include "groupspage.h"
 #include "guard.h"
+#include "printing.h"
 #include "random.h"
 #include "settings.h"
-#include "worksheetpage.h"
 
 #include <QAction>
 #include <QClipboard>

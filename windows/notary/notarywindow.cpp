@@ -9,7 +9,6 @@
 #include "textcodec.h"
 #include "ui_notarywindow.h"
 #include "verifycommand.h"
-#include "worksheetpage.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -52,7 +52,6 @@ constexpr int kMostAnswerColumns = 8;
 // Between two columns, beyond the room to write, so that a reader of the page (and pdftotext)
 // keeps the columns apart.
 constexpr qreal kColumnGapMm = 6;
-constexpr qreal kMarginMm = 15;
 
 qreal Mm(const QPaintDevice& device, qreal mm) {
     return mm * device.logicalDpiX() / 25.4;
@@ -324,18 +323,6 @@ private:
 
 } // namespace
 
-QFont SheetFont(qreal points, bool bold) {
-    QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                      QStringLiteral("Nimbus Sans"), QStringLiteral("Arimo"),
-                      QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Zen Hei"),
-                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
-                      QStringLiteral("Microsoft YaHei"), QStringLiteral("SimHei")});
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 // The problem before "=" as runs of text and blanks: "7 + 5", or "7 + ", a blank, "" for
 // 7 + ____. Each run of text is painted whole, so that a reader of the page finds the words of
 // a problem together.
@@ -449,12 +436,6 @@ void ProblemGrid::paint(QPainter& painter, const QRectF& area, int firstRow, int
             }
         }
     }
-}
-
-void SetUpWorksheetPage(QPagedPaintDevice& device) {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
-                                     QPageLayout::Millimeter));
 }
 
 int PrintedColumns(const std::vector<std::vector<Problem>>& sheets, int wanted, qreal points) {

@@ -3,6 +3,7 @@
 // their own) that the printout and the PDF share.
 #pragma once
 
+#include "printing.h"
 #include "worksheet.h"
 
 #include <QDate>
@@ -18,10 +19,6 @@ class QPainter;
 class QRectF;
 
 namespace tavrin {
-
-// The face of the sheet at a size in points: a sans serif with the minus sign, × and ÷, the
-// Chinese from a CJK sans.
-QFont SheetFont(qreal points, bool bold = false);
 
 // Problems row by row in `columns` columns, each set to the right of a field as wide as the
 // widest problem on the page, so that "=" lines up down every column, then the result. A
@@ -90,9 +87,6 @@ struct PrintedWorksheet {
     qreal points = kProblemPoints;
     qreal pitch = kStandardPitch;
 };
-
-// A4 portrait with margins of 15 mm, as the printout and the PDF are laid out.
-void SetUpWorksheetPage(QPagedPaintDevice& device);
 
 // How many columns the printed page gives these problems when `wanted` are asked for: fewer
 // when a problem and its room to write would not fit at the smallest font.
