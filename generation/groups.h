@@ -23,6 +23,13 @@ inline constexpr int kMostGroups = 50;
 // The people per group that may be asked for.
 inline constexpr int kSmallestGroup = 1;
 inline constexpr int kLargestGroup = 1000;
+// The counts that may be asked for in a mode.
+constexpr int LowestCount(GroupingMode mode) {
+    return mode == GroupingMode::Groups ? kFewestGroups : kSmallestGroup;
+}
+constexpr int HighestCount(GroupingMode mode) {
+    return mode == GroupingMode::Groups ? kMostGroups : kLargestGroup;
+}
 
 // How many groups `people` are cut into: `count` groups, but never more than there are people;
 // or, by size, as few groups as keep each at most `count` people. 0 for no people.

@@ -1,4 +1,4 @@
-// The groups window: reads and remembers its settings, has the generation library form the
+// The groups window: has its settings read and remembered, has the generation library form the
 // groups with a press generator of their own, shows them, and routes copying, printing,
 // exporting and the big display.
 #include "groupswindow.h"
@@ -6,11 +6,11 @@
 
 #include "dialogs.h"
 #include "fonts.h"
+#include "groupingsettings.h"
 #include "groupspage.h"
 #include "guard.h"
 #include "printing.h"
 #include "random.h"
-#include "settings.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -31,41 +31,7 @@ namespace {
 
 const QColor kNoticeColour(128, 0, 0);
 
-const QString kGroup = QStringLiteral("groups");
-const QString kModeKey = QStringLiteral("mode");
-const QString kCountKey = QStringLiteral("count");
-const QString kGroupsMode = QStringLiteral("groups");
-const QString kSizeMode = QStringLiteral("size");
-
-int Lowest(GroupingMode mode) {
-    return mode == GroupingMode::Groups ? kFewestGroups : kSmallestGroup;
-}
-int Highest(GroupingMode mode) {
-    return mode == GroupingMode::Groups ? kMostGroups : kLargestGroup;
-}
-
 } // namespace
-
-GroupingSettings ReadGroupingSettings() {
-    const auto settings = records::OpenSettings();
-    settings->beginGroup(kGroup);
-    GroupingSettings read;
-    if (settings->value(kModeKey).toString() == kSizeMode)
-        read.mode = GroupingMode::Size;
-    bool ok = false;
-    const int count = settings->value(kCountKey).toInt(&ok);
-    if (ok && count >= Lowest(read.mode) && count <= Highest(read.mode))
-        read.count = count;
-    return read;
-}
-
-void WriteGroupingSettings(const GroupingSettings& settings) {
-    auto stored = records::OpenSettings();
-    stored->beginGroup(kGroup);
-    stored->setValue(kModeKey, settings.mode == GroupingMode::Size ? kSizeMode : kGroupsMode);
-    stored->setValue(kCountKey, settings.count);
-    records::SaveSettings(std::move(stored));
-}
 
 GroupsWindow::GroupsWindow(DialogSeam& dialogs, QStringList members, QString listName,
                            QWidget* parent)
@@ -81,7 +47,7 @@ GroupsWindow::GroupsWindow(DialogSeam& dialogs, QStringList members, QString lis
     notice.setColor(QPalette::WindowText, kNoticeColour);
     ui->notice->setPalette(notice);
 
-    const GroupingSettings stored = ReadGroupingSettings();
+    const records::GroupingSettings stored = records::ReadGroupingSettings();
     (stored.mode == GroupingMode::Size ? ui->bysize : ui->bygroups)->setChecked(true);
     showCountRange();
     ui->countbox->setValue(stored.count);
@@ -141,7 +107,7 @@ void GroupsWindow::open() {
     activateWindow();
 }
 
-GroupingSettings GroupsWindow::settings() const {
+records::GroupingSettings GroupsWindow::settings() const {
     return {ui->bysize->isChecked() ? GroupingMode::Size : GroupingMode::Groups,
             ui->countbox->value()};
 }
@@ -157,7 +123,7 @@ QStringList GroupsWindow::groupLines() const {
 void GroupsWindow::settingsChange() {
     Guarded(dialogs_, this, [this] {
         showCountRange();
-        WriteGroupingSettings(settings());
+        records::WriteGroupingSettings(settings());
         formGroups();
     });
 }
@@ -206,7 +172,7 @@ void GroupsWindow::bigDisplayClick() {
 // Forms new groups from the settings with a generator fresh from the system's entropy, or says
 // why there are none, and shows them; the commands on groups are there only while there are.
 void GroupsWindow::formGroups() {
-    const GroupingSettings s = settings();
+    const records::GroupingSettings s = settings();
     const auto people = static_cast<std::size_t>(members_.size());
     const std::size_t count = GroupCount(s.mode, static_cast<std::size_t>(s.count), people);
     if (count == 0) {
@@ -236,7 +202,7 @@ void GroupsWindow::formGroups() {
 void GroupsWindow::showCountRange() {
     const GroupingMode mode = ui->bysize->isChecked() ? GroupingMode::Size : GroupingMode::Groups;
     const QSignalBlocker quiet(ui->countbox);
-    ui->countbox->setRange(Lowest(mode), Highest(mode));
+    ui->countbox->setRange(LowestCount(mode), HighestCount(mode));
     ui->countbox->setSuffix(mode == GroupingMode::Groups ? QStringLiteral(" 组")
                                                          : QStringLiteral(" 人"));
 }

@@ -4,7 +4,7 @@
 // and put them on the big display. Forming groups changes neither the record nor its memory.
 #pragma once
 
-#include "groups.h"
+#include "groupingsettings.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -20,15 +20,6 @@ namespace tavrin {
 
 class DialogSeam;
 struct PrintedGroups;
-
-// The settings of the grouping in Tavrin.conf, group "groups": "mode" ("groups" or "size") and
-// "count". What is missing or out of range reads as the default: 4 groups.
-struct GroupingSettings {
-    GroupingMode mode = GroupingMode::Groups;
-    int count = 4;
-};
-GroupingSettings ReadGroupingSettings();
-void WriteGroupingSettings(const GroupingSettings& settings);
 
 class GroupsWindow : public QWidget {
     Q_OBJECT
@@ -50,7 +41,7 @@ public:
     void open();
 
     // The settings as the window's controls hold them.
-    GroupingSettings settings() const;
+    records::GroupingSettings settings() const;
     // The groups shown, as the members' places in the list given, each in the list's order.
     const std::vector<std::vector<std::size_t>>& groups() const { return groups_; }
     // Each group as a line, "第 1 组：张三、李四".
