@@ -281,7 +281,7 @@ std::optional<RecordFileText> decodeRecord(QByteArray& bytes, const ReadProgress
             return std::nullopt;
         }
         QString& text = decoded->text;
-        qsizetype end = text.indexOf(QChar(kCtrlZ));
+        qsizetype end = text.indexOf(QChar(char16_t(kCtrlZ)));
         text.truncate(end < 0 ? text.size() : end);
         text.remove(u'\r');
         return RecordFileText{std::move(text), decoded->encoding, decoded->replaced};

@@ -103,8 +103,8 @@ public:
             if (got == 0)
                 break;
             if (bytes.size() + got > kWorkbookPartLimit)
-                throw EClassList((QStringLiteral("无法读取名单") + Quoted(fileName_) +
-                                  QStringLiteral("：工作表解压后太大。"))
+                throw EClassList(QString(QStringLiteral("无法读取名单") + Quoted(fileName_) +
+                                         QStringLiteral("：工作表解压后太大。"))
                                      .toStdString());
             bytes.append(chunk, got);
         }
@@ -161,10 +161,11 @@ void CheckXml(const QXmlStreamReader& reader, const QString& fileName) {
 QXmlStreamReader::TokenType NextToken(QXmlStreamReader& reader, const QString& fileName) {
     const QXmlStreamReader::TokenType token = reader.readNext();
     if (token == QXmlStreamReader::DTD)
-        throw EClassList((QStringLiteral("无法读取名单") + Quoted(fileName) +
-                          QStringLiteral("：工作簿中有 DTD 声明，Excel 和 WPS 写的工作簿不会有它。"
-                                         "请在 Excel 中把它另存为新的 .xlsx 文件后再打开。"))
-                             .toStdString());
+        throw EClassList(
+            QString(QStringLiteral("无法读取名单") + Quoted(fileName) +
+                    QStringLiteral("：工作簿中有 DTD 声明，Excel 和 WPS 写的工作簿不会有它。"
+                                   "请在 Excel 中把它另存为新的 .xlsx 文件后再打开。"))
+                .toStdString());
     return token;
 }
 
@@ -468,22 +469,24 @@ bool XlsxSupported() {
 }
 
 std::vector<Sheet> ReadXlsxSheets(QByteArrayView, const QString& fileName, const ListProgress&) {
-    throw EClassList((QStringLiteral("这个版本的 Tavrin 不能读取 .xlsx 文件：请在 Excel 中把名单") +
-                      Quoted(fileName) + QStringLiteral("另存为 .csv 文件后再打开。"))
-                         .toStdString());
+    throw EClassList(
+        QString(QStringLiteral("这个版本的 Tavrin 不能读取 .xlsx 文件：请在 Excel 中把名单") +
+                Quoted(fileName) + QStringLiteral("另存为 .csv 文件后再打开。"))
+            .toStdString());
 }
 
 #endif // TAVRIN_WITH_XLSX
 
 void ThrowTooManyRows(const QString& fileName) {
-    throw EClassList((QStringLiteral("名单") + Quoted(fileName) +
-                      QStringLiteral("超过 100000 行，没有打开：一份名单最多有 100000 名学生。"))
-                         .toStdString());
+    throw EClassList(
+        QString(QStringLiteral("名单") + Quoted(fileName) +
+                QStringLiteral("超过 100000 行，没有打开：一份名单最多有 100000 名学生。"))
+            .toStdString());
 }
 
 void ThrowDamagedWorkbook(const QString& fileName) {
-    throw EClassList((QStringLiteral("无法读取名单") + Quoted(fileName) +
-                      QStringLiteral("：文件已损坏、受密码保护，或不是 Excel 工作簿。"))
+    throw EClassList(QString(QStringLiteral("无法读取名单") + Quoted(fileName) +
+                             QStringLiteral("：文件已损坏、受密码保护，或不是 Excel 工作簿。"))
                          .toStdString());
 }
 
@@ -509,9 +512,10 @@ std::vector<Sheet> ReadXlsHere(const QString& path, const QString& fileName) {
     unsigned int info = 0;
     if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK &&
         info == FREEXL_BIFF_OBFUSCATED)
-        throw EClassList((QStringLiteral("名单") + Quoted(fileName) +
-                          QStringLiteral("受密码保护，无法读取：请在 Excel 中取消密码后再打开。"))
-                             .toStdString());
+        throw EClassList(
+            QString(QStringLiteral("名单") + Quoted(fileName) +
+                    QStringLiteral("受密码保护，无法读取：请在 Excel 中取消密码后再打开。"))
+                .toStdString());
     unsigned int sheetCount = 0;
     if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK ||
         sheetCount == 0)
@@ -727,11 +731,12 @@ std::optional<int> RunXlsReaderCommand(int argc, char** argv) {
 }
 
 std::vector<Sheet> ReadXlsSheets(const QString&, const QString& fileName) {
-    throw EClassList((QStringLiteral("这个版本的 Tavrin 不能读取 .xls 文件：请在 Excel 中把名单") +
-                      Quoted(fileName) +
-                      (XlsxSupported() ? QStringLiteral("另存为 .xlsx 或 .csv 文件后再打开。")
-                                       : QStringLiteral("另存为 .csv 文件后再打开。")))
-                         .toStdString());
+    throw EClassList(
+        QString(QStringLiteral("这个版本的 Tavrin 不能读取 .xls 文件：请在 Excel 中把名单") +
+                Quoted(fileName) +
+                (XlsxSupported() ? QStringLiteral("另存为 .xlsx 或 .csv 文件后再打开。")
+                                 : QStringLiteral("另存为 .csv 文件后再打开。")))
+            .toStdString());
 }
 
 #endif
