@@ -19,8 +19,8 @@
 #include "notarywindow.h"
 #include "numbertext.h"
 #include "placement.h"
-#include "record.h"
 #include "recordbox.h"
+#include "recordsession.h"
 #include "resources.h"
 #include "startup.h"
 #include "words.h"
@@ -69,22 +69,11 @@ void ApplyUpdate(QLineEdit* edit, const std::optional<FieldUpdate>& update) {
     SetTextColour(edit, update->grey ? kPlaceholderGrey : kEntryBlack);
 }
 
-// Files larger than this are read and added under a progress dialog.
-constexpr qint64 kProgressFileSize = qint64{8} * 1024 * 1024;
 // Presses of this many numbers and more, and records that long, are large work: the memory
 // they freed goes back to the system once the command has ended.
 constexpr qsizetype kLargeWork = 100'000;
 // How long the count of numbers left waits for the typing to stop.
 constexpr int kCountDelayMs = 200;
-// How many presses can be taken back one after the other.
-constexpr std::size_t kPressesKept = 100;
-
-// The name a file is known by in this run: its canonical path where it exists.
-QString FileKey(const QString& path) {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
-}
 
 // The names of a list's students in the list's order.
 QStringList ListMembers(const records::ClassList& list) {
@@ -122,13 +111,13 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
       ui(std::make_unique<Ui::Trandomform>()),
-      dialogs_(dialogs ? std::move(dialogs) : MakeSystemDialogs()),
-      memory_([this] { return record().toStdString(); }) {
+      dialogs_(dialogs ? std::move(dialogs) : MakeSystemDialogs()) {
     RegisterWindowResources();
     ui->setupUi(this);
     ui->randrecord->setDialogs(dialogs_.get());
     baseTitle_ = QStringLiteral("Tavrin ") + ProductVersion() + QStringLiteral(" Made By Olvek");
     setWindowTitle(baseTitle_);
+    record_ = std::make_unique<records::RecordSession>(*ui->randrecord);
     class_ = std::make_unique<ClassSession>(*dialogs_, this, [this] { return record(); });
 
     // The client area's default font; the menu bar keeps the system's menu font.
@@ -210,10 +199,8 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     // Every change of the record: it is no longer what a file keeps, and an open list's class
     // file is written a moment later.
     connect(ui->randrecord, &QPlainTextEdit::textChanged, this, [this] {
-        if (settingClassRecord_)
-            return;
-        recordKept_ = false;
-        class_->recordChanged();
+        if (record_->noteChange())
+            class_->recordChanged();
     });
     showListState();
     floating_ = std::make_unique<FloatingControl>(*dialogs_, *this, *ui->drawing);
@@ -230,7 +217,7 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     connect(&countTimer_, &QTimer::timeout, this,
             [this] { Guarded(*dialogs_, this, [this] { refreshCount(); }); });
     connect(ui->randrecord, &RecordBox::recordEdited, this, [this] {
-        memory_.changed();
+        record_->memory().changed();
         refreshCountSoon();
     });
     connect(ui->smallvalue, &QLineEdit::textChanged, this, &Trandomform::refreshCountSoon);
@@ -372,7 +359,7 @@ PressRequest Trandomform::currentRequest() const {
 void Trandomform::randombottonClick() {
     QWidget* over = commandParent();
     Guarded(*dialogs_, over, [this, over] {
-        const PressOutcome outcome = Press(currentRequest(), memory_);
+        const PressOutcome outcome = Press(currentRequest(), record_->memory());
         if (const auto* warning = std::get_if<WarningKind>(&outcome.value)) {
             dialogs_->showMessage(over, QMessageBox::Warning, FromUtf8(kWarningTitle),
                                   FromUtf8(WarningMessage(*warning)));
@@ -392,18 +379,19 @@ void Trandomform::randombottonClick() {
                                        ui->precisiont->currentText()));
         if (press.remaining)
             showRemaining(press.remaining);
-        showPress(numbers, presses_.back().entries);
+        showPress(numbers, record_->lastPress()->entries);
         if (numbers.size() >= kLargeWork)
             giveBackMemorySoon();
     });
 }
 
 void Trandomform::keepPress(const records::NumberList& numbers, QString entries) {
-    appendToRecord(numbers.text());
+    record_->keepPress(numbers, std::move(entries));
     class_->writePending(); // a press is kept at once; typing waits for a pause
-    presses_.push_back({numbers, std::move(entries)});
-    if (presses_.size() > kPressesKept)
-        presses_.pop_front();
+    // The new end in view.
+    ui->randrecord->moveCursor(QTextCursor::End);
+    QScrollBar* scroll = ui->randrecord->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
 }
 
 void Trandomform::showPress(const records::NumberList& numbers, const QString& entries) {
@@ -435,23 +423,23 @@ void Trandomform::showPress(const records::NumberList& numbers, const QString& e
 void Trandomform::undoingClick() {
     QWidget* over = commandParent();
     Guarded(*dialogs_, over, [this, over] {
-        if (presses_.empty() || !ui->randrecord->removeRecordTail(presses_.back().numbers.text())) {
+        const std::optional<records::RecordSession::PressMark> taken = record_->undoPress();
+        if (!taken) {
             dialogs_->showMessage(over, QMessageBox::Information, QStringLiteral("撤销上一次抽取"),
                                   QStringLiteral("没有可以撤销的抽取"));
             return;
         }
         class_->writePending();
-        const bool large = presses_.back().numbers.size() >= kLargeWork;
-        presses_.pop_back();
-        memory_.changed();
         refreshCount();
-        if (presses_.empty())
-            showPress({}, QString());
-        else
-            showPress(presses_.back().numbers, presses_.back().entries);
-        if (large)
+        showLastPress();
+        if (taken->numbers.size() >= kLargeWork)
             giveBackMemorySoon();
     });
+}
+
+void Trandomform::showLastPress() {
+    const records::RecordSession::PressMark* last = record_->lastPress();
+    showPress(last ? last->numbers : records::NumberList(), last ? last->entries : QString());
 }
 
 void Trandomform::refreshCountSoon() {
@@ -463,7 +451,7 @@ void Trandomform::refreshCount() {
     countTimer_.stop();
     if (!ui->norepeat->isChecked())
         return;
-    showRemaining(RemainingCount(currentRequest(), memory_));
+    showRemaining(RemainingCount(currentRequest(), record_->memory()));
 }
 
 void Trandomform::showRemaining(std::optional<std::uint64_t> remaining) {
@@ -482,56 +470,24 @@ void Trandomform::showRemaining(std::optional<std::uint64_t> remaining) {
 }
 
 bool Trandomform::loadRecordFile(const QString& path, bool append) {
-    const QString title = append ? QStringLiteral("添加") : QStringLiteral("读取");
     std::unique_ptr<DialogSeam::Progress> progress;
-    if (QFileInfo(path).size() > kProgressFileSize)
-        progress = dialogs_->startProgress(this, title,
-                                           append ? QStringLiteral("正在添加记录文件…")
-                                                  : QStringLiteral("正在读取记录文件…"));
-    // Reading the file is the first half of the work, putting its text into the box the second.
-    constexpr qint64 kHalf = 1000;
-    std::optional<records::RecordFileText> file;
-    if (progress) {
-        file = records::ReadRecordFile(path, [&](qint64 done, qint64 total) {
-            return progress->advance(kHalf * done / std::max<qint64>(total, 1), 2 * kHalf);
-        });
-        if (!file)
-            return false;
-    } else {
-        file = records::ReadRecordFile(path);
-    }
-    const auto inBox = [&](qsizetype done, qsizetype total) {
-        return progress->advance(kHalf + kHalf * done / std::max<qsizetype>(total, 1), 2 * kHalf);
-    };
-    const QChar last = ui->randrecord->lastRecordCharacter();
-    const QString text = append ? records::AddedText(last, file->text) : file->text;
-    if (append) {
-        if (progress ? !ui->randrecord->appendRecordText(text, inBox)
-                     : (ui->randrecord->appendRecordText(text), false))
-            return false;
-        memory_.appended(text.toStdString());
-    } else {
-        if (progress ? !ui->randrecord->setRecordText(text, inBox)
-                     : (ui->randrecord->setRecordText(text), false))
-            return false;
-        memory_.changed();
-        presses_.clear();
-        recordKept_ = true;
-    }
+    if (records::RecordSession::ReadsWithProgress(path))
+        progress = dialogs_->startProgress(
+            this, append ? QStringLiteral("添加") : QStringLiteral("读取"),
+            append ? QStringLiteral("正在添加记录文件…") : QStringLiteral("正在读取记录文件…"));
+    const auto advance = [&](qint64 done, qint64 total) { return progress->advance(done, total); };
+    const std::optional<records::RecordSession::Loaded> loaded =
+        record_->load(path, append, progress ? advance : std::function<bool(qint64, qint64)>());
     progress.reset();
-
-    const QString key = FileKey(path);
-    knownFiles_.remember(key);
-    fileEncodings_.insert(key, file->encoding);
-    if (file->replaced > 0) {
-        lossyFiles_.insert(key);
+    if (!loaded)
+        return false;
+    if (loaded->replaced > 0)
         dialogs_->showMessage(this, QMessageBox::Warning, FromUtf8(kWarningTitle),
                               QStringLiteral("文件中有 %1 处无法读取，已显示为“\uFFFD”；"
                                              "保存记录时，这些地方会写成“\uFFFD”。")
-                                  .arg(file->replaced));
-    }
+                                  .arg(loaded->replaced));
     refreshCount();
-    if (text.size() >= kLargeWork)
+    if (loaded->text.size() >= kLargeWork)
         giveBackMemorySoon();
     return true;
 }
@@ -557,7 +513,7 @@ bool Trandomform::saveRecord() {
     QString path = dialogs_->getSaveFileName(this);
     if (path.isEmpty())
         return false;
-    if (knownFiles_.changedSince(FileKey(path))) {
+    if (record_->changedOnDisk(path)) {
         switch (AskAboutChangedFile(*dialogs_, this, path)) {
         case ChangedFileChoice::Reload:
             loadRecordFile(path, false);
@@ -571,18 +527,12 @@ bool Trandomform::saveRecord() {
             return false;
         }
     }
-    const QString key = FileKey(path);
-    if (lossyFiles_.contains(key) &&
+    if (record_->savesLossily(path) &&
         !dialogs_->ask(this, QStringLiteral("保存"),
                        QStringLiteral("这个文件读取时有无法读取的地方，保存后它们会永久变成"
                                       "“\uFFFD”。确定保存吗？")))
         return false;
-    // A file read as GB18030 is written back in it: older tools read nothing else.
-    records::WriteRecordFile(path, record(),
-                             fileEncodings_.value(key, records::TextEncoding::Utf8));
-    lossyFiles_.remove(key);
-    knownFiles_.remember(FileKey(path));
-    recordKept_ = true;
+    record_->save(path);
     dialogs_->showMessage(this, QMessageBox::Information, QStringLiteral("保存成功"),
                           QStringLiteral("记录保存成功！"));
     return true;
@@ -606,9 +556,7 @@ void Trandomform::clearingClick() {
                            QStringLiteral("清除记录后，所有的数都可以再次抽到。确定清除吗？")))
             return;
         const bool large = ui->randrecord->document()->characterCount() >= kLargeWork;
-        ui->randrecord->clearRecord();
-        memory_.cleared();
-        presses_.clear();
+        record_->clear();
         if (bigdisplay_)
             bigdisplay_->showNumbers({}, QString(), remaining_);
         refreshCount();
@@ -638,7 +586,7 @@ void Trandomform::norepeatClick(bool checked) {
             return;
         }
         countTimer_.stop();
-        memory_.release();
+        record_->memory().release();
         showRemaining(std::nullopt);
     });
 }
@@ -695,10 +643,10 @@ void Trandomform::bigscreenClick() {
             return;
         }
         bigdisplay_->open(screen());
-        if (presses_.empty())
-            bigdisplay_->showNumbers({}, QString(), remaining_);
+        if (const records::RecordSession::PressMark* last = record_->lastPress())
+            showPress(last->numbers, last->entries);
         else
-            showPress(presses_.back().numbers, presses_.back().entries);
+            bigdisplay_->showNumbers({}, QString(), remaining_);
     });
 }
 
@@ -720,15 +668,6 @@ void Trandomform::giveBackMemorySoon() {
     QTimer::singleShot(0, this, [] { GiveBackFreedMemory(); });
 }
 
-// Adds text at the end of the record box without rebuilding what it holds, and scrolls the
-// new end into view.
-void Trandomform::appendToRecord(const QString& text) {
-    ui->randrecord->appendRecordText(text);
-    ui->randrecord->moveCursor(QTextCursor::End);
-    QScrollBar* scroll = ui->randrecord->verticalScrollBar();
-    scroll->setValue(scroll->maximum());
-}
-
 } // namespace tavrin
 
 namespace tavrin {
@@ -742,7 +681,8 @@ void Trandomform::openlistClick() {
 }
 
 void Trandomform::openList(const QString& path) {
-    if (!class_->isOpen() && !recordKept_ && !ui->randrecord->lastRecordCharacter().isNull()) {
+    if (!class_->isOpen() && !record_->isKept() &&
+        !ui->randrecord->lastRecordCharacter().isNull()) {
         switch (dialogs_->askOrCancel(
             this, QStringLiteral("打开名单"),
             QStringLiteral("记录中有还没有保存到文件的内容。打开名单前先保存记录吗？"))) {
@@ -779,12 +719,7 @@ void Trandomform::openList(const QString& path) {
 }
 
 void Trandomform::setClassRecord(const QString& text) {
-    settingClassRecord_ = true;
-    ui->randrecord->setRecordText(text);
-    settingClassRecord_ = false;
-    recordKept_ = true;
-    memory_.changed();
-    presses_.clear();
+    record_->setClassRecord(text);
     showPress({}, QString());
     if (bigdisplay_)
         bigdisplay_->showNumbers({}, QString(), remaining_);
@@ -995,7 +930,7 @@ void Trandomform::notarydrawClick() {
                         const records::NumberList numbers(ui->randrecord->lastRecordCharacter(),
                                                           drawn);
                         keepPress(numbers, entries);
-                        memory_.appended(numbers.text().toStdString());
+                        record_->memory().appended(numbers.text().toStdString());
                         refreshCount();
                         showPress(numbers, entries);
                     });
@@ -1005,10 +940,12 @@ void Trandomform::notarydrawClick() {
             Guarded(*dialogs_, this, [this] {
                 if (bigdisplay_)
                     bigdisplay_->keepBottomClear(0);
-                if (notaryf_ && !notaryf_->certificate() && bigdisplay_ && bigdisplay_->isVisible())
-                    bigdisplay_->showNumbers(
-                        presses_.empty() ? records::NumberList() : presses_.back().numbers,
-                        presses_.empty() ? QString() : presses_.back().entries, remaining_);
+                if (notaryf_ && !notaryf_->certificate() && bigdisplay_ &&
+                    bigdisplay_->isVisible()) {
+                    const records::RecordSession::PressMark* last = record_->lastPress();
+                    bigdisplay_->showNumbers(last ? last->numbers : records::NumberList(),
+                                             last ? last->entries : QString(), remaining_);
+                }
             });
         });
         // The commitment stands on the big display too, for the class to note before anyone

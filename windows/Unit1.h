@@ -4,19 +4,16 @@
 
 #include "dialogs.h"
 #include "fairness.h"
-#include "knownfiles.h"
 #include "numberlist.h"
 #include "press.h"
+#include "recordsession.h"
 #include "textcodec.h"
 
-#include <QHash>
 #include <QMainWindow>
-#include <QSet>
 #include <QTimer>
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 
@@ -114,7 +111,6 @@ private:
 
     // Centres the window's frame on the desktop, once, when the frame is first known.
     void centreFrame();
-    void appendToRecord(const QString& text);
     // The window a command's dialogs show over: the big display when it asked for the command.
     QWidget* commandParent();
 
@@ -127,6 +123,8 @@ private:
     void showRemaining(std::optional<std::uint64_t> remaining);
     // Puts a press's numbers on the record and keeps them for 撤销上一次抽取.
     void keepPress(const records::NumberList& numbers, QString entries);
+    // Shows the last press kept, or nothing.
+    void showLastPress();
     // Shows a press (or nothing) in the latest-number field and on the big display.
     void showPress(const records::NumberList& numbers, const QString& entries);
     // Reads a record file, with a progress dialog when it is large, into the record (replacing
@@ -150,37 +148,19 @@ private:
     std::unique_ptr<FloatingControl> floating_;
     // While the fairness window shows, it follows the record and the entries a moment later.
     QTimer fairnessTimer_;
+    // The record's files, its presses to take back and its memory.
+    std::unique_ptr<records::RecordSession> record_;
     // The open class list and its record file.
     std::unique_ptr<ClassSession> class_;
     // The title without a list's name.
     QString baseTitle_;
-    // The record holds nothing that no file keeps: it is empty, was read from a file, saved,
-    // or belongs to an open list's class.
-    bool recordKept_ = true;
-    // Set while the window itself puts a class's record into the box.
-    bool settingClassRecord_ = false;
     bool listReopened_ = false;
     // A command runs on a key of the big display's.
     bool fromDisplay_ = false;
     // How many numbers a press draws.
     std::size_t drawCount_ = 1;
-    // The record as the memory of presses without repeats.
-    RecordMemory memory_;
     QTimer countTimer_;
     std::optional<std::uint64_t> remaining_;
-    // The presses whose numbers the record may still end with, the last one last, each with its
-    // entries as the big display names them.
-    struct PressMark {
-        records::NumberList numbers;
-        QString entries;
-    };
-    std::deque<PressMark> presses_;
-    // Record files read or added in this run, by their full path: the encoding they were read
-    // in, and those where some places could not be read (a save over them asks first).
-    QHash<QString, records::TextEncoding> fileEncodings_;
-    QSet<QString> lossyFiles_;
-    // The record files read or saved in this run, as they were then, by the same full path.
-    records::KnownFiles knownFiles_;
     Thelpf* helpf_ = nullptr;
     bool frameCentred_ = false;
 };

@@ -4,6 +4,8 @@
 // are display only: they never enter the record text, the clipboard or a saved file.
 #pragma once
 
+#include "recordsession.h"
+
 #include <QPlainTextEdit>
 
 #include <functional>
@@ -14,7 +16,7 @@ namespace tavrin {
 
 class DialogSeam;
 
-class RecordBox : public QPlainTextEdit {
+class RecordBox : public QPlainTextEdit, public records::RecordStore {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RecordBox)
 
@@ -27,30 +29,28 @@ public:
     // The record text: exactly what was set, appended, typed or pasted. A typed line break
     // (Enter or Shift+Enter) is "\n"; line and paragraph separators of the record are kept as
     // they are; the added boundaries are nothing.
-    QString recordText() const;
+    QString recordText() const override;
     // Replaces the whole record.
-    void setRecordText(const QString& text);
+    void setRecordText(const QString& text) override;
     // Appends text at the end of the record, as one undo step; only the last paragraph is laid
     // out again.
-    void appendRecordText(const QString& text);
+    void appendRecordText(const QString& text) override;
 
-    // Called between the pieces of a long text: how many characters are in and of how many.
-    // Returning false stops the work.
-    using Progress = std::function<bool(qsizetype done, qsizetype total)>;
+    using Progress = records::RecordStore::Progress;
     // The same two in pieces, asking `progress` after each; false when it said stop, and then
     // the record is as it was.
-    bool setRecordText(const QString& text, const Progress& progress);
-    bool appendRecordText(const QString& text, const Progress& progress);
+    bool setRecordText(const QString& text, const Progress& progress) override;
+    bool appendRecordText(const QString& text, const Progress& progress) override;
 
     // The record's last character; QChar() for an empty record.
-    QChar lastRecordCharacter() const;
+    QChar lastRecordCharacter() const override;
     // Whether the record ends with `tail`.
     bool recordEndsWith(const QString& tail) const;
     // Takes `tail` off the end of the record as one undo step; false, changing nothing, when the
     // record does not end with it.
-    bool removeRecordTail(const QString& tail);
+    bool removeRecordTail(const QString& tail) override;
     // Empties the record as one undo step, so that undo brings it back.
-    void clearRecord();
+    void clearRecord() override;
 
     // A paragraph ends after the first blank that brings it to this many characters...
     static constexpr int kParagraphLength = 2048;

@@ -1,0 +1,131 @@
+// The record's files, encodings, kept state, presses to take back and memory.
+#include "recordsession.h"
+
+#include "record.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace tavrin::records {
+
+namespace {
+
+// The name a file is known by in this run: its canonical path where it exists.
+QString FileKey(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+} // namespace
+
+RecordSession::RecordSession(RecordStore& store, QObject* parent)
+    : QObject(parent), store_(store),
+      memory_([this] { return store_.recordText().toStdString(); }) {}
+
+RecordSession::~RecordSession() = default;
+
+bool RecordSession::noteChange() {
+    if (settingClassRecord_)
+        return false;
+    kept_ = false;
+    return true;
+}
+
+bool RecordSession::ReadsWithProgress(const QString& path) {
+    return QFileInfo(path).size() > kProgressFileSize;
+}
+
+std::optional<RecordSession::Loaded>
+RecordSession::load(const QString& path, bool append,
+                    const std::function<bool(qint64 done, qint64 total)>& progress) {
+    // Reading the file is the first half of the work, putting its text into the box the second.
+    constexpr qint64 kHalf = 1000;
+    std::optional<RecordFileText> file;
+    if (progress) {
+        file = ReadRecordFile(path, [&](qint64 done, qint64 total) {
+            return progress(kHalf * done / std::max<qint64>(total, 1), 2 * kHalf);
+        });
+        if (!file)
+            return std::nullopt;
+    } else {
+        file = ReadRecordFile(path);
+    }
+    const auto inBox = [&](qsizetype done, qsizetype total) {
+        return progress(kHalf + kHalf * done / std::max<qsizetype>(total, 1), 2 * kHalf);
+    };
+    const QString text = append ? AddedText(store_.lastRecordCharacter(), file->text) : file->text;
+    if (append) {
+        if (progress ? !store_.appendRecordText(text, inBox)
+                     : (store_.appendRecordText(text), false))
+            return std::nullopt;
+        memory_.appended(text.toStdString());
+    } else {
+        if (progress ? !store_.setRecordText(text, inBox) : (store_.setRecordText(text), false))
+            return std::nullopt;
+        memory_.changed();
+        presses_.clear();
+        kept_ = true;
+    }
+    const QString key = FileKey(path);
+    knownFiles_.remember(key);
+    fileEncodings_.insert(key, file->encoding);
+    if (file->replaced > 0)
+        lossyFiles_.insert(key);
+    return Loaded{text, file->replaced};
+}
+
+bool RecordSession::changedOnDisk(const QString& path) const {
+    return knownFiles_.changedSince(FileKey(path));
+}
+
+bool RecordSession::savesLossily(const QString& path) const {
+    return lossyFiles_.contains(FileKey(path));
+}
+
+void RecordSession::save(const QString& path) {
+    const QString key = FileKey(path);
+    // A file read as GB18030 is written back in it: older tools read nothing else.
+    WriteRecordFile(path, store_.recordText(), fileEncodings_.value(key, TextEncoding::Utf8));
+    lossyFiles_.remove(key);
+    knownFiles_.remember(key);
+    kept_ = true;
+}
+
+void RecordSession::setClassRecord(const QString& text) {
+    settingClassRecord_ = true;
+    store_.setRecordText(text);
+    settingClassRecord_ = false;
+    kept_ = true;
+    memory_.changed();
+    presses_.clear();
+}
+
+void RecordSession::clear() {
+    store_.clearRecord();
+    memory_.cleared();
+    presses_.clear();
+}
+
+void RecordSession::keepPress(const NumberList& numbers, QString entries) {
+    store_.appendRecordText(numbers.text());
+    presses_.push_back({numbers, std::move(entries)});
+    if (presses_.size() > kPressesKept)
+        presses_.pop_front();
+}
+
+const RecordSession::PressMark* RecordSession::lastPress() const {
+    return presses_.empty() ? nullptr : &presses_.back();
+}
+
+std::optional<RecordSession::PressMark> RecordSession::undoPress() {
+    if (presses_.empty() || !store_.removeRecordTail(presses_.back().numbers.text()))
+        return std::nullopt;
+    PressMark taken = std::move(presses_.back());
+    presses_.pop_back();
+    memory_.changed();
+    return taken;
+}
+
+} // namespace tavrin::records
