@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -39,6 +40,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextCursor>
+#include <QUrl>
 #include <QWindow>
 
 #include <optional>
@@ -118,7 +120,21 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     baseTitle_ = QStringLiteral("Tavrin ") + ProductVersion() + QStringLiteral(" Made By Olvek");
     setWindowTitle(baseTitle_);
     record_ = std::make_unique<records::RecordSession>(*ui->randrecord);
-    class_ = std::make_unique<ClassSession>(*dialogs_, this, [this] { return record(); });
+    class_ = std::make_unique<records::ClassSession>([this] { return record(); });
+    connect(class_.get(), &records::ClassSession::writeFailed, this,
+            [this](const QString& message) {
+                Guarded(*dialogs_, this, [&] {
+                    dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("班级记录"),
+                                          message);
+                });
+            });
+    connect(class_.get(), &records::ClassSession::warning, this,
+            [this](const QString& title, const QString& message) {
+                dialogs_->showMessage(this, QMessageBox::Warning, title, message);
+            });
+    class_->setAsk([this](const QString& title, const QString& question) {
+        return dialogs_->ask(this, title, question);
+    });
 
     // The client area's default font; the menu bar keeps the system's menu font.
     centralWidget()->setFont(PixelFont(Face::SansSerif, 11));
@@ -189,7 +205,7 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     connect(ui->openlist, &QAction::triggered, this, &Trandomform::openlistClick);
     connect(ui->closelist, &QAction::triggered, this, &Trandomform::closelistClick);
     connect(ui->recordfolder, &QAction::triggered, this,
-            [this] { Guarded(*dialogs_, this, [this] { class_->showRecordFolder(); }); });
+            [this] { Guarded(*dialogs_, this, [this] { showRecordFolder(); }); });
     connect(ui->grouping, &QAction::triggered, this, &Trandomform::groupingClick);
     connect(ui->fairness, &QAction::triggered, this, &Trandomform::fairnessClick);
     connect(ui->notarydraw, &QAction::triggered, this, &Trandomform::notarydrawClick);
@@ -409,15 +425,8 @@ void Trandomform::showPress(const records::NumberList& numbers, const QString& e
         return;
     }
     // Names as large as fit, each 学号 small in the room two leading blanks keep.
-    QStringList names = class_->names(numbers);
-    QStringList labels;
-    labels.reserve(numbers.size());
-    for (qsizetype i = 0; i < numbers.size(); ++i) {
-        labels << numbers.at(i).toString();
-        names[i].prepend(QStringLiteral("\u3000"));
-    }
-    bigdisplay_->showNumbers(records::NumberList::FromTexts(names), class_->list().name(),
-                             remaining_, records::NumberList::FromTexts(labels));
+    const records::ClassSession::Shown shown = class_->shown(numbers);
+    bigdisplay_->showNumbers(shown.names, class_->list().name(), remaining_, shown.labels);
 }
 
 void Trandomform::undoingClick() {
@@ -697,8 +706,17 @@ void Trandomform::openList(const QString& path) {
         }
     }
     std::optional<QString> classRecord;
+    // A long list is read under a progress dialog with 取消, shown once the reading gets past
+    // its first rows.
+    std::unique_ptr<DialogSeam::Progress> progress;
     try {
-        classRecord = class_->open(path);
+        classRecord = class_->open(path, [this, &progress](qint64 done, qint64 total) {
+            if (!progress)
+                progress = dialogs_->startProgress(this, QStringLiteral("打开名单"),
+                                                   QStringLiteral("正在读取名单…"));
+            return progress->advance(done, total);
+        });
+        progress.reset();
     } catch (const records::EClassList& refused) {
         dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("打开名单"),
                               QString::fromStdString(refused.message()));
@@ -736,12 +754,24 @@ void Trandomform::closelistClick() {
     });
 }
 
+void Trandomform::showRecordFolder() {
+    if (!class_->isOpen())
+        return;
+    class_->writePending();
+    const QString folder = QFileInfo(class_->recordPath()).absolutePath();
+    QDir().mkpath(folder);
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        dialogs_->showMessage(
+            this, QMessageBox::Information, QStringLiteral("班级记录"),
+            QStringLiteral("班级“%1”的记录在“%2”。")
+                .arg(class_->list().name(), QDir::toNativeSeparators(class_->recordPath())));
+}
+
 void Trandomform::showListState() {
     const bool open = class_->isOpen();
-    setWindowTitle(
-        open ? baseTitle_ + QStringLiteral(" — ") + class_->list().name() +
-                   records::ListFolderNote(class_->path(), records::ReadListSettings().recent)
-             : baseTitle_);
+    setWindowTitle(open ? baseTitle_ + QStringLiteral(" — ") + class_->list().name() +
+                              records::ListFolderNote(class_->path(), class_->recentLists())
+                        : baseTitle_);
     ui->closelist->setEnabled(open);
     ui->recordfolder->setEnabled(open);
     ui->recordfolder->setStatusTip(open ? QDir::toNativeSeparators(class_->recordPath())
@@ -751,14 +781,12 @@ void Trandomform::showListState() {
 
 void Trandomform::fillRecentLists() {
     ui->recentlists->clear();
-    const records::ListSettings lists = records::ReadListSettings();
-    if (lists.recent.isEmpty()) {
+    const QStringList recent = class_->recentLists();
+    if (recent.isEmpty())
         ui->recentlists->addAction(QStringLiteral("（没有）"))->setEnabled(false);
-        return;
-    }
-    for (const QString& path : lists.recent) {
+    for (const QString& path : recent) {
         QAction* item = ui->recentlists->addAction(QFileInfo(path).fileName() +
-                                                   records::ListFolderNote(path, lists.recent));
+                                                   records::ListFolderNote(path, recent));
         // Escaped: a tooltip that looks like markup would be shown as rich text.
         item->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
                              .arg(QDir::toNativeSeparators(path).toHtmlEscaped()));
@@ -768,9 +796,7 @@ void Trandomform::fillRecentLists() {
                     openList(path);
                     return;
                 }
-                records::ListSettings now = records::ReadListSettings();
-                now.recent.removeAll(path);
-                records::WriteListSettings(now);
+                class_->forgetRecentList(path);
                 dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("最近的名单"),
                                       QStringLiteral("名单“%1”已经不在了，已从最近的名单中去掉。")
                                           .arg(QDir::toNativeSeparators(path)));
@@ -780,24 +806,19 @@ void Trandomform::fillRecentLists() {
 }
 
 void Trandomform::reopenLastList() {
-    const records::ListSettings lists = records::ReadListSettings();
-    if (lists.current.isEmpty() || class_->isOpen())
+    const QString last = class_->lastList();
+    if (last.isEmpty() || class_->isOpen())
         return;
-    const auto forget = [&lists] {
-        records::ListSettings now = lists;
-        now.current.clear();
-        records::WriteListSettings(now);
-    };
-    if (!QFileInfo::exists(lists.current)) {
-        forget();
+    if (!QFileInfo::exists(last)) {
+        class_->forgetLastList();
         dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("打开名单"),
                               QStringLiteral("上次用的名单“%1”已经不在了，这次不打开名单。")
-                                  .arg(QDir::toNativeSeparators(lists.current)));
+                                  .arg(QDir::toNativeSeparators(last)));
         return;
     }
-    openList(lists.current);
+    openList(last);
     if (!class_->isOpen())
-        forget();
+        class_->forgetLastList();
 }
 
 void Trandomform::groupingClick() {

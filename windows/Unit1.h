@@ -2,6 +2,7 @@
 // the record box and the menu with the record and help commands.
 #pragma once
 
+#include "classsession.h"
 #include "dialogs.h"
 #include "fairness.h"
 #include "numberlist.h"
@@ -27,7 +28,6 @@ class Trandomform;
 namespace tavrin {
 
 class BigDisplay;
-class ClassSession;
 class FairnessWindow;
 class FieldRouter;
 class FloatingControl;
@@ -98,6 +98,9 @@ private:
     void reopenLastList();
     // The window title and the commands as the open list (or none) gives them.
     void showListState();
+    // Opens the folder of the class's record in the file manager, the record written first;
+    // says where it is when that cannot be done.
+    void showRecordFolder();
     // Puts a class's record into the record box, the memory starting afresh.
     void setClassRecord(const QString& text);
     // Saves the record through the save dialog; false when the user cancelled.
@@ -151,7 +154,7 @@ private:
     // The record's files, its presses to take back and its memory.
     std::unique_ptr<records::RecordSession> record_;
     // The open class list and its record file.
-    std::unique_ptr<ClassSession> class_;
+    std::unique_ptr<records::ClassSession> class_;
     // The title without a list's name.
     QString baseTitle_;
     bool listReopened_ = false;

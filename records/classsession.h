@@ -1,6 +1,6 @@
 // The class list open in the main window: the list, the class's record file written back a
-// second after the record last changed and when the window closes, and the lists remembered for
-// the next run.
+// second after the record last changed and when the window closes, the lists remembered for the
+// next run, and a press's numbers with the students' names.
 #pragma once
 
 #include "classlist.h"
@@ -15,14 +15,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QLockFile;
-class QWidget;
 
-namespace tavrin {
-
-class DialogSeam;
+namespace tavrin::records {
 
 class ClassSession : public QObject {
     Q_OBJECT
@@ -32,13 +30,12 @@ public:
     // How long after the record last changed its class file is written.
     static constexpr int kWriteDelayMs = 1000;
 
-    // `recordText` gives the record as it stands; `dialogs` says when a write fails and must
-    // outlive the session; messages show over `window`.
-    ClassSession(DialogSeam& dialogs, QWidget* window, std::function<QString()> recordText);
+    // `recordText` gives the record as it stands.
+    explicit ClassSession(std::function<QString()> recordText, QObject* parent = nullptr);
     ~ClassSession() override;
 
     bool isOpen() const { return list_.has_value(); }
-    const records::ClassList& list() const { return *list_; }
+    const ClassList& list() const { return *list_; }
     // The list file's path as it was opened; empty without a list.
     const QString& path() const { return path_; }
     // The class's record file.
@@ -48,17 +45,27 @@ public:
     const std::vector<std::int64_t>& roster() const { return roster_; }
     const std::vector<std::string>& labels() const { return labels_; }
 
-    // Opens the list at `path` (throws records::EClassList with the message to show) and
+    // Opens the list at `path` (throws EClassList with the message to show) and
     // remembers it as the current and newest recent list. Returns the class's record as its file
     // holds it, or an empty text when the class has none yet. A list open before is written back
     // and closed first, but only once the new one has been read. A long list is read under a
-    // progress dialog; nothing when the user stopped it there (and nothing changed).
-    std::optional<QString> open(const QString& path);
-    // Opens the folder of the class's record in the file manager, the record written first;
-    // says where it is when that cannot be done.
-    void showRecordFolder();
+    // progress dialog that `progress` stands for; nothing when the user stopped it there (and
+    // nothing changed).
+    std::optional<QString> open(const QString& path, const ListProgress& progress = {});
+    // Asks the user `question` under `title`, for a choice the session cannot make alone (which
+    // of several records is the class's); without it, the session takes none of them.
+    void setAsk(std::function<bool(const QString& title, const QString& question)> ask) {
+        ask_ = std::move(ask);
+    }
     // Writes what is pending, forgets the list and that it was open.
     void close();
+
+    // The lists opened lately, newest first, and forgetting one that is gone.
+    QStringList recentLists() const;
+    void forgetRecentList(const QString& path);
+    // The list open when the last run ended (empty for none), and forgetting it.
+    QString lastList() const;
+    void forgetLastList();
 
     // The record changed: its class file is written kWriteDelayMs later.
     void recordChanged();
@@ -68,20 +75,35 @@ public:
 
     // A press as `randomvalue` shows it with a list open: each number with its name,
     // "2 李四  17 王五", at most `maxLength` characters, cut after a whole entry.
-    QString namedText(const records::NumberList& numbers, qsizetype maxLength) const;
+    QString namedText(const NumberList& numbers, qsizetype maxLength) const;
     // The names of a press's numbers in press order (the number itself where the list has none).
-    QStringList names(const records::NumberList& numbers) const;
+    QStringList names(const NumberList& numbers) const;
+    // A press as the big display shows it with a list open: the names, each after two leading
+    // blanks, and the 学号 as the labels that stand small in that room.
+    struct Shown {
+        NumberList names;
+        NumberList labels;
+    };
+    Shown shown(const NumberList& numbers) const;
 
+signals:
+    // Writing the class file failed, the first time since a write last succeeded: the message
+    // to show.
+    void writeFailed(const QString& message);
+    // Something the user should know about the list or its record (places that could not be
+    // read, a record that cannot be read): the title and the message to show.
+    void warning(const QString& title, const QString& message);
+
+public:
     // The name of the student whose 学号 is this text; nothing for another text.
     std::optional<QString> nameOf(QStringView number) const;
 
 private:
     bool write();
 
-    DialogSeam& dialogs_;
-    QWidget* window_;
     std::function<QString()> recordText_;
-    std::optional<records::ClassList> list_;
+    std::function<bool(const QString&, const QString&)> ask_;
+    std::optional<ClassList> list_;
     QString path_;
     QString recordPath_;
     std::unique_ptr<QLockFile> lock_;
@@ -95,4 +117,4 @@ private:
     bool failureShown_ = false;
 };
 
-} // namespace tavrin
+} // namespace tavrin::records

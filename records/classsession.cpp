@@ -2,19 +2,18 @@
 #include "classsession.h"
 
 #include "classrecord.h"
-#include "dialogs.h"
-#include "guard.h"
+#include "failures.h"
 #include "record.h"
 #include "textcodec.h"
 
 #include <QCryptographicHash>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QUrl>
 
-namespace tavrin {
+#include <exception>
+
+namespace tavrin::records {
 
 namespace {
 
@@ -49,29 +48,17 @@ std::unique_ptr<QLockFile> LockRecord(const QString& recordPath, const QString& 
 
 } // namespace
 
-ClassSession::ClassSession(DialogSeam& dialogs, QWidget* window,
-                           std::function<QString()> recordText)
-    : dialogs_(dialogs), window_(window), recordText_(std::move(recordText)) {
+ClassSession::ClassSession(std::function<QString()> recordText, QObject* parent)
+    : QObject(parent), recordText_(std::move(recordText)) {
     writeTimer_.setSingleShot(true);
     writeTimer_.setInterval(kWriteDelayMs);
-    connect(&writeTimer_, &QTimer::timeout, this,
-            [this] { Guarded(dialogs_, window_, [this] { write(); }); });
+    connect(&writeTimer_, &QTimer::timeout, this, [this] { write(); });
 }
 
 ClassSession::~ClassSession() = default;
 
-std::optional<QString> ClassSession::open(const QString& path) {
-    // A long list is read under a progress dialog with 取消, shown once the reading gets past
-    // its first rows.
-    std::unique_ptr<DialogSeam::Progress> progress;
-    const std::optional<records::ClassList> read =
-        records::ReadClassList(path, [this, &progress](qint64 done, qint64 total) {
-            if (!progress)
-                progress = dialogs_.startProgress(window_, QStringLiteral("打开名单"),
-                                                  QStringLiteral("正在读取名单…"));
-            return progress->advance(done, total);
-        });
-    progress.reset();
+std::optional<QString> ClassSession::open(const QString& path, const ListProgress& progress) {
+    const std::optional<records::ClassList> read = records::ReadClassList(path, progress);
     if (!read)
         return std::nullopt;
     records::ClassList list = *read;
@@ -86,13 +73,12 @@ std::optional<QString> ClassSession::open(const QString& path) {
     if (!QFileInfo::exists(recordPath)) {
         const QStringList same = records::RecordsOfClass(key, recordPath);
         if (same.size() == 1 ||
-            (same.size() > 1 &&
-             dialogs_.ask(
-                 window_, QStringLiteral("班级记录"),
-                 QStringLiteral("有 %1 份记录属于学生与名单“%2”相同的班级。接着用最近的一份"
-                                "“%3”吗？\n选“否”则为这份名单另开一份记录。")
-                     .arg(same.size())
-                     .arg(list.name(), QDir::toNativeSeparators(same.first())))))
+            (same.size() > 1 && ask_ &&
+             ask_(QStringLiteral("班级记录"),
+                  QStringLiteral("有 %1 份记录属于学生与名单“%2”相同的班级。接着用最近的一份"
+                                 "“%3”吗？\n选“否”则为这份名单另开一份记录。")
+                      .arg(same.size())
+                      .arg(list.name(), QDir::toNativeSeparators(same.first())))))
             recordPath = same.first();
     }
     // The list open here already keeps its lock.
@@ -130,22 +116,22 @@ std::optional<QString> ClassSession::open(const QString& path) {
     if (!recordUnread_)
         records::WriteRecordClass(recordPath, key);
     if (recordUnread_)
-        dialogs_.showMessage(
-            window_, QMessageBox::Warning, QStringLiteral("班级记录"),
+        emit warning(
+            QStringLiteral("班级记录"),
             QStringLiteral("班级“%1”的记录文件“%2”无法读取：%3。\n名单已经打开，但这次抽到的学生"
                            "不会记入班级记录，不重复抽取也不会接着上次的记录。请修好或移走这个文件"
                            "后再打开名单。")
                 .arg(list_->name(), QDir::toNativeSeparators(recordPath), problem));
 
-    records::ListSettings settings = records::ReadListSettings();
+    ListSettings settings = ReadListSettings();
     settings.current = path;
-    settings.recent = records::WithRecentList(settings.recent, path);
-    records::WriteListSettings(settings);
+    settings.recent = WithRecentList(settings.recent, path);
+    WriteListSettings(settings);
     if (list_->replaced() > 0)
-        dialogs_.showMessage(window_, QMessageBox::Warning, QStringLiteral("打开名单"),
-                             QStringLiteral("名单“%1”中有 %2 处无法读取，已显示为“\uFFFD”。")
-                                 .arg(list_->name())
-                                 .arg(list_->replaced()));
+        emit warning(QStringLiteral("打开名单"),
+                     QStringLiteral("名单“%1”中有 %2 处无法读取，已显示为“\uFFFD”。")
+                         .arg(list_->name())
+                         .arg(list_->replaced()));
     return record;
 }
 
@@ -159,21 +145,29 @@ void ClassSession::close() {
     recordPath_.clear();
     roster_.clear();
     labels_.clear();
-    records::ListSettings settings = records::ReadListSettings();
+    ListSettings settings = ReadListSettings();
     settings.current.clear();
-    records::WriteListSettings(settings);
+    WriteListSettings(settings);
 }
 
-void ClassSession::showRecordFolder() {
-    if (!isOpen())
-        return;
-    writePending();
-    const QString folder = QFileInfo(recordPath_).absolutePath();
-    QDir().mkpath(folder);
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
-        dialogs_.showMessage(window_, QMessageBox::Information, QStringLiteral("班级记录"),
-                             QStringLiteral("班级“%1”的记录在“%2”。")
-                                 .arg(list_->name(), QDir::toNativeSeparators(recordPath_)));
+QStringList ClassSession::recentLists() const {
+    return ReadListSettings().recent;
+}
+
+void ClassSession::forgetRecentList(const QString& path) {
+    ListSettings settings = ReadListSettings();
+    settings.recent.removeAll(path);
+    WriteListSettings(settings);
+}
+
+QString ClassSession::lastList() const {
+    return ReadListSettings().current;
+}
+
+void ClassSession::forgetLastList() {
+    ListSettings settings = ReadListSettings();
+    settings.current.clear();
+    WriteListSettings(settings);
 }
 
 void ClassSession::recordChanged() {
@@ -200,17 +194,17 @@ bool ClassSession::write() {
                 "Cannot create folder \"" +
                 QDir::toNativeSeparators(QFileInfo(recordPath_).absolutePath()).toStdString() +
                 "\"");
-        records::WriteRecordFile(recordPath_, recordText_());
+        WriteRecordFile(recordPath_, recordText_());
         failureShown_ = false;
         return true;
-    } catch (const Failure& failure) {
+    } catch (const std::exception& failure) {
+        // Nothing leaves the timer's slot: the window says it.
         if (!failureShown_) {
             failureShown_ = true;
-            dialogs_.showMessage(
-                window_, QMessageBox::Warning, QStringLiteral("班级记录"),
+            emit writeFailed(
                 QStringLiteral("班级“%1”的记录没有能保存到“%2”：%3\n记录再改变时会再试一次。")
                     .arg(list_->name(), QDir::toNativeSeparators(recordPath_),
-                         QString::fromStdString(failure.message())));
+                         QString::fromUtf8(failure.what())));
         }
         return false;
     }
@@ -222,7 +216,7 @@ std::optional<QString> ClassSession::nameOf(QStringView number) const {
     return list_->nameOf(number);
 }
 
-QStringList ClassSession::names(const records::NumberList& numbers) const {
+QStringList ClassSession::names(const NumberList& numbers) const {
     QStringList names;
     names.reserve(numbers.size());
     for (qsizetype i = 0; i < numbers.size(); ++i)
@@ -230,7 +224,18 @@ QStringList ClassSession::names(const records::NumberList& numbers) const {
     return names;
 }
 
-QString ClassSession::namedText(const records::NumberList& numbers, qsizetype maxLength) const {
+ClassSession::Shown ClassSession::shown(const NumberList& numbers) const {
+    QStringList names = this->names(numbers);
+    QStringList labels;
+    labels.reserve(numbers.size());
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        labels << numbers.at(i).toString();
+        names[i].prepend(QStringLiteral("\u3000"));
+    }
+    return {NumberList::FromTexts(names), NumberList::FromTexts(labels)};
+}
+
+QString ClassSession::namedText(const NumberList& numbers, qsizetype maxLength) const {
     QString shown;
     for (qsizetype i = 0; i < numbers.size(); ++i) {
         QString entry = numbers.at(i).toString();
@@ -245,4 +250,4 @@ QString ClassSession::namedText(const records::NumberList& numbers, qsizetype ma
     return shown;
 }
 
-} // namespace tavrin
+} // namespace tavrin::records
