@@ -16,6 +16,7 @@
 #include "groups.h"
 #include "groupswindow.h"
 #include "guard.h"
+#include "mainlook.h"
 #include "notarywindow.h"
 #include "numbertext.h"
 #include "placement.h"
@@ -32,13 +33,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTextCursor>
 #include <QUrl>
 #include <QWindow>
@@ -52,24 +51,8 @@ using records::FromUtf8;
 
 namespace {
 
-const QColor kPlaceholderGrey(128, 128, 128);
-const QColor kEntryBlack(0, 0, 0);
-constexpr int kPrecisionItemHeight = 13;
 // How much of a press the floating button's card shows.
 constexpr qsizetype kCardLength = 120;
-
-void SetTextColour(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Text, colour);
-    widget->setPalette(palette);
-}
-
-void ApplyUpdate(QLineEdit* edit, const std::optional<FieldUpdate>& update) {
-    if (!update)
-        return;
-    edit->setText(QString::fromStdString(update->text));
-    SetTextColour(edit, update->grey ? kPlaceholderGrey : kEntryBlack);
-}
 
 // Presses of this many numbers and more, and records that long, are large work: the memory
 // they freed goes back to the system once the command has ended.
@@ -84,27 +67,6 @@ QStringList ListMembers(const records::ClassList& list) {
         names << entry.name;
     return names;
 }
-
-// The entries of a press as the big display names them: "1 – 50，精确度 1".
-QString EntriesText(const QString& minimum, const QString& maximum, const QString& precision) {
-    return minimum + QStringLiteral(" – ") + maximum + QStringLiteral("，精确度 ") + precision;
-}
-
-// Gives every entry of the precision list the same fixed height.
-class ItemHeightDelegate final : public QStyledItemDelegate {
-public:
-    ItemHeightDelegate(int height, QObject* parent)
-        : QStyledItemDelegate(parent), height_(height) {}
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(height_);
-        return size;
-    }
-
-private:
-    int height_;
-};
 
 } // namespace
 
@@ -136,38 +98,7 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
         return dialogs_->ask(this, title, question);
     });
 
-    // The client area's default font; the menu bar keeps the system's menu font.
-    centralWidget()->setFont(PixelFont(Face::SansSerif, 11));
-    ui->main->setFont(PixelFont(Face::Hei, 20));
-    ui->info->setFont(PixelFont(Face::SansSerif, 13));
-    ui->smallvalue->setFont(PixelFont(Face::SansSerif, 13));
-    ui->bigvalue->setFont(PixelFont(Face::SansSerif, 13));
-    ui->precisiont->setFont(PixelFont(Face::SansSerif, 11));
-    ui->rand->setFont(PixelFont(Face::SansSerif, 13));
-    // Group boxes with their caption on the frame's top line, the frame starting half a caption
-    // below the box's top edge, as the layout's positions assume.
-    for (QGroupBox* box : {ui->info, ui->rand})
-        box->setStyleSheet(QStringLiteral(
-            "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 7px; }"
-            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-            " left: 7px; padding: 0 2px; }"));
-    // Sized to its text from its top-left corner, so that the stand-in font never cuts it off.
-    ui->Label2->adjustSize();
-
-    // The fields take digits, "-" and "." only; an input method would bypass the key filters.
-    ui->smallvalue->setAttribute(Qt::WA_InputMethodEnabled, false);
-    ui->bigvalue->setAttribute(Qt::WA_InputMethodEnabled, false);
-    for (std::string_view choice : kPrecisionChoices)
-        ui->precisiont->addItem(FromUtf8(choice));
-    // Inline completion would select text behind the caret and change what the filter sees.
-    ui->precisiont->setCompleter(nullptr);
-    ui->precisiont->lineEdit()->setAttribute(Qt::WA_InputMethodEnabled, false);
-    ui->precisiont->setItemDelegate(new ItemHeightDelegate(kPrecisionItemHeight, ui->precisiont));
-    ui->precisiont->setCurrentIndex(-1);
-
-    ApplyUpdate(ui->smallvalue, FieldUpdate{std::string(kMinimumPlaceholder), true});
-    ApplyUpdate(ui->bigvalue, FieldUpdate{std::string(kMaximumPlaceholder), true});
-    ApplyUpdate(ui->precisiont->lineEdit(), FieldUpdate{std::string(kPrecisionPlaceholder), true});
+    SetUpLook(*ui, centralWidget());
 
     // The combo box holds the focus for its line edit and passes it the keys, so its events
     // are the ones to watch.
@@ -320,13 +251,13 @@ bool Trandomform::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Trandomform::smallvalueEnter() {
-    ApplyUpdate(ui->smallvalue,
-                PlaceholderEnter(ui->smallvalue->text().toStdString(), kMinimumPlaceholder));
+    ApplyFieldUpdate(ui->smallvalue,
+                     PlaceholderEnter(ui->smallvalue->text().toStdString(), kMinimumPlaceholder));
 }
 
 void Trandomform::smallvalueExit() {
-    ApplyUpdate(ui->smallvalue,
-                PlaceholderExit(ui->smallvalue->text().toStdString(), kMinimumPlaceholder));
+    ApplyFieldUpdate(ui->smallvalue,
+                     PlaceholderExit(ui->smallvalue->text().toStdString(), kMinimumPlaceholder));
 }
 
 void Trandomform::smallvalueKeyPress(char32_t& key) {
@@ -334,13 +265,13 @@ void Trandomform::smallvalueKeyPress(char32_t& key) {
 }
 
 void Trandomform::bigvalueEnter() {
-    ApplyUpdate(ui->bigvalue,
-                PlaceholderEnter(ui->bigvalue->text().toStdString(), kMaximumPlaceholder));
+    ApplyFieldUpdate(ui->bigvalue,
+                     PlaceholderEnter(ui->bigvalue->text().toStdString(), kMaximumPlaceholder));
 }
 
 void Trandomform::bigvalueExit() {
-    ApplyUpdate(ui->bigvalue,
-                PlaceholderExit(ui->bigvalue->text().toStdString(), kMaximumPlaceholder));
+    ApplyFieldUpdate(ui->bigvalue,
+                     PlaceholderExit(ui->bigvalue->text().toStdString(), kMaximumPlaceholder));
 }
 
 void Trandomform::bigvalueKeyPress(char32_t& key) {
@@ -349,12 +280,12 @@ void Trandomform::bigvalueKeyPress(char32_t& key) {
 
 void Trandomform::precisiontEnter() {
     QLineEdit* edit = ui->precisiont->lineEdit();
-    ApplyUpdate(edit, PlaceholderEnter(edit->text().toStdString(), kPrecisionPlaceholder));
+    ApplyFieldUpdate(edit, PlaceholderEnter(edit->text().toStdString(), kPrecisionPlaceholder));
 }
 
 void Trandomform::precisiontExit() {
     QLineEdit* edit = ui->precisiont->lineEdit();
-    ApplyUpdate(edit, PlaceholderExit(edit->text().toStdString(), kPrecisionPlaceholder));
+    ApplyFieldUpdate(edit, PlaceholderExit(edit->text().toStdString(), kPrecisionPlaceholder));
 }
 
 void Trandomform::precisiontKeyPress(char32_t& key) {
@@ -726,9 +657,9 @@ void Trandomform::openList(const QString& path) {
         return; // stopped at the progress dialog
     const records::ClassList& list = class_->list();
     if (list.numeric()) { // a list of codes is drawn by its labels, whatever the entries say
-        ApplyUpdate(ui->smallvalue, FieldUpdate{std::to_string(list.smallest()), false});
-        ApplyUpdate(ui->bigvalue, FieldUpdate{std::to_string(list.largest()), false});
-        ApplyUpdate(ui->precisiont->lineEdit(), FieldUpdate{"1", false});
+        ApplyFieldUpdate(ui->smallvalue, FieldUpdate{std::to_string(list.smallest()), false});
+        ApplyFieldUpdate(ui->bigvalue, FieldUpdate{std::to_string(list.largest()), false});
+        ApplyFieldUpdate(ui->precisiont->lineEdit(), FieldUpdate{"1", false});
     }
     setClassRecord(*classRecord);
     showListState();
