@@ -216,6 +216,15 @@ std::optional<QString> ClassSession::nameOf(QStringView number) const {
     return list_->nameOf(number);
 }
 
+QStringList ClassSession::members() const {
+    QStringList names;
+    if (list_) {
+        for (const ClassEntry& entry : list_->entries())
+            names << entry.name;
+    }
+    return names;
+}
+
 QStringList ClassSession::names(const NumberList& numbers) const {
     QStringList names;
     names.reserve(numbers.size());

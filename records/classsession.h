@@ -76,6 +76,8 @@ public:
     // A press as `randomvalue` shows it with a list open: each number with its name,
     // "2 李四  17 王五", at most `maxLength` characters, cut after a whole entry.
     QString namedText(const NumberList& numbers, qsizetype maxLength) const;
+    // The names of the list's students in the list's order.
+    QStringList members() const;
     // The names of a press's numbers in press order (the number itself where the list has none).
     QStringList names(const NumberList& numbers) const;
     // A press as the big display shows it with a list open: the names, each after two leading

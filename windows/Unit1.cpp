@@ -40,7 +40,6 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QUrl>
-#include <QWindow>
 
 #include <optional>
 #include <string_view>
@@ -59,14 +58,6 @@ constexpr qsizetype kCardLength = 120;
 constexpr qsizetype kLargeWork = 100'000;
 // How long the count of numbers left waits for the typing to stop.
 constexpr int kCountDelayMs = 200;
-
-// The names of a list's students in the list's order.
-QStringList ListMembers(const records::ClassList& list) {
-    QStringList names;
-    for (const records::ClassEntry& entry : list.entries())
-        names << entry.name;
-    return names;
-}
 
 } // namespace
 
@@ -192,16 +183,11 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     ui->smallvalue->setFocus(Qt::OtherFocusReason);
     adjustSize();
-    // Centred as well as can be before the window manager has framed it; the first exposure,
-    // when the frame is known, centres the frame.
-    if (const QScreen* desktop = screen())
-        move(desktop->availableGeometry().center() - rect().center());
+    CentreOnDesktop(*this, *dialogs_);
 }
 
 void Trandomform::showEvent(QShowEvent* event) {
     Guarded(*dialogs_, this, [this] {
-        if (!frameCentred_ && windowHandle() != nullptr)
-            windowHandle()->installEventFilter(this);
         if (!listReopened_) {
             // Once the window is up, so that a message about the list shows over it.
             listReopened_ = true;
@@ -217,16 +203,6 @@ void Trandomform::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-void Trandomform::centreFrame() {
-    frameCentred_ = true;
-    windowHandle()->removeEventFilter(this);
-    const QScreen* desktop = screen();
-    if (desktop == nullptr || windowHandle()->frameMargins().isNull())
-        return;
-    const QRect frame(QPoint(), frameGeometry().size());
-    move(desktop->availableGeometry().center() - frame.center());
-}
-
 Trandomform::~Trandomform() {
     // The record box is deleted with the window's children, after the dialogs.
     ui->randrecord->setDialogs(nullptr);
@@ -240,14 +216,6 @@ void Trandomform::setHelpWindow(Thelpf* helpf) {
 
 QString Trandomform::record() const {
     return ui->randrecord->recordText();
-}
-
-bool Trandomform::eventFilter(QObject* watched, QEvent* event) {
-    Guarded(*dialogs_, this, [&] {
-        if (watched == windowHandle() && event->type() == QEvent::Expose && !frameCentred_)
-            centreFrame();
-    });
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void Trandomform::smallvalueEnter() {
@@ -308,8 +276,7 @@ void Trandomform::randombottonClick() {
     Guarded(*dialogs_, over, [this, over] {
         const PressOutcome outcome = Press(currentRequest(), record_->memory());
         if (const auto* warning = std::get_if<WarningKind>(&outcome.value)) {
-            dialogs_->showMessage(over, QMessageBox::Warning, FromUtf8(kWarningTitle),
-                                  FromUtf8(WarningMessage(*warning)));
+            warn(over, *warning);
             return;
         }
         if (std::holds_alternative<AllDrawn>(outcome.value)) {
@@ -664,7 +631,7 @@ void Trandomform::openList(const QString& path) {
     setClassRecord(*classRecord);
     showListState();
     if (groupsf_)
-        groupsf_->setMembers(ListMembers(list), list.name());
+        groupsf_->setMembers(class_->members(), list.name());
 }
 
 void Trandomform::setClassRecord(const QString& text) {
@@ -757,15 +724,14 @@ void Trandomform::groupingClick() {
         QStringList members;
         QString listName;
         if (class_->isOpen()) {
-            members = ListMembers(class_->list());
+            members = class_->members();
             listName = class_->list().name();
         } else {
             const PressRequest request = currentRequest();
             SetMembersOutcome outcome =
                 SetMembers(request.minimum, request.maximum, request.precision, request.separator);
             if (const auto* warning = std::get_if<WarningKind>(&outcome)) {
-                dialogs_->showMessage(this, QMessageBox::Warning, FromUtf8(kWarningTitle),
-                                      FromUtf8(WarningMessage(*warning)));
+                warn(this, *warning);
                 return;
             }
             if (const auto* tooMany = std::get_if<TooManyToGroup>(&outcome)) {
@@ -801,8 +767,7 @@ void Trandomform::fairnessClick() {
     Guarded(*dialogs_, this, [this] {
         const FairnessEntries read = readFairnessEntries();
         if (const auto* warning = std::get_if<WarningKind>(&read.value)) {
-            dialogs_->showMessage(this, QMessageBox::Warning, FromUtf8(kWarningTitle),
-                                  FromUtf8(WarningMessage(*warning)));
+            warn(this, *warning);
             return;
         }
         if (const auto* failure = std::get_if<Failure>(&read.value))
@@ -855,8 +820,7 @@ void Trandomform::notarydrawClick() {
             notary::InputsFromEntries(request.minimum, request.maximum, request.precision,
                                       request.separator, request.count, request.noRepeat, words);
         if (const auto* warning = std::get_if<WarningKind>(&outcome)) {
-            dialogs_->showMessage(this, QMessageBox::Warning, FromUtf8(kWarningTitle),
-                                  FromUtf8(WarningMessage(*warning)));
+            warn(this, *warning);
             return;
         }
         if (const auto* refusal = std::get_if<notary::Refusal>(&outcome)) {
@@ -915,6 +879,11 @@ void Trandomform::notarydrawClick() {
         }
         notaryf_->show();
     });
+}
+
+void Trandomform::warn(QWidget* over, WarningKind kind) {
+    dialogs_->showMessage(over, QMessageBox::Warning, FromUtf8(kWarningTitle),
+                          FromUtf8(WarningMessage(kind)));
 }
 
 void Trandomform::verifycertificateClick() {

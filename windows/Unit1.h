@@ -57,7 +57,6 @@ public:
     void openRecordFile(const QString& path);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -112,8 +111,8 @@ private:
     // Makes the big display when it is first asked for.
     BigDisplay& bigDisplay();
 
-    // Centres the window's frame on the desktop, once, when the frame is first known.
-    void centreFrame();
+    // Shows the warning box with the entries' warning over `over`.
+    void warn(QWidget* over, WarningKind kind);
     // The window a command's dialogs show over: the big display when it asked for the command.
     QWidget* commandParent();
 
@@ -165,7 +164,6 @@ private:
     QTimer countTimer_;
     std::optional<std::uint64_t> remaining_;
     Thelpf* helpf_ = nullptr;
-    bool frameCentred_ = false;
 };
 
 } // namespace tavrin

@@ -1,9 +1,17 @@
-// Where a tool window opens: beside the main window, once; or at the foot of the big display.
+// Where the windows open: the main window centred on the desktop, a tool window beside the
+// main window, once; or at the foot of the big display.
 #pragma once
 
 class QWidget;
 
 namespace tavrin {
+
+class DialogSeam;
+
+// Centres `window` on its screen now, as well as can be before the window manager has framed it,
+// and again, frame and all, when it is first exposed with its frame known. A failure is shown
+// through `dialogs`, which must outlive the window.
+void CentreOnDesktop(QWidget& window, DialogSeam& dialogs);
 
 // Shows `window`, raised and active. The first time (`placed` false, then set) it goes to the
 // right of `anchor`, else to its left, where the screen has room; otherwise the window manager
