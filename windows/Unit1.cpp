@@ -260,6 +260,10 @@ void Trandomform::precisiontKeyPress(char32_t& key) {
     key = PrecisionKeyFilter(ui->precisiont->currentText().toStdString(), key);
 }
 
+QString Trandomform::entriesText() const {
+    return EntriesText(ui->smallvalue->text(), ui->bigvalue->text(), ui->precisiont->currentText());
+}
+
 PressRequest Trandomform::currentRequest() const {
     return {ui->smallvalue->text().toStdString(),
             ui->bigvalue->text().toStdString(),
@@ -289,8 +293,7 @@ void Trandomform::randombottonClick() {
         // A press keeps off the record's last word, so that the record's words stay the numbers
         // drawn; its numbers are in the memory already.
         const records::NumberList numbers(ui->randrecord->lastRecordCharacter(), press.numbers);
-        keepPress(numbers, EntriesText(ui->smallvalue->text(), ui->bigvalue->text(),
-                                       ui->precisiont->currentText()));
+        keepPress(numbers, entriesText());
         if (press.remaining)
             showRemaining(press.remaining);
         showPress(numbers, record_->lastPress()->entries);
@@ -363,15 +366,8 @@ void Trandomform::refreshCount() {
 
 void Trandomform::showRemaining(std::optional<std::uint64_t> remaining) {
     remaining_ = remaining;
-    if (class_->isOpen()) {
-        const QString list = class_->list().caption();
-        ui->rand->setTitle(
-            remaining ? QStringLiteral("随机数（%1，还剩 %2 个）").arg(list).arg(*remaining)
-                      : QStringLiteral("随机数（%1）").arg(list));
-    } else {
-        ui->rand->setTitle(remaining ? QStringLiteral("随机数（还剩 %1 个）").arg(*remaining)
-                                     : QStringLiteral("随机数"));
-    }
+    ui->rand->setTitle(
+        RecordTitle(class_->isOpen() ? class_->list().caption() : QString(), remaining));
     if (bigdisplay_)
         bigdisplay_->showRemaining(remaining);
 }
@@ -526,18 +522,13 @@ BigDisplay& Trandomform::bigDisplay() {
                 [this] { Guarded(*dialogs_, this, [this] { activateWindow(); }); });
         // The commands of a roll call work while the display has the keyboard, with their
         // dialogs over it.
-        for (QAction* command :
-             {ui->norepeat, ui->countper, ui->clearing, ui->undoing, ui->notarydraw}) {
-            auto* key = new QAction(bigdisplay_.get());
-            key->setShortcut(command->shortcut());
-            key->setShortcutContext(Qt::WindowShortcut);
-            connect(key, &QAction::triggered, this, [this, command] {
+        bigdisplay_->addCommandKeys(
+            {ui->norepeat, ui->countper, ui->clearing, ui->undoing, ui->notarydraw},
+            [this](QAction* command) {
                 fromDisplay_ = true;
                 command->trigger();
                 fromDisplay_ = false;
             });
-            bigdisplay_->addAction(key);
-        }
     }
     return *bigdisplay_;
 }
@@ -574,10 +565,6 @@ void Trandomform::worksheetClick() {
 void Trandomform::giveBackMemorySoon() {
     QTimer::singleShot(0, this, [] { GiveBackFreedMemory(); });
 }
-
-} // namespace tavrin
-
-namespace tavrin {
 
 void Trandomform::openlistClick() {
     Guarded(*dialogs_, this, [this] {
@@ -787,9 +774,7 @@ FairnessEntries Trandomform::readFairnessEntries() const {
 
 void Trandomform::showFairness(const FairnessEntries& read) {
     fairnessTimer_.stop();
-    QString entries =
-        QStringLiteral("范围：") +
-        EntriesText(ui->smallvalue->text(), ui->bigvalue->text(), ui->precisiont->currentText());
+    QString entries = QStringLiteral("范围：") + entriesText();
     if (class_->isOpen())
         entries += QStringLiteral("，名单上的数（%1）").arg(class_->list().name());
     if (const auto* warning = std::get_if<WarningKind>(&read.value))
@@ -832,8 +817,7 @@ void Trandomform::notarydrawClick() {
                     : QStringLiteral("所有的数都已抽完！"));
             return;
         }
-        const QString entries = EntriesText(ui->smallvalue->text(), ui->bigvalue->text(),
-                                            ui->precisiont->currentText());
+        const QString entries = entriesText();
         // Over the big display while it shows, so that the main window does not rise over it.
         const bool shown = bigdisplay_ && bigdisplay_->isVisible();
         notaryf_ =
@@ -867,11 +851,7 @@ void Trandomform::notarydrawClick() {
         // The commitment stands on the big display too, for the class to note before anyone
         // types.
         if (bigdisplay_ && bigdisplay_->isVisible()) {
-            const QString c = notaryf_->commitment();
-            bigdisplay_->showNumbers(records::NumberList::FromTexts(
-                                         {c.left(16), c.mid(16, 16), c.mid(32, 16), c.mid(48)}),
-                                     QStringLiteral("公证抽取 · 承诺 C（抽取前公布）"),
-                                     std::nullopt);
+            bigdisplay_->showCommitment(notaryf_->commitment());
             // The window under the commitment, which it leaves clear.
             bigdisplay_->keepBottomClear(notaryf_->sizeHint().height() + 48);
             ShowAtBottom(*notaryf_, *bigdisplay_);

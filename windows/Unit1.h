@@ -116,6 +116,8 @@ private:
     // The window a command's dialogs show over: the big display when it asked for the command.
     QWidget* commandParent();
 
+    // The entries as the big display names them.
+    QString entriesText() const;
     // The three entries and the press settings as a press would take them.
     PressRequest currentRequest() const;
     // Shows how many numbers are left while no repeats are drawn, now or once the user has

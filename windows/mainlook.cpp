@@ -93,4 +93,12 @@ QString EntriesText(const QString& minimum, const QString& maximum, const QStrin
     return minimum + QStringLiteral(" – ") + maximum + QStringLiteral("，精确度 ") + precision;
 }
 
+QString RecordTitle(const QString& list, std::optional<std::uint64_t> remaining) {
+    if (!list.isEmpty())
+        return remaining ? QStringLiteral("随机数（%1，还剩 %2 个）").arg(list).arg(*remaining)
+                         : QStringLiteral("随机数（%1）").arg(list);
+    return remaining ? QStringLiteral("随机数（还剩 %1 个）").arg(*remaining)
+                     : QStringLiteral("随机数");
+}
+
 } // namespace tavrin

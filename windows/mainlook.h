@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 class QLineEdit;
@@ -27,5 +28,9 @@ void ApplyFieldUpdate(QLineEdit* edit, const std::optional<FieldUpdate>& update)
 
 // The entries of a press as the big display names them: "1 – 50，精确度 1".
 QString EntriesText(const QString& minimum, const QString& maximum, const QString& precision);
+
+// The title of the box of the record: "随机数", with the list ("三年二班 40 人", or empty for
+// none) and how many numbers are left while no repeats are drawn.
+QString RecordTitle(const QString& list, std::optional<std::uint64_t> remaining);
 
 } // namespace tavrin

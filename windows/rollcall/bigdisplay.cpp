@@ -292,4 +292,21 @@ void BigDisplay::scaleTexts() {
     header_->setSpacing(textPixels * 2);
 }
 
+void BigDisplay::addCommandKeys(const QList<QAction*>& commands,
+                                const std::function<void(QAction* command)>& run) {
+    for (QAction* command : commands) {
+        auto* key = new QAction(this);
+        key->setShortcut(command->shortcut());
+        key->setShortcutContext(Qt::WindowShortcut);
+        connect(key, &QAction::triggered, this, [command, run] { run(command); });
+        addAction(key);
+    }
+}
+
+void BigDisplay::showCommitment(const QString& commitment) {
+    showNumbers(records::NumberList::FromTexts({commitment.left(16), commitment.mid(16, 16),
+                                                commitment.mid(32, 16), commitment.mid(48)}),
+                QStringLiteral("公证抽取 · 承诺 C（抽取前公布）"), std::nullopt);
+}
+
 } // namespace tavrin

@@ -7,12 +7,14 @@
 #include "dialogs.h"
 #include "numbergrid.h"
 
+#include <QAction>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QBoxLayout;
@@ -59,6 +61,12 @@ public:
     // Keeps the lowest `pixels` of the window free of numbers (for a window over the display,
     // such as 公证抽取 under its commitment); 0 gives the room back.
     void keepBottomClear(int pixels);
+    // Gives the window keys of its own with the shortcuts of `commands`: while it has the
+    // keyboard, each runs its command through `run`.
+    void addCommandKeys(const QList<QAction*>& commands,
+                        const std::function<void(QAction* command)>& run);
+    // Shows a 公证抽取 commitment, 64 hex digits, in four lines for the class to note.
+    void showCommitment(const QString& commitment);
 
     // Where the numbers stand, in this window's coordinates.
     NumberGrid grid() const;
