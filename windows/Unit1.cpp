@@ -162,17 +162,9 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     connect(ui->bigvalue, &QLineEdit::textChanged, this, &Trandomform::refreshCountSoon);
     connect(ui->precisiont, &QComboBox::editTextChanged, this, &Trandomform::refreshCountSoon);
 
-    fairnessTimer_.setSingleShot(true);
-    fairnessTimer_.setInterval(kCountDelayMs);
-    connect(&fairnessTimer_, &QTimer::timeout, this, [this] {
-        Guarded(*dialogs_, this, [this] {
-            if (fairnessf_ && fairnessf_->isVisible())
-                showFairness(readFairnessEntries());
-        });
-    });
     const auto followFairness = [this] {
-        if (fairnessf_ && fairnessf_->isVisible())
-            fairnessTimer_.start();
+        if (fairnessf_)
+            fairnessf_->followSoon();
     };
     connect(ui->randrecord, &QPlainTextEdit::textChanged, this, followFairness);
     connect(ui->smallvalue, &QLineEdit::textChanged, this, followFairness);
@@ -760,7 +752,8 @@ void Trandomform::fairnessClick() {
         if (const auto* failure = std::get_if<Failure>(&read.value))
             throw *failure;
         if (!fairnessf_)
-            fairnessf_ = std::make_unique<FairnessWindow>(*dialogs_);
+            fairnessf_ = std::make_unique<FairnessWindow>(
+                *dialogs_, [this] { showFairness(readFairnessEntries()); });
         showFairness(read);
         fairnessf_->showBeside(*this);
     });
@@ -773,7 +766,6 @@ FairnessEntries Trandomform::readFairnessEntries() const {
 }
 
 void Trandomform::showFairness(const FairnessEntries& read) {
-    fairnessTimer_.stop();
     QString entries = QStringLiteral("范围：") + entriesText();
     if (class_->isOpen())
         entries += QStringLiteral("，名单上的数（%1）").arg(class_->list().name());

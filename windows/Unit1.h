@@ -150,8 +150,6 @@ private:
     std::unique_ptr<FairnessWindow> fairnessf_;
     // The floating button over other windows, with its command in the 抽取 menu.
     std::unique_ptr<FloatingControl> floating_;
-    // While the fairness window shows, it follows the record and the entries a moment later.
-    QTimer fairnessTimer_;
     // The record's files, its presses to take back and its memory.
     std::unique_ptr<records::RecordSession> record_;
     // The open class list and its record file.

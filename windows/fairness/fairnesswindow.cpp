@@ -71,10 +71,14 @@ QString FiguresText(const FairnessStats& stats, const NameOf& nameOf) {
     return lines.join(u'\n');
 }
 
+// How long the window waits for the changes to stop.
+constexpr int kFollowDelayMs = 200;
+
 } // namespace
 
-FairnessWindow::FairnessWindow(DialogSeam& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::FairnessWindow>()), dialogs_(dialogs) {
+FairnessWindow::FairnessWindow(DialogSeam& dialogs, std::function<void()> refresh, QWidget* parent)
+    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::FairnessWindow>()), dialogs_(dialogs),
+      refresh_(std::move(refresh)) {
     ui->setupUi(this);
     // Like the help window: closing it hides it, and it does not keep the program running.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -87,12 +91,26 @@ FairnessWindow::FairnessWindow(DialogSeam& dialogs, QWidget* parent)
     connect(ui->copying, &QPushButton::clicked, this, &FairnessWindow::copyingClick);
     connect(ui->exporting, &QPushButton::clicked, this, &FairnessWindow::exportingClick);
     showWarning(QString(), QString());
+    refreshTimer_.setSingleShot(true);
+    refreshTimer_.setInterval(kFollowDelayMs);
+    connect(&refreshTimer_, &QTimer::timeout, this, [this] {
+        Guarded(dialogs_, this, [this] {
+            if (isVisible() && refresh_)
+                refresh_();
+        });
+    });
+}
+
+void FairnessWindow::followSoon() {
+    if (isVisible())
+        refreshTimer_.start();
 }
 
 FairnessWindow::~FairnessWindow() = default;
 
 void FairnessWindow::showCheck(const QString& entries, const DrawSet& set, const QString& record,
                                std::span<const std::int64_t> roster, const NameOf& nameOf) {
+    refreshTimer_.stop();
     const records::RecordWords words(record);
     FairnessStats stats = CheckFairness(set, words.words(), roster);
     if (stats.numbers == 0) {
@@ -116,6 +134,7 @@ void FairnessWindow::showCheck(const QString& entries, const DrawSet& set, const
 }
 
 void FairnessWindow::showWarning(const QString& entries, const QString& warning) {
+    refreshTimer_.stop();
     stats_.reset();
     ui->entries->setText(entries);
     ui->chart->setBars({}, QString(), QString());

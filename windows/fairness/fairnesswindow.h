@@ -7,6 +7,7 @@
 #include "fairness.h"
 
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -32,8 +33,9 @@ class FairnessWindow : public QWidget {
 
 public:
     // `dialogs` answers the export dialog and shows the failure report; it must outlive the
-    // window.
-    explicit FairnessWindow(DialogSeam& dialogs, QWidget* parent = nullptr);
+    // window. `refresh` shows the check again when followSoon asked for it.
+    explicit FairnessWindow(DialogSeam& dialogs, std::function<void()> refresh = {},
+                            QWidget* parent = nullptr);
     ~FairnessWindow() override;
 
     // Shows the check of `record` against the numbers `set` admits, only those on the class
@@ -43,6 +45,10 @@ public:
                    std::span<const std::int64_t> roster = {}, const NameOf& nameOf = {});
     // Shows why the entries admit no numbers to check against.
     void showWarning(const QString& entries, const QString& warning);
+
+    // While the window shows, what it checks changed: `refresh` runs a moment later, once the
+    // changes have stopped, unless a check is shown before.
+    void followSoon();
 
     // Shows the window and brings it to the front; the first time it is placed beside `anchor`
     // when the screen has room there.
@@ -61,6 +67,8 @@ private:
     DialogSeam& dialogs_;
     std::optional<FairnessStats> stats_;
     bool placed_ = false;
+    std::function<void()> refresh_;
+    QTimer refreshTimer_;
 };
 
 } // namespace tavrin
