@@ -93,21 +93,16 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
 
     // The combo box holds the focus for its line edit and passes it the keys, so its events
     // are the ones to watch.
-    const auto field = [this](QWidget* widget, QLineEdit* edit, void (Trandomform::*enter)(),
-                              void (Trandomform::*exit)(),
-                              void (Trandomform::*keyPress)(char32_t&)) {
-        return FieldRouter::Field{widget, edit, [this, enter] { (this->*enter)(); },
-                                  [this, exit] { (this->*exit)(); },
-                                  [this, keyPress](char32_t& key) { (this->*keyPress)(key); }};
-    };
     fieldRouter_ = std::make_unique<FieldRouter>(
         *dialogs_, this,
-        std::array{field(ui->smallvalue, ui->smallvalue, &Trandomform::smallvalueEnter,
-                         &Trandomform::smallvalueExit, &Trandomform::smallvalueKeyPress),
-                   field(ui->bigvalue, ui->bigvalue, &Trandomform::bigvalueEnter,
-                         &Trandomform::bigvalueExit, &Trandomform::bigvalueKeyPress),
-                   field(ui->precisiont, ui->precisiont->lineEdit(), &Trandomform::precisiontEnter,
-                         &Trandomform::precisiontExit, &Trandomform::precisiontKeyPress)},
+        std::array{FieldRouter::Bound(this, ui->smallvalue, ui->smallvalue,
+                                      &Trandomform::smallvalueEnter, &Trandomform::smallvalueExit,
+                                      &Trandomform::smallvalueKeyPress),
+                   FieldRouter::Bound(this, ui->bigvalue, ui->bigvalue, &Trandomform::bigvalueEnter,
+                                      &Trandomform::bigvalueExit, &Trandomform::bigvalueKeyPress),
+                   FieldRouter::Bound(this, ui->precisiont, ui->precisiont->lineEdit(),
+                                      &Trandomform::precisiontEnter, &Trandomform::precisiontExit,
+                                      &Trandomform::precisiontKeyPress)},
         ui->Button1);
     // The wheel does not take the focus into the precision list, so it cannot change it unasked.
     ui->precisiont->setFocusPolicy(Qt::StrongFocus);
@@ -364,7 +359,13 @@ void Trandomform::showRemaining(std::optional<std::uint64_t> remaining) {
         bigdisplay_->showRemaining(remaining);
 }
 
-bool Trandomform::loadRecordFile(const QString& path, bool append) {
+void Trandomform::loadRecordFile(bool append) {
+    const QString path = dialogs_->getOpenFileName(this);
+    if (!path.isEmpty())
+        loadRecordFile(path, append);
+}
+
+void Trandomform::loadRecordFile(const QString& path, bool append) {
     std::unique_ptr<DialogSeam::Progress> progress;
     if (records::RecordSession::ReadsWithProgress(path))
         progress = dialogs_->startProgress(
@@ -375,7 +376,7 @@ bool Trandomform::loadRecordFile(const QString& path, bool append) {
         record_->load(path, append, progress ? advance : std::function<bool(qint64, qint64)>());
     progress.reset();
     if (!loaded)
-        return false;
+        return;
     if (loaded->replaced > 0)
         dialogs_->showMessage(this, QMessageBox::Warning, FromUtf8(kWarningTitle),
                               QStringLiteral("文件中有 %1 处无法读取，已显示为“\uFFFD”；"
@@ -384,16 +385,10 @@ bool Trandomform::loadRecordFile(const QString& path, bool append) {
     refreshCount();
     if (loaded->text.size() >= kLargeWork)
         giveBackMemorySoon();
-    return true;
 }
 
 void Trandomform::openingClick() {
-    Guarded(*dialogs_, this, [this] {
-        const QString path = dialogs_->getOpenFileName(this);
-        if (path.isEmpty())
-            return;
-        loadRecordFile(path, false);
-    });
+    Guarded(*dialogs_, this, [this] { loadRecordFile(false); });
 }
 
 void Trandomform::openRecordFile(const QString& path) {
@@ -434,12 +429,7 @@ bool Trandomform::saveRecord() {
 }
 
 void Trandomform::addingClick() {
-    Guarded(*dialogs_, this, [this] {
-        const QString path = dialogs_->getOpenFileName(this);
-        if (path.isEmpty())
-            return;
-        loadRecordFile(path, true);
-    });
+    Guarded(*dialogs_, this, [this] { loadRecordFile(true); });
 }
 
 void Trandomform::clearingClick() {
@@ -569,18 +559,12 @@ void Trandomform::openlistClick() {
 void Trandomform::openList(const QString& path) {
     if (!class_->isOpen() && !record_->isKept() &&
         !ui->randrecord->lastRecordCharacter().isNull()) {
-        switch (dialogs_->askOrCancel(
+        const DialogSeam::Choice choice = dialogs_->askOrCancel(
             this, QStringLiteral("打开名单"),
-            QStringLiteral("记录中有还没有保存到文件的内容。打开名单前先保存记录吗？"))) {
-        case DialogSeam::Choice::Cancel:
+            QStringLiteral("记录中有还没有保存到文件的内容。打开名单前先保存记录吗？"));
+        if (choice == DialogSeam::Choice::Cancel ||
+            (choice == DialogSeam::Choice::Yes && !saveRecord()))
             return;
-        case DialogSeam::Choice::Yes:
-            if (!saveRecord())
-                return;
-            break;
-        case DialogSeam::Choice::No:
-            break;
-        }
     }
     std::optional<QString> classRecord;
     // A long list is read under a progress dialog with 取消, shown once the reading gets past
@@ -769,15 +753,9 @@ void Trandomform::showFairness(const FairnessEntries& read) {
     QString entries = QStringLiteral("范围：") + entriesText();
     if (class_->isOpen())
         entries += QStringLiteral("，名单上的数（%1）").arg(class_->list().name());
-    if (const auto* warning = std::get_if<WarningKind>(&read.value))
-        fairnessf_->showWarning(entries, FromUtf8(WarningMessage(*warning)));
-    else if (const auto* failure = std::get_if<Failure>(&read.value))
-        fairnessf_->showWarning(entries,
-                                FailureReportText(QString::fromStdString(failure->message())));
-    else
-        fairnessf_->showCheck(
-            entries, std::get<DrawSet>(read.value), record(), class_->roster(),
-            [this](const QString& n) { return class_->nameOf(n).value_or(QString()); });
+    fairnessf_->showEntries(entries, read, record(), class_->roster(), [this](const QString& n) {
+        return class_->nameOf(n).value_or(QString());
+    });
 }
 
 void Trandomform::notarydrawClick() {

@@ -131,9 +131,11 @@ private:
     void showLastPress();
     // Shows a press (or nothing) in the latest-number field and on the big display.
     void showPress(const records::NumberList& numbers, const QString& entries);
-    // Reads a record file, with a progress dialog when it is large, into the record (replacing
-    // it, or appended to it); false when the user stopped it.
-    bool loadRecordFile(const QString& path, bool append);
+    // Reads the record file the user chooses, with a progress dialog when it is large, into the
+    // record (replacing it, or appended to it).
+    void loadRecordFile(bool append);
+    // Reads or adds the record file at `path`, as 读取 and 添加 do once it is chosen.
+    void loadRecordFile(const QString& path, bool append);
     // Gives memory back to the system once the command has finished.
     void giveBackMemorySoon();
 

@@ -35,6 +35,15 @@ public:
         std::function<void(char32_t& key)> keyPress;
     };
 
+    // A field whose handlers are member functions of `window`.
+    template <class Window>
+    static Field Bound(Window* window, QWidget* widget, QLineEdit* edit, void (Window::*enter)(),
+                       void (Window::*exit)(), void (Window::*keyPress)(char32_t&)) {
+        return {widget, edit, [window, enter] { (window->*enter)(); },
+                [window, exit] { (window->*exit)(); },
+                [window, keyPress](char32_t& key) { (window->*keyPress)(key); }};
+    }
+
     // Watches the fields and the button; a failure of a handler is shown over `window`. The
     // window owns the router and lets it go before its fields.
     FieldRouter(DialogSeam& dialogs, QWidget* window, std::array<Field, 3> fields,

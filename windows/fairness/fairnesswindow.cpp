@@ -133,6 +133,17 @@ void FairnessWindow::showCheck(const QString& entries, const DrawSet& set, const
     ui->exporting->setEnabled(true);
 }
 
+void FairnessWindow::showEntries(const QString& entries, const FairnessEntries& read,
+                                 const QString& record, std::span<const std::int64_t> roster,
+                                 const NameOf& nameOf) {
+    if (const auto* warning = std::get_if<WarningKind>(&read.value))
+        showWarning(entries, FromUtf8(WarningMessage(*warning)));
+    else if (const auto* failure = std::get_if<Failure>(&read.value))
+        showWarning(entries, FailureReportText(QString::fromStdString(failure->message())));
+    else
+        showCheck(entries, std::get<DrawSet>(read.value), record, roster, nameOf);
+}
+
 void FairnessWindow::showWarning(const QString& entries, const QString& warning) {
     refreshTimer_.stop();
     stats_.reset();

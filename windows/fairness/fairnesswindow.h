@@ -43,6 +43,10 @@ public:
     // `entries` names them.
     void showCheck(const QString& entries, const DrawSet& set, const QString& record,
                    std::span<const std::int64_t> roster = {}, const NameOf& nameOf = {});
+    // Shows the check of `record` against the entries as they were read: the check, or the
+    // warning or failure they gave.
+    void showEntries(const QString& entries, const FairnessEntries& read, const QString& record,
+                     std::span<const std::int64_t> roster = {}, const NameOf& nameOf = {});
     // Shows why the entries admit no numbers to check against.
     void showWarning(const QString& entries, const QString& warning);
 
