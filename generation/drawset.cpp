@@ -94,7 +94,8 @@ namespace {
 double BinaryValue(const DrawSet::BinaryDecimal& form, std::uint64_t index) {
     fpflags::Clear();
     const auto k = static_cast<std::int32_t>(index); // below 2^31: the count was a 32-bit integer
-    const double value = Kept(static_cast<double>((k + form.scaledMinimum) / form.reciprocal));
+    const double value =
+        ThroughVolatile(static_cast<double>((k + form.scaledMinimum) / form.reciprocal));
     CheckFlags();
     return value;
 }

@@ -129,10 +129,10 @@ public:
     // The failure flags are clear on entry.
     static DrawSet BinaryDecimal(double d, double e, double f, std::string_view separator) {
         const double step = std::fabs(f); // a negative precision counts as positive
-        const double q = Kept(static_cast<double>(1.0L / step));
+        const double q = ThroughVolatile(static_cast<double>(1.0L / step));
         CheckFlags(); // an overflowing q would turn into an invalid operation below
-        const long double dq = Kept(static_cast<long double>(d) * q);
-        const long double m = Kept(static_cast<long double>(e) * q - dq + 1);
+        const long double dq = ThroughVolatile(static_cast<long double>(d) * q);
+        const long double m = ThroughVolatile(static_cast<long double>(e) * q - dq + 1);
         CheckFlags();
         const std::int32_t count = ParseInt32(FormatGeneral(m, separator));
         // Consecutive values lie about one step apart; when that is well above the spacing of
@@ -169,9 +169,9 @@ PrepareOutcome Prepare(std::string_view minimumText, std::string_view maximumTex
         return {WarningKind::PrecisionZero};
 
     fpflags::Clear();
-    const double d = Kept(static_cast<double>(minimum));
-    const double e = Kept(static_cast<double>(maximum));
-    const double f = Kept(static_cast<double>(precision));
+    const double d = ThroughVolatile(static_cast<double>(minimum));
+    const double e = ThroughVolatile(static_cast<double>(maximum));
+    const double f = ThroughVolatile(static_cast<double>(precision));
     CheckFlags();
 
     if (reseed)

@@ -59,7 +59,7 @@ inline void CheckFlags() {
 
 // Stored through a volatile so the compiler keeps the operation where it stands, between the
 // clearing and the reading of the flags.
-template <class T> T Kept(T value) {
+template <class T> T ThroughVolatile(T value) {
     volatile T kept = value;
     return kept;
 }

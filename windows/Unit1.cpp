@@ -114,7 +114,7 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     connect(ui->clearing, &QAction::triggered, this, &Trandomform::clearingClick);
     connect(ui->helping, &QAction::triggered, this, &Trandomform::helpingClick);
     connect(ui->about, &QAction::triggered, this, &Trandomform::aboutClick);
-    connect(ui->norepeat, &QAction::toggled, this, &Trandomform::norepeatClick);
+    connect(ui->norepeat, &QAction::toggled, this, &Trandomform::norepeatToggled);
     connect(ui->countper, &QAction::triggered, this, &Trandomform::countperClick);
     connect(ui->bigscreen, &QAction::triggered, this, &Trandomform::bigscreenClick);
     connect(ui->worksheet, &QAction::triggered, this, &Trandomform::worksheetClick);
@@ -158,8 +158,8 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     connect(ui->precisiont, &QComboBox::editTextChanged, this, &Trandomform::refreshCountSoon);
 
     const auto followFairness = [this] {
-        if (fairnessf_)
-            fairnessf_->followSoon();
+        if (fairnessWindow_)
+            fairnessWindow_->followSoon();
     };
     connect(ui->randrecord, &QPlainTextEdit::textChanged, this, followFairness);
     connect(ui->smallvalue, &QLineEdit::textChanged, this, followFairness);
@@ -464,7 +464,7 @@ void Trandomform::aboutClick() {
     Guarded(*dialogs_, this, [this] { ShowAboutBox(*dialogs_, this); });
 }
 
-void Trandomform::norepeatClick(bool checked) {
+void Trandomform::norepeatToggled(bool checked) {
     Guarded(*dialogs_, this, [this, checked] {
         if (checked) {
             refreshCount();
@@ -538,9 +538,9 @@ QWidget* Trandomform::commandParent() {
 
 void Trandomform::worksheetClick() {
     Guarded(*dialogs_, this, [this] {
-        if (!worksheetf_)
-            worksheetf_ = std::make_unique<WorksheetWindow>(*dialogs_);
-        worksheetf_->showBeside(*this);
+        if (!worksheetWindow_)
+            worksheetWindow_ = std::make_unique<WorksheetWindow>(*dialogs_);
+        worksheetWindow_->showBeside(*this);
     });
 }
 
@@ -593,8 +593,8 @@ void Trandomform::openList(const QString& path) {
     }
     setClassRecord(*classRecord);
     showListState();
-    if (groupsf_)
-        groupsf_->setMembers(class_->members(), list.name());
+    if (groupsWindow_)
+        groupsWindow_->setMembers(class_->members(), list.name());
 }
 
 void Trandomform::setClassRecord(const QString& text) {
@@ -709,9 +709,9 @@ void Trandomform::groupingClick() {
             for (const std::string& member : std::get<std::vector<std::string>>(outcome))
                 members << QString::fromStdString(member);
         }
-        if (!groupsf_) {
-            groupsf_ = std::make_unique<GroupsWindow>(*dialogs_, members, listName);
-            connect(groupsf_.get(), &GroupsWindow::bigDisplayRequested, this,
+        if (!groupsWindow_) {
+            groupsWindow_ = std::make_unique<GroupsWindow>(*dialogs_, members, listName);
+            connect(groupsWindow_.get(), &GroupsWindow::bigDisplayRequested, this,
                     [this](const QStringList& lines) {
                         Guarded(*dialogs_, this, [this, &lines] {
                             bigDisplay().open(screen());
@@ -720,9 +720,9 @@ void Trandomform::groupingClick() {
                         });
                     });
         } else {
-            groupsf_->setMembers(members, listName);
+            groupsWindow_->setMembers(members, listName);
         }
-        groupsf_->open();
+        groupsWindow_->open();
     });
 }
 
@@ -735,11 +735,11 @@ void Trandomform::fairnessClick() {
         }
         if (const auto* failure = std::get_if<Failure>(&read.value))
             throw *failure;
-        if (!fairnessf_)
-            fairnessf_ = std::make_unique<FairnessWindow>(
+        if (!fairnessWindow_)
+            fairnessWindow_ = std::make_unique<FairnessWindow>(
                 *dialogs_, [this] { showFairness(readFairnessEntries()); });
         showFairness(read);
-        fairnessf_->showBeside(*this);
+        fairnessWindow_->showBeside(*this);
     });
 }
 
@@ -753,15 +753,15 @@ void Trandomform::showFairness(const FairnessEntries& read) {
     QString entries = QStringLiteral("范围：") + entriesText();
     if (class_->isOpen())
         entries += QStringLiteral("，名单上的数（%1）").arg(class_->list().name());
-    fairnessf_->showEntries(entries, read, record(), class_->roster(), [this](const QString& n) {
-        return class_->nameOf(n).value_or(QString());
-    });
+    fairnessWindow_->showEntries(
+        entries, read, record(), class_->roster(),
+        [this](const QString& n) { return class_->nameOf(n).value_or(QString()); });
 }
 
 void Trandomform::notarydrawClick() {
     Guarded(*dialogs_, this, [this] {
         const QString title = QStringLiteral("公证抽取");
-        notaryf_.reset(); // a window draws once; the last one, drawn or not, goes
+        notaryWindow_.reset(); // a window draws once; the last one, drawn or not, goes
         if (class_->isOpen()) {
             dialogs_->showMessage(this, QMessageBox::Warning, title,
                                   QStringLiteral("公证抽取只从最小值到最大值之间的整数里抽取，"
@@ -790,12 +790,12 @@ void Trandomform::notarydrawClick() {
         const QString entries = entriesText();
         // Over the big display while it shows, so that the main window does not rise over it.
         const bool shown = bigdisplay_ && bigdisplay_->isVisible();
-        notaryf_ =
+        notaryWindow_ =
             std::make_unique<NotaryWindow>(*dialogs_, std::get<notary::Inputs>(outcome), entries,
                                            shown ? static_cast<QWidget*>(bigdisplay_.get()) : this);
-        connect(notaryf_.get(), &NotaryWindow::drawn, this,
+        connect(notaryWindow_.get(), &NotaryWindow::drawn, this,
                 [this, entries](const std::vector<std::string>& drawn) {
-                    Guarded(*dialogs_, notaryf_.get(), [&] {
+                    Guarded(*dialogs_, notaryWindow_.get(), [&] {
                         // The numbers go onto the record as a press's do, and count as drawn.
                         const records::NumberList numbers(ui->randrecord->lastRecordCharacter(),
                                                           drawn);
@@ -806,11 +806,11 @@ void Trandomform::notarydrawClick() {
                     });
                 });
         // Closed without a draw, the big display shows the last press again.
-        connect(notaryf_.get(), &QDialog::finished, this, [this] {
+        connect(notaryWindow_.get(), &QDialog::finished, this, [this] {
             Guarded(*dialogs_, this, [this] {
                 if (bigdisplay_)
                     bigdisplay_->keepBottomClear(0);
-                if (notaryf_ && !notaryf_->certificate() && bigdisplay_ &&
+                if (notaryWindow_ && !notaryWindow_->certificate() && bigdisplay_ &&
                     bigdisplay_->isVisible()) {
                     const records::RecordSession::PressMark* last = record_->lastPress();
                     bigdisplay_->showNumbers(last ? last->numbers : records::NumberList(),
@@ -821,13 +821,13 @@ void Trandomform::notarydrawClick() {
         // The commitment stands on the big display too, for the class to note before anyone
         // types.
         if (bigdisplay_ && bigdisplay_->isVisible()) {
-            bigdisplay_->showCommitment(notaryf_->commitment());
+            bigdisplay_->showCommitment(notaryWindow_->commitment());
             // The window under the commitment, which it leaves clear.
-            bigdisplay_->keepBottomClear(notaryf_->sizeHint().height() + 48);
-            ShowAtBottom(*notaryf_, *bigdisplay_);
+            bigdisplay_->keepBottomClear(notaryWindow_->sizeHint().height() + 48);
+            ShowAtBottom(*notaryWindow_, *bigdisplay_);
             return;
         }
-        notaryf_->show();
+        notaryWindow_->show();
     });
 }
 

@@ -78,7 +78,7 @@ private:
     void clearingClick();
     void helpingClick();
     void aboutClick();
-    void norepeatClick(bool checked);
+    void norepeatToggled(bool checked);
     void countperClick();
     void bigscreenClick();
     void undoingClick();
@@ -144,12 +144,12 @@ private:
     // Goes before the fields whose events it routes.
     std::unique_ptr<FieldRouter> fieldRouter_;
     // Made when first opened; declared after dialogs_, so it goes before the dialogs it uses.
-    std::unique_ptr<WorksheetWindow> worksheetf_;
-    std::unique_ptr<GroupsWindow> groupsf_;
+    std::unique_ptr<WorksheetWindow> worksheetWindow_;
+    std::unique_ptr<GroupsWindow> groupsWindow_;
     std::unique_ptr<BigDisplay> bigdisplay_;
     // After the display, which may be its parent: it goes first.
-    std::unique_ptr<NotaryWindow> notaryf_;
-    std::unique_ptr<FairnessWindow> fairnessf_;
+    std::unique_ptr<NotaryWindow> notaryWindow_;
+    std::unique_ptr<FairnessWindow> fairnessWindow_;
     // The floating button over other windows, with its command in the 抽取 menu.
     std::unique_ptr<FloatingControl> floating_;
     // The record's files, its presses to take back and its memory.
