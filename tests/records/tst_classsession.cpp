@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tavrin::records;
@@ -30,6 +33,17 @@ class TestClassSession : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+#if defined(Q_OS_WIN)
+        // Windows takes the settings' and the class files' folders from no environment: the
+        // suite's own, never the user's.
+        QVERIFY(home_.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           home_.filePath(QStringLiteral("config")));
+        QStandardPaths::setTestModeEnabled(true);
+#endif
+    }
+
     void listsRemembered() {
         ClassSession session([] { return QString(); });
         const QString first = Fixture(QStringLiteral("三年二班.txt"));
@@ -81,7 +95,11 @@ private slots:
         QVERIFY(!session.writePending());
         QCOMPARE(failed.count(), 2);
         QVERIFY(QFile::remove(folder));
+        session.close();
     }
+
+private:
+    QTemporaryDir home_;
 };
 
 QTEST_GUILESS_MAIN(TestClassSession)

@@ -69,6 +69,10 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// UTF-8 with one byte that is not: read as UTF-8 with one place replaced, on every platform.
+const QByteArray
+    kOneBadByte("3 5 \xE5\xA4\x87\xE6\xB3\xA8\xEF\xBC\x9A\xE4\xBD\xA0\xE5\xA5\xBD 7 \xE9");
+
 NumberList Numbers(const QStringList& texts) {
     return NumberList::FromTexts(texts);
 }
@@ -122,7 +126,7 @@ void TestRecordSession::savedInTheEncodingRead() {
 void TestRecordSession::lossyFileAsksOnceUnderAnyName() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("broken.rand"));
-    WriteAll(path, QByteArray("12 \xFF 13 "));
+    WriteAll(path, kOneBadByte);
     TextStore store;
     RecordSession session(store);
     const std::optional<RecordSession::Loaded> loaded = session.load(path, false, {});
@@ -169,7 +173,7 @@ void TestRecordSession::keptFollowsFilesAndEdits() {
 void TestRecordSession::stoppedReadChangesNothing() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("broken.rand"));
-    WriteAll(path, QByteArray("12 \xFF "));
+    WriteAll(path, kOneBadByte);
     TextStore store;
     RecordSession session(store);
     session.keepPress(Numbers({QStringLiteral("5")}), QString());
