@@ -48,6 +48,12 @@ if [ ! -f "$WINEPREFIX/tavrin-fonts" ]; then
     touch "$WINEPREFIX/tavrin-fonts"
 fi
 
+# Every run starts from a prefix without the program's settings and data: a suite or a check
+# that left a list open there would open it in every window after it.
+for user in "$WINEPREFIX"/drive_c/users/*/AppData/Roaming; do
+    [ -d "$user" ] && rm -rf "$user/Tavrin" "$user"/tst_* "$user/qttest"
+done
+
 # shellcheck source=private-display.sh
 source "$root/tools/private-display.sh"
 trap stop_private_display EXIT
