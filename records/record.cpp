@@ -281,10 +281,14 @@ std::optional<RecordFileText> decodeRecord(QByteArray& bytes, const ReadProgress
             return std::nullopt;
         }
         QString& text = decoded->text;
-        qsizetype end = text.indexOf(QChar(char16_t(kCtrlZ)));
-        text.truncate(end < 0 ? text.size() : end);
+        qsizetype replaced = decoded->replaced;
+        if (const qsizetype end = text.indexOf(QChar(char16_t(kCtrlZ))); end >= 0) {
+            text.truncate(end);
+            // Places after the Ctrl-Z are no longer in the text: at most its U+FFFD count.
+            replaced = std::min(replaced, text.count(QChar::ReplacementCharacter));
+        }
         text.remove(u'\r');
-        return RecordFileText{std::move(text), decoded->encoding, decoded->replaced};
+        return RecordFileText{std::move(text), decoded->encoding, replaced};
     }
     if (!normalizeBytes(bytes, progress
                                    ? [&](qint64 done, qint64) { return progress(done, 2 * size); }

@@ -614,6 +614,9 @@ private slots:
         }
         row("UTF-16 LE, an odd last byte", utf16(text(u"1 2 "), true, true) + "3",
             text(u"1 2 \uFFFD"), TextEncoding::Utf16Le, 1);
+        // A place that cannot be read after the Ctrl-Z is not in the text, so not counted.
+        row("UTF-16 BE, an odd last byte after Ctrl-Z",
+            utf16(text(u"1 \x1a 2 "), false, true) + "3", text(u"1 "), TextEncoding::Utf16Be, 0);
         // Too few zero bytes for UTF-16: a NUL in UTF-8 text is a place that is no text.
         row("UTF-8 with a NUL", bytes("1\0 2 3 4 "), text(u"1\uFFFD 2 3 4 "), TextEncoding::Utf8,
             1);
