@@ -7,22 +7,10 @@
 set -euo pipefail
 export LC_ALL=C.UTF-8
 program=$1 tools=$2 checker=$3
-# shellcheck source=tools/private-display.sh
-source "$tools/private-display.sh"
-pid=""
-work=$(mktemp -d)
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; stop_private_display; rm -rf "$work"' EXIT
-start_private_display
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-HOME=$work XDG_CONFIG_HOME=$work/config "$program" &
-pid=$!
-
 # shellcheck source=tests/windows/xdriver.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xdriver.sh"
-
-main=$(wait_window '^Tavrin V')
-xdotool windowactivate --sync "$main" 2>/dev/null || true
-sleep 0.5
+private_session "$tools"
+start_main "$program"
 typed 1; keys Tab; typed 50; keys Tab; typed 1
 keys ctrl+shift+d
 wait_window '^公证抽取$' >/dev/null

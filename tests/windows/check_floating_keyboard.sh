@@ -8,29 +8,17 @@
 set -euo pipefail
 export LC_ALL=C.UTF-8
 program=$1 tools=$2 keyecho=$3
-# shellcheck source=tools/private-display.sh
-source "$tools/private-display.sh"
-pid="" slidespid=""
-work=$(mktemp -d)
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$slidespid" ] && kill "$slidespid" 2>/dev/null; stop_private_display; rm -rf "$work"' EXIT
-start_private_display
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+# shellcheck source=tests/windows/xdriver.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xdriver.sh"
+private_session "$tools"
 # The button was on when the last run ended.
 mkdir -p "$work/config/Tavrin"
 printf '[floating]\nshown=true\n' >"$work/config/Tavrin/Tavrin.conf"
-HOME=$work XDG_CONFIG_HOME=$work/config "$program" &
-pid=$!
-
-# shellcheck source=tests/windows/xdriver.sh
-source "$(dirname "${BASH_SOURCE[0]}")/xdriver.sh"
-
-main=$(wait_window '^Tavrin V')
-xdotool windowactivate --sync "$main" 2>/dev/null || true
-sleep 0.5
+start_main "$program"
 typed 1; keys Tab; typed 10; keys Tab; typed 1
 
 "$keyecho" >"$work/keys.txt" &
-slidespid=$!
+also_end+=($!)
 slides=$(wait_window '^slides$')
 xdotool windowactivate --sync "$slides" 2>/dev/null || true
 sleep 0.5

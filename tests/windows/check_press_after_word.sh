@@ -6,22 +6,10 @@
 set -euo pipefail
 export LC_ALL=C.UTF-8
 program=$1 tools=$2
-# shellcheck source=tools/private-display.sh
-source "$tools/private-display.sh"
-pid=""
-work=$(mktemp -d)
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; stop_private_display; rm -rf "$work"' EXIT
-start_private_display
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-HOME=$work XDG_CONFIG_HOME=$work/config "$program" &
-pid=$!
-
 # shellcheck source=tests/windows/xdriver.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xdriver.sh"
-
-main=$(wait_window '^Tavrin V')
-xdotool windowactivate --sync "$main" 2>/dev/null || true
-sleep 0.5
+private_session "$tools"
+start_main "$program"
 # The minimum field has the focus; the record box is three more fields on.
 typed 1; keys Tab; typed 10; keys Tab; typed 1
 keys Tab Tab Tab

@@ -9,16 +9,9 @@
 set -euo pipefail
 export LC_ALL=C.UTF-8
 program=$1 tools=$2
-# shellcheck source=tools/private-display.sh
-source "$tools/private-display.sh"
-pid=""
-work=$(mktemp -d)
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; stop_private_display; rm -rf "$work"' EXIT
-start_private_display
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-
 # shellcheck source=tests/windows/xdriver.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xdriver.sh"
+private_session "$tools"
 failed=0
 check() {
     local what=$1

@@ -7,10 +7,34 @@
 #                         through the clipboard, since xdotool's type drops CJK characters
 #   file_dialog TITLE PATH  puts PATH into the file dialog named TITLE and accepts it
 #   click_generate WINDOW clicks the generate button of the main window WINDOW
+#   private_session TOOLS_DIR  a private X display with its window manager and a scratch folder
+#                         `work`; when the script ends, the program (`pid`) and the processes in
+#                         `also_end` are ended, the display stopped and the folder removed
+#   start_main PROGRAM [ARG...]  starts the program with its settings and data in `work`, waits
+#                         for its main window (`main`) and gives it the keyboard
 # Needs xdotool, xclip and x11-utils. Window names are matched in Chinese, so the locale is set
 # here whatever the machine has.
 
 export LC_ALL=C.UTF-8
+
+# Kept as a script that sourced this file late may have set them already.
+pid=${pid:-} work=${work:-} main=${main:-}
+[ -n "${also_end+x}" ] || also_end=()
+private_session() {
+    # shellcheck source=tools/private-display.sh
+    source "$1/private-display.sh"
+    work=$(mktemp -d)
+    trap 'for p in $pid "${also_end[@]}"; do kill "$p" 2>/dev/null; done; stop_private_display; rm -rf "$work"' EXIT
+    start_private_display
+    unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+}
+start_main() {
+    HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data "$@" &
+    pid=$!
+    main=$(wait_window '^Tavrin V') || return 1
+    xdotool windowactivate --sync "$main" 2>/dev/null || true
+    sleep 0.5
+}
 
 # Visible window names, for a failure message.
 shown_windows() {
