@@ -79,17 +79,23 @@ if [ $# -eq 0 ]; then
     # terminal (script gives it one; Wine's console draws in it with escape sequences, taken
     # out). The batch waits for the program, so the answer comes before the exit code the next
     # line shows.
-    batch=$(mktemp --suffix=.cmd)
-    printf '@echo off\r\n"%s" --verify "%s"\r\necho exit code %%ERRORLEVEL%%\r\n' \
-        "$(winepath -w "$program")" "$(winepath -w "$root/tests/windows/certificates/sample.txt")" \
-        >"$batch"
-    shown=$(script -qec "wine cmd /c $(winepath -w "$batch" | sed 's/\\/\\\\/g')" /dev/null \
-            2>/dev/null | tr -d '\r' | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' |
-            grep -v 'wine32\|multiarch\|dpkg --add\|apt-get install') || true
-    rm -f "$batch"
-    echo "== tavrin.exe --verify under Wine in a console:"
-    sed 's/^/  | /' <<<"$shown"
-    [[ $shown == *"证书有效"$'\n'"exit code 0"* ]] || status=1
+    # A machine that can make no terminal (a chroot without /dev/pts) skips it, saying so.
+    terminal=$(script -qec 'echo terminal' /dev/null </dev/null 2>/dev/null | tr -d '\r') || true
+    if [[ $terminal != terminal ]]; then
+        echo "== tavrin.exe --verify under Wine in a console: skipped, no terminal can be made here"
+    else
+        batch=$(mktemp --suffix=.cmd)
+        printf '@echo off\r\n"%s" --verify "%s"\r\necho exit code %%ERRORLEVEL%%\r\n' \
+            "$(winepath -w "$program")" "$(winepath -w "$root/tests/windows/certificates/sample.txt")" \
+            >"$batch"
+        shown=$(script -qec "wine cmd /c $(winepath -w "$batch" | sed 's/\\/\\\\/g')" /dev/null \
+                2>/dev/null | tr -d '\r' | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' |
+                grep -v 'wine32\|multiarch\|dpkg --add\|apt-get install') || true
+        rm -f "$batch"
+        echo "== tavrin.exe --verify under Wine in a console:"
+        sed 's/^/  | /' <<<"$shown"
+        [[ $shown == *"证书有效"$'\n'"exit code 0"* ]] || status=1
+    fi
     # The fairness check of the command line, on a record of each of 1 to 10 five times.
     record=$(mktemp --suffix=.rand)
     for _ in 1 2 3 4 5; do printf '%s ' {1..10}; done >"$record"
