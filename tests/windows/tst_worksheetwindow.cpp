@@ -21,8 +21,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -211,11 +213,21 @@ class TestWorksheetWindow : public QObject {
 
 private slots:
     void initTestCase() {
+        QVERIFY(home_.isValid());
+#if defined(Q_OS_WIN)
+        // Windows takes the settings' folder from no environment: the suite's own, not the one
+        // every suite running beside it would share.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           home_.filePath(QStringLiteral("config")));
+        QStandardPaths::setTestModeEnabled(true);
+#endif
         QVERIFY(tavrin::InstallToolkitTranslations(*QCoreApplication::instance()));
     }
 
     // Every check starts from the defaults: the window remembers what the last one chose.
-    void init() { ClearStoredChoice(); }
+    void init() {
+        ClearStoredChoice();
+    }
 
     // Nothing of the window exists until F8; then one modeless window, however often asked.
     void opensFromTheMenuOnce() {
@@ -1105,6 +1117,9 @@ private slots:
         QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintSelection));
         QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintCurrentPage));
     }
+
+private:
+    QTemporaryDir home_;
 };
 
 QTEST_MAIN(TestWorksheetWindow)
