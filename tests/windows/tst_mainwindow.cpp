@@ -115,6 +115,13 @@ private slots:
     void initTestCase() {
         // Typed entries use "."; keep the separator the same whatever the test machine's locale.
         std::setlocale(LC_NUMERIC, "C");
+#if defined(Q_OS_WIN)
+        // Windows takes the settings' folder from no environment: the suite's own, not the one
+        // every suite running beside it would share.
+        static QTemporaryDir home;
+        QVERIFY(home.isValid());
+        KeepSettingsIn(home.path());
+#endif
     }
 
     void opensWithTheMinimumFieldEntered() {
