@@ -62,10 +62,7 @@ start_private_display
 cd "$root"
 start=$(date +%s)
 status=0
-# A suite that fails is run once more: under Wine on a loaded machine the worksheet window's
-# suite has failed one case in about five runs (a typed value not yet taken), which is being
-# looked into; a suite that fails twice fails the run, and ctest names every failed try.
-nice -n 19 ctest --preset windows -j "$jobs" --repeat until-pass:2 "$@" || status=$?
+nice -n 19 ctest --preset windows -j "$jobs" "$@" || status=$?
 wineserver -k || true
 # With no suites picked, the gathered program itself: shown, pressed and saved through real
 # X events under Wine.
