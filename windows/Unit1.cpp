@@ -5,7 +5,6 @@
 
 #include "Unit2.h"
 #include "bigdisplay.h"
-#include "classrecord.h"
 #include "classsession.h"
 #include "engine.h"
 #include "fairnesswindow.h"
@@ -13,9 +12,9 @@
 #include "fields.h"
 #include "floatingcontrol.h"
 #include "fonts.h"
-#include "groups.h"
 #include "groupswindow.h"
 #include "guard.h"
+#include "listcommands.h"
 #include "mainlook.h"
 #include "notarywindow.h"
 #include "numbertext.h"
@@ -24,22 +23,17 @@
 #include "recordsession.h"
 #include "resources.h"
 #include "startup.h"
-#include "words.h"
 #include "worksheetwindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
-#include <QFileInfo>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextCursor>
-#include <QUrl>
 
 #include <optional>
 #include <string_view>
@@ -121,14 +115,14 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     connect(ui->undoing, &QAction::triggered, this, &Trandomform::undoingClick);
     connect(ui->openlist, &QAction::triggered, this, &Trandomform::openlistClick);
     connect(ui->closelist, &QAction::triggered, this, &Trandomform::closelistClick);
+    lists_ = new ListCommands(*dialogs_, *this, *class_, *ui->recentlists);
     connect(ui->recordfolder, &QAction::triggered, this,
-            [this] { Guarded(*dialogs_, this, [this] { showRecordFolder(); }); });
+            [this] { Guarded(*dialogs_, this, [this] { lists_->showRecordFolder(); }); });
+    connect(lists_, &ListCommands::openRequested, this, &Trandomform::openList);
     connect(ui->grouping, &QAction::triggered, this, &Trandomform::groupingClick);
     connect(ui->fairness, &QAction::triggered, this, &Trandomform::fairnessClick);
     connect(ui->notarydraw, &QAction::triggered, this, &Trandomform::notarydrawClick);
     connect(ui->verifycertificate, &QAction::triggered, this, &Trandomform::verifycertificateClick);
-    connect(ui->recentlists, &QMenu::aboutToShow, this,
-            [this] { Guarded(*dialogs_, this, [this] { fillRecentLists(); }); });
     // Every change of the record: it is no longer what a file keeps, and an open list's class
     // file is written a moment later.
     connect(ui->randrecord, &QPlainTextEdit::textChanged, this, [this] {
@@ -191,7 +185,10 @@ void Trandomform::closeEvent(QCloseEvent* event) {
 }
 
 Trandomform::~Trandomform() {
-    // The record box is deleted with the window's children, after the dialogs.
+    // The windows of their own that show the dialogs go before them; the rest of the children
+    // are deleted with the window, after the dialogs.
+    delete notaryWindow_;
+    delete bigdisplay_;
     ui->randrecord->setDialogs(nullptr);
 }
 
@@ -496,11 +493,11 @@ void Trandomform::countperClick() {
 
 BigDisplay& Trandomform::bigDisplay() {
     if (!bigdisplay_) {
-        bigdisplay_ = std::make_unique<BigDisplay>(*dialogs_, this);
-        connect(bigdisplay_.get(), &BigDisplay::drawRequested, this,
+        bigdisplay_ = new BigDisplay(*dialogs_, this);
+        connect(bigdisplay_.data(), &BigDisplay::drawRequested, this,
                 &Trandomform::randombottonClick);
-        connect(bigdisplay_.get(), &BigDisplay::undoRequested, this, &Trandomform::undoingClick);
-        connect(bigdisplay_.get(), &BigDisplay::closed, this,
+        connect(bigdisplay_.data(), &BigDisplay::undoRequested, this, &Trandomform::undoingClick);
+        connect(bigdisplay_.data(), &BigDisplay::closed, this,
                 [this] { Guarded(*dialogs_, this, [this] { activateWindow(); }); });
         // The commands of a roll call work while the display has the keyboard, with their
         // dialogs over it.
@@ -531,8 +528,8 @@ void Trandomform::bigscreenClick() {
 }
 
 QWidget* Trandomform::commandParent() {
-    if (bigdisplay_ && (fromDisplay_ || sender() == bigdisplay_.get()))
-        return bigdisplay_.get();
+    if (bigdisplay_ && (fromDisplay_ || sender() == bigdisplay_.data()))
+        return bigdisplay_.data();
     return this;
 }
 
@@ -566,25 +563,9 @@ void Trandomform::openList(const QString& path) {
             (choice == DialogSeam::Choice::Yes && !saveRecord()))
             return;
     }
-    std::optional<QString> classRecord;
-    // A long list is read under a progress dialog with 取消, shown once the reading gets past
-    // its first rows.
-    std::unique_ptr<DialogSeam::Progress> progress;
-    try {
-        classRecord = class_->open(path, [this, &progress](qint64 done, qint64 total) {
-            if (!progress)
-                progress = dialogs_->startProgress(this, QStringLiteral("打开名单"),
-                                                   QStringLiteral("正在读取名单…"));
-            return progress->advance(done, total);
-        });
-        progress.reset();
-    } catch (const records::EClassList& refused) {
-        dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("打开名单"),
-                              QString::fromStdString(refused.message()));
-        return;
-    }
+    const std::optional<QString> classRecord = lists_->read(path);
     if (!classRecord)
-        return; // stopped at the progress dialog
+        return; // refused, or stopped at the progress dialog
     const records::ClassList& list = class_->list();
     if (list.numeric()) { // a list of codes is drawn by its labels, whatever the entries say
         ApplyFieldUpdate(ui->smallvalue, FieldUpdate{std::to_string(list.smallest()), false});
@@ -615,24 +596,9 @@ void Trandomform::closelistClick() {
     });
 }
 
-void Trandomform::showRecordFolder() {
-    if (!class_->isOpen())
-        return;
-    class_->writePending();
-    const QString folder = QFileInfo(class_->recordPath()).absolutePath();
-    QDir().mkpath(folder);
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
-        dialogs_->showMessage(
-            this, QMessageBox::Information, QStringLiteral("班级记录"),
-            QStringLiteral("班级“%1”的记录在“%2”。")
-                .arg(class_->list().name(), QDir::toNativeSeparators(class_->recordPath())));
-}
-
 void Trandomform::showListState() {
     const bool open = class_->isOpen();
-    setWindowTitle(open ? baseTitle_ + QStringLiteral(" — ") + class_->list().name() +
-                              records::ListFolderNote(class_->path(), class_->recentLists())
-                        : baseTitle_);
+    setWindowTitle(lists_->title(baseTitle_));
     ui->closelist->setEnabled(open);
     ui->recordfolder->setEnabled(open);
     ui->recordfolder->setStatusTip(open ? QDir::toNativeSeparators(class_->recordPath())
@@ -640,43 +606,10 @@ void Trandomform::showListState() {
     showRemaining(remaining_);
 }
 
-void Trandomform::fillRecentLists() {
-    ui->recentlists->clear();
-    const QStringList recent = class_->recentLists();
-    if (recent.isEmpty())
-        ui->recentlists->addAction(QStringLiteral("（没有）"))->setEnabled(false);
-    for (const QString& path : recent) {
-        QAction* item = ui->recentlists->addAction(QFileInfo(path).fileName() +
-                                                   records::ListFolderNote(path, recent));
-        // Escaped: a tooltip that looks like markup would be shown as rich text.
-        item->setToolTip(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
-                             .arg(QDir::toNativeSeparators(path).toHtmlEscaped()));
-        connect(item, &QAction::triggered, this, [this, path] {
-            Guarded(*dialogs_, this, [this, path] {
-                if (QFileInfo::exists(path)) {
-                    openList(path);
-                    return;
-                }
-                class_->forgetRecentList(path);
-                dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("最近的名单"),
-                                      QStringLiteral("名单“%1”已经不在了，已从最近的名单中去掉。")
-                                          .arg(QDir::toNativeSeparators(path)));
-            });
-        });
-    }
-}
-
 void Trandomform::reopenLastList() {
-    const QString last = class_->lastList();
-    if (last.isEmpty() || class_->isOpen())
+    const QString last = lists_->listToReopen();
+    if (last.isEmpty())
         return;
-    if (!QFileInfo::exists(last)) {
-        class_->forgetLastList();
-        dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("打开名单"),
-                              QStringLiteral("上次用的名单“%1”已经不在了，这次不打开名单。")
-                                  .arg(QDir::toNativeSeparators(last)));
-        return;
-    }
     openList(last);
     if (!class_->isOpen())
         class_->forgetLastList();
@@ -684,33 +617,14 @@ void Trandomform::reopenLastList() {
 
 void Trandomform::groupingClick() {
     Guarded(*dialogs_, this, [this] {
-        QStringList members;
-        QString listName;
-        if (class_->isOpen()) {
-            members = class_->members();
-            listName = class_->list().name();
-        } else {
-            const PressRequest request = currentRequest();
-            SetMembersOutcome outcome =
-                SetMembers(request.minimum, request.maximum, request.precision, request.separator);
-            if (const auto* warning = std::get_if<WarningKind>(&outcome)) {
-                warn(this, *warning);
-                return;
-            }
-            if (const auto* tooMany = std::get_if<TooManyToGroup>(&outcome)) {
-                dialogs_->showMessage(
-                    this, QMessageBox::Warning, QStringLiteral("随机分组"),
-                    QStringLiteral("最小值和最大值之间有 %1 个数，多于 %2 个，无法分组。"
-                                   "请打开名单，或缩小范围。")
-                        .arg(tooMany->numbers)
-                        .arg(kMostGrouped));
-                return;
-            }
-            for (const std::string& member : std::get<std::vector<std::string>>(outcome))
-                members << QString::fromStdString(member);
-        }
+        const QString listName = class_->isOpen() ? class_->list().name() : QString();
+        const std::optional<QStringList> members =
+            class_->isOpen() ? class_->members()
+                             : GroupMembersOfEntries(*dialogs_, this, currentRequest());
+        if (!members)
+            return;
         if (!groupsWindow_) {
-            groupsWindow_ = std::make_unique<GroupsWindow>(*dialogs_, members, listName);
+            groupsWindow_ = std::make_unique<GroupsWindow>(*dialogs_, *members, listName);
             connect(groupsWindow_.get(), &GroupsWindow::bigDisplayRequested, this,
                     [this](const QStringList& lines) {
                         Guarded(*dialogs_, this, [this, &lines] {
@@ -720,7 +634,7 @@ void Trandomform::groupingClick() {
                         });
                     });
         } else {
-            groupsWindow_->setMembers(members, listName);
+            groupsWindow_->setMembers(*members, listName);
         }
         groupsWindow_->open();
     });
@@ -760,42 +674,19 @@ void Trandomform::showFairness(const FairnessEntries& read) {
 
 void Trandomform::notarydrawClick() {
     Guarded(*dialogs_, this, [this] {
-        const QString title = QStringLiteral("公证抽取");
-        notaryWindow_.reset(); // a window draws once; the last one, drawn or not, goes
-        if (class_->isOpen()) {
-            dialogs_->showMessage(this, QMessageBox::Warning, title,
-                                  QStringLiteral("公证抽取只从最小值到最大值之间的整数里抽取，"
-                                                 "不按名单抽取。请先关闭名单。"));
+        delete notaryWindow_; // a window draws once; the last one, drawn or not, goes
+        std::optional<notary::Inputs> inputs =
+            NotaryInputsOfEntries(*dialogs_, this, currentRequest(), record(), class_->isOpen());
+        if (!inputs)
             return;
-        }
-        const PressRequest request = currentRequest();
-        const std::string recordText = request.noRepeat ? record().toStdString() : std::string();
-        const std::vector<std::string_view> words = SplitWords(recordText);
-        const auto outcome =
-            notary::InputsFromEntries(request.minimum, request.maximum, request.precision,
-                                      request.separator, request.count, request.noRepeat, words);
-        if (const auto* warning = std::get_if<WarningKind>(&outcome)) {
-            warn(this, *warning);
-            return;
-        }
-        if (const auto* refusal = std::get_if<notary::Refusal>(&outcome)) {
-            dialogs_->showMessage(
-                this, QMessageBox::Warning, title,
-                *refusal == notary::Refusal::NotWhole
-                    ? QStringLiteral("公证抽取只用于整数：最小值、最大值和精确度都要是整数，"
-                                     "精确度至少为 1。")
-                    : QStringLiteral("所有的数都已抽完！"));
-            return;
-        }
         const QString entries = entriesText();
         // Over the big display while it shows, so that the main window does not rise over it.
         const bool shown = bigdisplay_ && bigdisplay_->isVisible();
-        notaryWindow_ =
-            std::make_unique<NotaryWindow>(*dialogs_, std::get<notary::Inputs>(outcome), entries,
-                                           shown ? static_cast<QWidget*>(bigdisplay_.get()) : this);
-        connect(notaryWindow_.get(), &NotaryWindow::drawn, this,
+        notaryWindow_ = new NotaryWindow(*dialogs_, std::move(*inputs), entries,
+                                         shown ? static_cast<QWidget*>(bigdisplay_.data()) : this);
+        connect(notaryWindow_.data(), &NotaryWindow::drawn, this,
                 [this, entries](const std::vector<std::string>& drawn) {
-                    Guarded(*dialogs_, notaryWindow_.get(), [&] {
+                    Guarded(*dialogs_, notaryWindow_.data(), [&] {
                         // The numbers go onto the record as a press's do, and count as drawn.
                         const records::NumberList numbers(ui->randrecord->lastRecordCharacter(),
                                                           drawn);
@@ -806,7 +697,7 @@ void Trandomform::notarydrawClick() {
                     });
                 });
         // Closed without a draw, the big display shows the last press again.
-        connect(notaryWindow_.get(), &QDialog::finished, this, [this] {
+        connect(notaryWindow_.data(), &QDialog::finished, this, [this] {
             Guarded(*dialogs_, this, [this] {
                 if (bigdisplay_)
                     bigdisplay_->keepBottomClear(0);

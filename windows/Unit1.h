@@ -11,6 +11,7 @@
 #include "textcodec.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <array>
@@ -32,6 +33,7 @@ class FairnessWindow;
 class FieldRouter;
 class FloatingControl;
 class GroupsWindow;
+class ListCommands;
 class NotaryWindow;
 class Thelpf;
 class WorksheetWindow;
@@ -91,15 +93,11 @@ private:
     void verifycertificateClick();
 
     // Class lists: opens the list at `path` (asking first about record text that no file keeps),
-    // fills the recent-list menu, reopens the list open when the last run ended.
+    // reopens the list open when the last run ended.
     void openList(const QString& path);
-    void fillRecentLists();
     void reopenLastList();
     // The window title and the commands as the open list (or none) gives them.
     void showListState();
-    // Opens the folder of the class's record in the file manager, the record written first;
-    // says where it is when that cannot be done.
-    void showRecordFolder();
     // Puts a class's record into the record box, the memory starting afresh.
     void setClassRecord(const QString& text);
     // Saves the record through the save dialog; false when the user cancelled.
@@ -146,9 +144,9 @@ private:
     // Made when first opened; declared after dialogs_, so it goes before the dialogs it uses.
     std::unique_ptr<WorksheetWindow> worksheetWindow_;
     std::unique_ptr<GroupsWindow> groupsWindow_;
-    std::unique_ptr<BigDisplay> bigdisplay_;
-    // After the display, which may be its parent: it goes first.
-    std::unique_ptr<NotaryWindow> notaryWindow_;
+    // Windows of their own, children of this one (or the 公证抽取 window of the display).
+    QPointer<BigDisplay> bigdisplay_;
+    QPointer<NotaryWindow> notaryWindow_;
     std::unique_ptr<FairnessWindow> fairnessWindow_;
     // The floating button over other windows, with its command in the 抽取 menu.
     std::unique_ptr<FloatingControl> floating_;
@@ -156,6 +154,8 @@ private:
     std::unique_ptr<records::RecordSession> record_;
     // The open class list and its record file.
     std::unique_ptr<records::ClassSession> class_;
+    // The 名单 menu's commands around it; a child of the window.
+    ListCommands* lists_ = nullptr;
     // The title without a list's name.
     QString baseTitle_;
     bool listReopened_ = false;

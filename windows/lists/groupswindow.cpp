@@ -5,12 +5,15 @@
 #include "ui_groupswindow.h"
 
 #include "dialogs.h"
+#include "engine.h"
 #include "fonts.h"
 #include "groupingsettings.h"
+#include "groups.h"
 #include "groupspage.h"
 #include "guard.h"
 #include "printing.h"
 #include "random.h"
+#include "textcodec.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -235,6 +238,29 @@ QString GroupsWindow::suggestedPdfName() const {
         parts << listName_;
     parts << QDate::currentDate().toString(Qt::ISODate);
     return parts.join(u'-') + QStringLiteral(".pdf");
+}
+
+std::optional<QStringList> GroupMembersOfEntries(DialogSeam& dialogs, QWidget* over,
+                                                 const PressRequest& request) {
+    SetMembersOutcome outcome =
+        SetMembers(request.minimum, request.maximum, request.precision, request.separator);
+    if (const auto* warning = std::get_if<WarningKind>(&outcome)) {
+        dialogs.showMessage(over, QMessageBox::Warning, records::FromUtf8(kWarningTitle),
+                            records::FromUtf8(WarningMessage(*warning)));
+        return std::nullopt;
+    }
+    if (const auto* tooMany = std::get_if<TooManyToGroup>(&outcome)) {
+        dialogs.showMessage(over, QMessageBox::Warning, QStringLiteral("随机分组"),
+                            QStringLiteral("最小值和最大值之间有 %1 个数，多于 %2 个，无法分组。"
+                                           "请打开名单，或缩小范围。")
+                                .arg(tooMany->numbers)
+                                .arg(kMostGrouped));
+        return std::nullopt;
+    }
+    QStringList members;
+    for (const std::string& member : std::get<std::vector<std::string>>(outcome))
+        members << QString::fromStdString(member);
+    return members;
 }
 
 } // namespace tavrin

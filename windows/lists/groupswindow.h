@@ -5,11 +5,13 @@
 #pragma once
 
 #include "groupingsettings.h"
+#include "press.h"
 
 #include <QStringList>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Ui {
@@ -74,5 +76,10 @@ private:
     // What the window says about the groups formed, kept while other notices come and go.
     QString groupsNotice_;
 };
+
+// The numbers the entries of `request` admit, as members to group; nothing when the entries
+// are refused or admit too many, which is said over `over`.
+std::optional<QStringList> GroupMembersOfEntries(DialogSeam& dialogs, QWidget* over,
+                                                 const PressRequest& request);
 
 } // namespace tavrin

@@ -3,12 +3,14 @@
 #include "notarywindow.h"
 
 #include "certificatecheck.h"
+#include "engine.h"
 #include "guard.h"
 #include "printing.h"
 #include "savefile.h"
 #include "textcodec.h"
 #include "ui_notarywindow.h"
 #include "verifycommand.h"
+#include "words.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -367,6 +369,37 @@ void VerifyCertificateInWindow(DialogSeam& dialogs, QWidget* parent) {
     const bool valid = verdict.status == records::CertificateVerdictText::Valid;
     dialogs.showMessage(parent, valid ? QMessageBox::Information : QMessageBox::Warning,
                         QStringLiteral("验证证书"), verdict.text);
+}
+
+std::optional<notary::Inputs> NotaryInputsOfEntries(DialogSeam& dialogs, QWidget* over,
+                                                    const PressRequest& request,
+                                                    const QString& record, bool listOpen) {
+    const QString title = QStringLiteral("公证抽取");
+    if (listOpen) {
+        dialogs.showMessage(over, QMessageBox::Warning, title,
+                            QStringLiteral("公证抽取只从最小值到最大值之间的整数里抽取，"
+                                           "不按名单抽取。请先关闭名单。"));
+        return std::nullopt;
+    }
+    const std::string recordText = request.noRepeat ? record.toStdString() : std::string();
+    const std::vector<std::string_view> words = SplitWords(recordText);
+    auto outcome =
+        notary::InputsFromEntries(request.minimum, request.maximum, request.precision,
+                                  request.separator, request.count, request.noRepeat, words);
+    if (const auto* warning = std::get_if<WarningKind>(&outcome)) {
+        dialogs.showMessage(over, QMessageBox::Warning, records::FromUtf8(kWarningTitle),
+                            records::FromUtf8(WarningMessage(*warning)));
+        return std::nullopt;
+    }
+    if (const auto* refusal = std::get_if<notary::Refusal>(&outcome)) {
+        dialogs.showMessage(over, QMessageBox::Warning, title,
+                            *refusal == notary::Refusal::NotWhole
+                                ? QStringLiteral("公证抽取只用于整数：最小值、最大值和精确度都要是"
+                                                 "整数，精确度至少为 1。")
+                                : QStringLiteral("所有的数都已抽完！"));
+        return std::nullopt;
+    }
+    return std::get<notary::Inputs>(std::move(outcome));
 }
 
 } // namespace tavrin

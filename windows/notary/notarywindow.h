@@ -5,6 +5,7 @@
 
 #include "dialogs.h"
 #include "notary.h"
+#include "press.h"
 
 #include <QDialog>
 #include <QString>
@@ -62,6 +63,13 @@ private:
 void WriteCertificatePdf(const QString& path, const notary::Certificate& certificate);
 // The certificate's text file beside a PDF: the same name with ".txt".
 QString CertificateTextPath(const QString& pdfPath);
+
+// The inputs of a verifiable draw from the main window's entries (`record` is the record's text,
+// the numbers a draw without repeats leaves out); nothing when the entries do not make one,
+// which is said over `over`. With a class list open there is none either.
+std::optional<notary::Inputs> NotaryInputsOfEntries(DialogSeam& dialogs, QWidget* over,
+                                                    const PressRequest& request,
+                                                    const QString& record, bool listOpen);
 
 // "验证证书…": asks for a certificate file and shows the verdict of `tavrin --verify`.
 void VerifyCertificateInWindow(DialogSeam& dialogs, QWidget* parent);
