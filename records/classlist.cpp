@@ -20,10 +20,6 @@ namespace tavrin::records {
 
 namespace {
 
-QString Quoted(const QString& text) {
-    return QStringLiteral("“") + text + QStringLiteral("”");
-}
-
 // A cell's text as a message quotes it: long texts are cut.
 QString Shown(const QString& text) {
     constexpr qsizetype kLongest = 24;

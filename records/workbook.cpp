@@ -34,10 +34,6 @@ namespace tavrin::records {
 
 namespace {
 
-QString Quoted(const QString& fileName) {
-    return QStringLiteral("“") + fileName + QStringLiteral("”");
-}
-
 #if TAVRIN_WITH_XLSX || TAVRIN_WITH_FREEXL
 [[noreturn]] void ThrowDamaged(const QString& fileName) {
     ThrowDamagedWorkbook(fileName);

@@ -22,6 +22,11 @@ public:
     using Failure::Failure;
 };
 
+// `text` in the quotation marks the messages put around a file, sheet or cell: “text”.
+inline QString Quoted(const QString& text) {
+    return QStringLiteral("“") + text + QStringLiteral("”");
+}
+
 // The most bytes one part of a workbook may unpack to. A class list of thousands of names is a
 // few hundred kilobytes of XML; this keeps a crafted file that unpacks to gigabytes from
 // exhausting the memory.
