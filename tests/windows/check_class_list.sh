@@ -42,17 +42,6 @@ count() {
     typed "$1"
     keys Return
 }
-# Closes the window the way its close button does, and waits for the program to end.
-close() {
-    activate
-    keys alt+F4
-    for _ in $(seq 100); do
-        kill -0 "$pid" 2>/dev/null || { pid=""; return 0; }
-        sleep 0.1
-    done
-    echo "the program did not end when its window closed" >&2
-    return 1
-}
 
 start ''
 keys ctrl+l
@@ -62,13 +51,13 @@ activate
 keys F6
 count 7
 press
-close
+close_main
 
 start ' — 三年二班'
 keys F6
 count 7
 press
-close
+close_main
 
 record=$(ls "$work"/data/Tavrin/records/三年二班-*.rand)
 words=$(tr ' ' '\n' <"$record" | sed '/^$/d' | sort -n | tr '\n' ' ')

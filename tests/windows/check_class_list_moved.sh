@@ -44,16 +44,6 @@ press() {
     click_generate "$main"
     sleep 0.8
 }
-close_main() {
-    activate
-    keys alt+F4
-    for _ in $(seq 100); do
-        kill -0 "$pid" 2>/dev/null || { pid=""; return 0; }
-        sleep 0.1
-    done
-    echo "the program did not end when its window closed" >&2
-    return 1
-}
 drawn() { tr ' ' '\n' <"$(ls "$work"/data/Tavrin/records/八年级-*.rand)" | sed '/^$/d' | sort; }
 
 start_main "$program"

@@ -36,17 +36,6 @@ start() {
     sleep 0.5
     tabs "$count_tabs" Tab
 }
-stop() {
-    xdotool windowactivate --sync "$main" 2>/dev/null || true
-    sleep 0.5
-    keys alt+F4
-    for _ in $(seq 100); do
-        kill -0 "$pid" 2>/dev/null || { pid=""; return 0; }
-        sleep 0.1
-    done
-    echo "the program did not end" >&2
-    return 1
-}
 # Saves the export the Ctrl+E just pressed asked for; false when its dialog did not come.
 export_to() {
     WAIT_SECONDS=5 wait_window '另存为|Save As' >/dev/null 2>&1 || return 1
@@ -71,7 +60,7 @@ keys ctrl+e
 check "the export of the first page" export_to "$work/first.pdf"
 check "乘法 reaches the page after 600 was refused" grep -q '×' < <(pdftotext "$work/first.pdf" - 2>/dev/null)
 echo "first page: $(problems "$work/first.pdf")"
-stop
+close_main
 stored=$(grep -rh '^operations=' "$work/config" 2>/dev/null || true)
 check "乘法 kept in the settings file (${stored:-nothing stored})" grep -q 'mul' <<<"$stored"
 
@@ -94,5 +83,5 @@ for pdf in first second; do
     found=$(same "$work/$pdf.pdf")
     check "no a − a under 不出简单题 on the $pdf page${found:+: $found}" [ -z "$found" ]
 done
-stop
+close_main
 exit $failed

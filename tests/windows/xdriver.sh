@@ -12,6 +12,8 @@
 #                         `also_end` are ended, the display stopped and the folder removed
 #   start_main PROGRAM [ARG...]  starts the program with its settings and data in `work`, waits
 #                         for its main window (`main`) and gives it the keyboard
+#   close_main            closes the main window `main` as its close button does and waits for
+#                         the program (`pid`) to end
 # Needs xdotool, xclip and x11-utils. Window names are matched in Chinese, so the locale is set
 # here whatever the machine has.
 
@@ -34,6 +36,17 @@ start_main() {
     main=$(wait_window '^Tavrin V') || return 1
     xdotool windowactivate --sync "$main" 2>/dev/null || true
     sleep 0.5
+}
+close_main() {
+    xdotool windowactivate --sync "$main" 2>/dev/null || true
+    sleep 0.5
+    keys alt+F4
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || { pid=""; return 0; }
+        sleep 0.1
+    done
+    echo "the program did not end when its window closed" >&2
+    return 1
 }
 
 # Visible window names, for a failure message.
