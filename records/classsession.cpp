@@ -6,10 +6,12 @@
 #include "record.h"
 #include "textcodec.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSet>
 
 #include <exception>
 
@@ -17,20 +19,43 @@ namespace tavrin::records {
 
 namespace {
 
+// The lock files this process holds. One that names this process's id and is not among them was
+// left by an earlier run that had the same id (a fresh Wine gives every run the same one, and
+// Windows reuses ids), and is taken over.
+QSet<QString>& HeldHere() {
+    static QSet<QString> held;
+    return held;
+}
+
+} // namespace
+
+void ClassSession::ReleaseLock::operator()(QLockFile* lock) const {
+    HeldHere().remove(lock->fileName());
+    delete lock;
+}
+
 // Holds the class record for this window while its list is open, through a lock file: a second
-// window (another run of the program) that opens the same list is refused, so that the two never
-// draw a student twice between them nor write over each other's draws. A lock left by a run that
-// ended without closing is taken over. Nothing when no lock file can be made at all.
-std::unique_ptr<QLockFile> LockRecord(const QString& recordPath, const QString& listName) {
+// window (another run of the program, or another window of this one) that opens the same list is
+// refused, so that the two never draw a student twice between them nor write over each other's
+// draws. A lock left by a run that ended without closing is taken over. Nothing when no lock file
+// can be made at all.
+ClassSession::HeldLock ClassSession::LockRecord(const QString& recordPath,
+                                                const QString& listName) {
     // In the temporary folder, not beside the record: Windows lets no one remove a folder that
     // holds an open file, and the records folder is the teacher's.
     const QByteArray digest = QCryptographicHash::hash(
         QFileInfo(recordPath).absoluteFilePath().toUtf8(), QCryptographicHash::Sha256);
-    auto lock = std::make_unique<QLockFile>(QDir::tempPath() + QStringLiteral("/tavrin-") +
-                                            QString::fromLatin1(digest.toHex().left(16)) +
-                                            QStringLiteral(".lock"));
+    HeldLock lock(new QLockFile(QDir::tempPath() + QStringLiteral("/tavrin-") +
+                                QString::fromLatin1(digest.toHex().left(16)) +
+                                QStringLiteral(".lock")));
     lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
+    const auto take = [&lock] {
+        if (!lock->tryLock(0))
+            return false;
+        HeldHere().insert(lock->fileName());
+        return true;
+    };
+    if (take())
         return lock;
     if (lock->error() != QLockFile::LockFailedError)
         return nullptr;
@@ -38,6 +63,9 @@ std::unique_ptr<QLockFile> LockRecord(const QString& recordPath, const QString& 
     QString host;
     QString application;
     lock->getLockInfo(&pid, &host, &application);
+    if (pid == QCoreApplication::applicationPid() && !HeldHere().contains(lock->fileName()) &&
+        lock->removeStaleLockFile() && take())
+        return lock;
     throw records::EClassList(
         QStringLiteral("名单“%1”已经在另一个 Tavrin 窗口中打开（进程 %2）：两个窗口同时按这份名单"
                        "抽取，会重复抽到学生。请在那个窗口中抽取，或者先在那里关闭名单。")
@@ -45,8 +73,6 @@ std::unique_ptr<QLockFile> LockRecord(const QString& recordPath, const QString& 
             .arg(pid)
             .toStdString());
 }
-
-} // namespace
 
 ClassSession::ClassSession(std::function<QString()> recordText, QObject* parent)
     : QObject(parent), recordText_(std::move(recordText)) {
@@ -82,7 +108,7 @@ std::optional<QString> ClassSession::open(const QString& path, const ListProgres
             recordPath = same.first();
     }
     // The list open here already keeps its lock.
-    std::unique_ptr<QLockFile> lock =
+    HeldLock lock =
         lock_ && recordPath == recordPath_ ? std::move(lock_) : LockRecord(recordPath, list.name());
     QString record;
     QString problem;

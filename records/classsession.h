@@ -108,7 +108,14 @@ private:
     std::optional<ClassList> list_;
     QString path_;
     QString recordPath_;
-    std::unique_ptr<QLockFile> lock_;
+    // Unlocks the lock file and lets this process take it again.
+    struct ReleaseLock {
+        void operator()(QLockFile* lock) const;
+    };
+    using HeldLock = std::unique_ptr<QLockFile, ReleaseLock>;
+    static HeldLock LockRecord(const QString& recordPath, const QString& listName);
+
+    HeldLock lock_;
     std::vector<std::int64_t> roster_;
     std::vector<std::string> labels_;
     QTimer writeTimer_;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -100,6 +101,49 @@ private slots:
 
 private:
     QTemporaryDir home_;
+
+    // A lock file that names this process but that it does not hold was left by an earlier run
+    // that had the same process id (every fresh Wine run has the same one): the list opens, and
+    // is still refused to a second session while the first holds it.
+    void lockOfAnEarlierRunWithThisId() {
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        const QByteArray names[] = {"TMPDIR", "TMP", "TEMP"};
+        QByteArray kept[3];
+        for (int i = 0; i < 3; ++i) {
+            kept[i] = qgetenv(names[i].constData());
+            qputenv(names[i].constData(), QFile::encodeName(temp.path()));
+        }
+        const auto restore = qScopeGuard([&] {
+            for (int i = 0; i < 3; ++i)
+                qputenv(names[i].constData(), kept[i]);
+        });
+        const QString list = Fixture(QStringLiteral("三年二班.txt"));
+        QByteArray left;
+        QString lockPath;
+        {
+            ClassSession earlier([] { return QString(); });
+            earlier.open(list);
+            const QStringList locks =
+                QDir(temp.path()).entryList({QStringLiteral("tavrin-*.lock")}, QDir::Files);
+            QCOMPARE(locks.size(), 1);
+            lockPath = temp.filePath(locks.front());
+            QFile file(lockPath);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            left = file.readAll();
+        }
+        QVERIFY(!QFileInfo::exists(lockPath));
+        QFile file(lockPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(left), left.size());
+        file.close();
+
+        ClassSession session([] { return QString(); });
+        session.open(list);
+        QVERIFY(session.isOpen());
+        ClassSession second([] { return QString(); });
+        QVERIFY_THROWS_EXCEPTION(EClassList, second.open(list));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestClassSession)
