@@ -18,9 +18,15 @@
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstring>
+
+#if defined(Q_OS_WIN)
+#include <fcntl.h>
+#include <io.h>
+#endif
 #endif
 
 #include <algorithm>
@@ -510,7 +516,12 @@ namespace {
 // The sheets as FreeXL reads them, in this process.
 std::vector<Sheet> ReadXlsHere(const QString& path, const QString& fileName) {
     const void* handle = nullptr;
+#if defined(Q_OS_WIN)
+    // FreeXL's Windows build opens files by their UTF-8 names (tools/freexl-windows/).
+    const int opened = freexl_open(path.toUtf8().constData(), &handle);
+#else
     const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
+#endif
     // FreeXL wants its handle closed even when opening failed.
     const std::unique_ptr<const void, void (*)(const void*)> closing(
         handle, [](const void* h) { freexl_close(h); });
@@ -715,7 +726,18 @@ std::optional<int> RunXlsReaderCommand(int argc, char** argv) {
         return std::nullopt;
     if (argc != 4)
         return 2;
-    const QByteArray answer = Answer(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]));
+    // The arguments as Qt reads them: on Windows from the wide command line, as the names of
+    // files in any language are only there.
+    const QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 4)
+        return 2;
+#if defined(Q_OS_WIN)
+    // The answer is bytes: no line ends are to be changed on their way.
+    if (_setmode(_fileno(stdout), _O_BINARY) == -1)
+        return 4;
+#endif
+    const QByteArray answer = Answer(arguments.at(2), arguments.at(3));
     return std::fwrite(answer.constData(), 1, static_cast<std::size_t>(answer.size()), stdout) ==
                        static_cast<std::size_t>(answer.size()) &&
                    std::fflush(stdout) == 0
