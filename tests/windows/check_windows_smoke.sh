@@ -60,9 +60,11 @@ record=$(cat "$work/record.txt")
 echo "saved record: '$record'"
 [[ $record =~ ^([1-9]|10)\ $ ]] || { echo "not one number from 1 to 10 and a blank" >&2; exit 1; }
 
-# The list's name in the window's caption says it was read.
+# The list's name in the window's caption says it was read. The list goes in under a name in
+# ASCII, typed rather than pasted (the suites read the Chinese names).
+cp "$(dirname "${BASH_SOURCE[0]}")/../records/lists/二年级一班.xls" "$work/class.xls"
 keys ctrl+l
-file_dialog '打开名单|Open' "Z:$(cd "$(dirname "${BASH_SOURCE[0]}")/../records/lists" && pwd)/二年级一班.xls"
-wait_window '二年级一班' >/dev/null ||
+file_dialog '打开名单|Open' "Z:$work/class.xls"
+wait_window 'Olvek — class$' >/dev/null ||
     { echo "the .xls list did not open; the windows shown:"; shown_windows; exit 1; } >&2
 echo "opened the .xls list"
