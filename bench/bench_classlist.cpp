@@ -4,6 +4,7 @@
 #include "classlist.h"
 #include "record.h"
 #include "textcodec.h"
+#include "workbook.h"
 #include "xlsxparts.h"
 
 #include <QFile>
@@ -111,6 +112,8 @@ void OpenXlsxList(benchmark::State& state) {
     OpenList(state, QStringLiteral("三年级.xlsx"), XlsxList());
 }
 void OpenXlsList(benchmark::State& state) {
+    // The reader the program starts as itself is, here, the reader alone.
+    tavrin::records::SetXlsReaderProgram(QStringLiteral(TAVRIN_XLS_READER));
     const QString path = Folder().filePath(QStringLiteral("三年级.xls"));
     if (!QFile::exists(path))
         WriteXlsList(path);

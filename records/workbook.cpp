@@ -1,16 +1,14 @@
 // Reading the worksheets of a workbook: the package's relationships lead from the workbook to
-// its sheets and its shared strings, read with QXmlStreamReader from the parts QuaZip unpacks
+// its sheets and its shared strings, read with QXmlStreamReader from the parts libzip unpacks
 // (a DTD refused, so that no entity is expanded); an .xls is handed to FreeXL whole.
 #include "workbook.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QXmlStreamReader>
 
 #if TAVRIN_WITH_XLSX
-#include <quazip.h>
-#include <quazipfile.h>
+#include <zip.h>
 #endif
 
 #if TAVRIN_WITH_FREEXL
@@ -20,9 +18,15 @@
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstring>
+
+#if defined(Q_OS_WIN)
+#include <fcntl.h>
+#include <io.h>
+#endif
 #endif
 
 #include <algorithm>
@@ -74,26 +78,40 @@ private:
 // The workbook's package, with the size of what each part unpacks to held down.
 class Package {
 public:
-    Package(QByteArrayView bytes, const QString& fileName)
-        : data_(QByteArray::fromRawData(bytes.data(), bytes.size())), buffer_(&data_),
-          zip_(&buffer_), fileName_(fileName) {
-        if (!zip_.open(QuaZip::mdUnzip))
+    Package(QByteArrayView bytes, const QString& fileName) : fileName_(fileName) {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* source = zip_source_buffer_create(
+            bytes.data(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
+        if (source != nullptr) {
+            zip_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+            if (zip_ == nullptr)
+                zip_source_free(source);
+        }
+        zip_error_fini(&error);
+        if (zip_ == nullptr)
             ThrowDamaged(fileName_);
     }
-    ~Package() { zip_.close(); }
+    ~Package() { zip_discard(zip_); }
     Q_DISABLE_COPY_MOVE(Package)
 
     // The part's bytes; nothing when there is no such part.
     std::optional<QByteArray> part(const QString& name) {
-        if (name.isEmpty() || !zip_.setCurrentFile(name, QuaZip::csInsensitive))
+        if (name.isEmpty())
             return std::nullopt;
-        QuaZipFile file(&zip_);
-        if (!file.open(QIODevice::ReadOnly))
+        const zip_int64_t index = zip_name_locate(zip_, name.toUtf8().constData(), ZIP_FL_NOCASE);
+        if (index < 0)
+            return std::nullopt;
+        // An encrypted part, or one packed in a way libzip cannot unpack, does not open.
+        const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(
+            zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0), zip_fclose);
+        if (file == nullptr)
             ThrowDamaged(fileName_);
         QByteArray bytes;
         char chunk[64 * 1024];
         for (;;) {
-            const qint64 got = file.read(chunk, sizeof chunk);
+            // Reading to the end checks the part against its CRC.
+            const zip_int64_t got = zip_fread(file.get(), chunk, sizeof chunk);
             if (got < 0)
                 ThrowDamaged(fileName_);
             if (got == 0)
@@ -102,18 +120,13 @@ public:
                 throw EClassList(QString(QStringLiteral("无法读取名单") + Quoted(fileName_) +
                                          QStringLiteral("：工作表解压后太大。"))
                                      .toStdString());
-            bytes.append(chunk, got);
+            bytes.append(chunk, static_cast<qsizetype>(got));
         }
-        file.close(); // checks the part against its CRC
-        if (file.getZipError() != UNZ_OK)
-            ThrowDamaged(fileName_);
         return bytes;
     }
 
 private:
-    QByteArray data_;
-    QBuffer buffer_;
-    QuaZip zip_;
+    zip_t* zip_ = nullptr;
     QString fileName_;
 };
 
@@ -499,7 +512,12 @@ namespace {
 // The sheets as FreeXL reads them, in this process.
 std::vector<Sheet> ReadXlsHere(const QString& path, const QString& fileName) {
     const void* handle = nullptr;
+#if defined(Q_OS_WIN)
+    // FreeXL's Windows build opens files by their UTF-8 names (tools/freexl-windows/).
+    const int opened = freexl_open(path.toUtf8().constData(), &handle);
+#else
     const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
+#endif
     // FreeXL wants its handle closed even when opening failed.
     const std::unique_ptr<const void, void (*)(const void*)> closing(
         handle, [](const void* h) { freexl_close(h); });
@@ -704,7 +722,18 @@ std::optional<int> RunXlsReaderCommand(int argc, char** argv) {
         return std::nullopt;
     if (argc != 4)
         return 2;
-    const QByteArray answer = Answer(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]));
+    // The arguments as Qt reads them: on Windows from the wide command line, as the names of
+    // files in any language are only there.
+    const QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 4)
+        return 2;
+#if defined(Q_OS_WIN)
+    // The answer is bytes: no line ends are to be changed on their way.
+    if (_setmode(_fileno(stdout), _O_BINARY) == -1)
+        return 4;
+#endif
+    const QByteArray answer = Answer(arguments.at(2), arguments.at(3));
     return std::fwrite(answer.constData(), 1, static_cast<std::size_t>(answer.size()), stdout) ==
                        static_cast<std::size_t>(answer.size()) &&
                    std::fflush(stdout) == 0

@@ -1,5 +1,5 @@
 // The cells of a workbook's worksheets, as the class-list reader takes them: .xlsx through
-// QuaZip and QXmlStreamReader, .xls through FreeXL. Also the refusal every list reader throws and
+// libzip and QXmlStreamReader, .xls through FreeXL. Also the refusal every list reader throws and
 // the limits that keep a crafted workbook small.
 #pragma once
 
@@ -75,11 +75,11 @@ enum class WorkbookKind {
 };
 WorkbookKind SniffWorkbook(QByteArrayView bytes);
 
-// Whether the build reads .xlsx workbooks: TAVRIN_WITH_XLSX (QuaZip).
+// Whether the build reads .xlsx workbooks: TAVRIN_WITH_XLSX (libzip).
 bool XlsxSupported();
 // The worksheets that are not hidden, in the order of their tabs, each with its rows that have a
 // cell that is not empty. `fileName` names the file in the messages. Throws EClassList for a
-// damaged, encrypted or oversized workbook, one with a DTD, and when the build has no QuaZip.
+// damaged, encrypted or oversized workbook, one with a DTD, and when the build has no libzip.
 std::vector<Sheet> ReadXlsxSheets(QByteArrayView bytes, const QString& fileName,
                                   const ListProgress& progress = {});
 

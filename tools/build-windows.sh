@@ -4,8 +4,8 @@
 # Tavrin-<release>-windows-x64.msi made from it.
 #
 # From nothing it installs what is missing (MinGW-w64, Wine, the host Qt tools), fetches Debian's
-# own source packages of Qt 6.4.2 base and libsodium and builds them for Windows into
-# ~/.cache/tavrin (TAVRIN_CACHE), where later runs find them and reuse them as they are.
+# own source packages of Qt 6.4.2 base, libsodium, libzip and FreeXL and builds them for Windows
+# into ~/.cache/tavrin (TAVRIN_CACHE), where later runs find them and reuse them as they are.
 # The machine's apt configuration is never changed: the sources come through a private source
 # list and lists folder under the cache, and nothing is upgraded.
 #
@@ -146,10 +146,8 @@ build_qt() {
 }
 
 # --- 4. The libraries Debian does not ship for MinGW ------------------------------------------
-# zlib comes from libz-mingw-w64-dev. QuaZip (.xlsx class lists) needs Qt's Core5Compat, and
-# neither source is to be had from the archive here; FreeXL (.xls) needs iconv, which MinGW
-# lacks. The windows preset builds without both, and the program says so when such a list is
-# opened.
+# zlib comes from libz-mingw-w64-dev; libsodium, libzip (.xlsx class lists) and FreeXL (.xls)
+# are built here from Debian's sources.
 
 build_sodium() {  # libsodium, from Debian's source, as a DLL
     if [ -f "$deps_prefix/lib/pkgconfig/libsodium.pc" ]; then
@@ -168,6 +166,63 @@ build_sodium() {  # libsodium, from Debian's source, as a DLL
         && "${low[@]}" ./configure -q --host=$triplet --prefix="$deps_prefix" \
             --disable-static --enable-shared CC=$triplet-gcc-posix \
         && "${low[@]}" make -s -j "$jobs" && make -s install)
+    rm -rf "$build"
+}
+
+build_zip() {  # libzip, from Debian's source, as a DLL over MinGW's zlib
+    if [ -f "$deps_prefix/lib/pkgconfig/libzip.pc" ]; then
+        log "libzip for Windows: reusing $deps_prefix"
+        return
+    fi
+    fetch_source libzip "1.7.3*"
+    local src build
+    src=$(compgen -G "$srcdir/libzip-1.7.3*" | head -n1)
+    build=$cache/build/libzip
+    rm -rf "$build"
+    log "libzip for Windows: building into $deps_prefix"
+    # Only deflate, which workbooks use, and none of the encryption, tools or tests.
+    "${low[@]}" cmake -G Ninja -S "$src" -B "$build" \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$deps_prefix" \
+        -DBUILD_SHARED_LIBS=ON \
+        -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF \
+        -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF \
+        -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
+    "${low[@]}" cmake --build "$build" --parallel "$jobs"
+    cmake --install "$build"
+    rm -rf "$build"
+}
+
+# FreeXL, from Debian's source, as a static library. Its iconv is the project's shim over
+# Windows' code-page conversion (tools/freexl-windows/), compiled into the library, which also
+# makes its fopen take UTF-8 names. Its one C file needs no configure: the shim's headers stand
+# for iconv's and the only line config.h gives it is the version. Rebuilt when the shim changes.
+build_freexl() {
+    local shim=$root/tools/freexl-windows stamp=$deps_prefix/lib/freexl-shim.sha256 sum
+    sum=$(cat "$shim"/* | sha256sum | cut -d' ' -f1)
+    if [ -f "$deps_prefix/lib/pkgconfig/freexl.pc" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$sum" ]; then
+        log "FreeXL for Windows: reusing $deps_prefix"
+        return
+    fi
+    fetch_source freexl "1.0.6*"
+    local src build cc=$triplet-gcc-posix
+    src=$(compgen -G "$srcdir/freexl-1.0.6*" | head -n1)
+    build=$cache/build/freexl
+    rm -rf "$build" && mkdir -p "$build" "$deps_prefix/lib/pkgconfig" "$deps_prefix/include"
+    log "FreeXL for Windows: building into $deps_prefix"
+    printf '#define VERSION "1.0.6"\n' > "$build/config.h"
+    "${low[@]}" $cc -O2 -I"$build" -I"$src/headers" -I"$shim" -include "$shim/utf8-fopen.h" \
+        -c "$src/src/freexl.c" -o "$build/freexl.o"
+    "${low[@]}" $cc -O2 -Wall -Wextra -c "$shim/iconv.c" -o "$build/iconv.o"
+    rm -f "$deps_prefix/lib/libfreexl.a"
+    $triplet-gcc-ar-posix rcs "$deps_prefix/lib/libfreexl.a" "$build/freexl.o" "$build/iconv.o"
+    cp "$src/headers/freexl.h" "$deps_prefix/include/"
+    printf '%s\n' "prefix=$deps_prefix" 'libdir=${prefix}/lib' 'includedir=${prefix}/include' '' \
+        'Name: freexl' 'Description: reading Excel 97-2003 workbooks' 'Version: 1.0.6' \
+        'Libs: -L${libdir} -lfreexl' 'Cflags: -I${includedir}' \
+        > "$deps_prefix/lib/pkgconfig/freexl.pc"
+    printf '%s\n' "$sum" > "$stamp"
     rm -rf "$build"
 }
 
@@ -199,7 +254,7 @@ gather() {
     for dll in Qt6Core Qt6Gui Qt6Widgets Qt6PrintSupport; do
         cp "$qt_prefix/bin/$dll.dll" "$dir/"
     done
-    cp "$deps_prefix"/bin/libsodium-*.dll "$dir/"
+    cp "$deps_prefix"/bin/libsodium-*.dll "$deps_prefix/bin/libzip.dll" "$dir/"
     cp /usr/$triplet/lib/zlib1.dll /usr/$triplet/lib/libwinpthread-1.dll "$dir/"
     cp "$mingw_gcc/libstdc++-6.dll" "$mingw_gcc/libgcc_s_seh-1.dll" "$dir/"
     cp "$qt_prefix/plugins/platforms/qwindows.dll" "$dir/platforms/"
@@ -225,6 +280,8 @@ build_qt
 mkdir -p "$qt_prefix/translations"
 cp -u /usr/share/qt6/translations/qtbase_zh_CN.qm "$qt_prefix/translations/"
 build_sodium
+build_zip
+build_freexl
 link_boost
 # The cache is complete: a run waiting for it may go on, while this one builds Tavrin in its own
 # tree.

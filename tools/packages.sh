@@ -6,6 +6,6 @@
 #   run_packages     what the program needs at run time: Qt's own translations, the Wayland
 #                    plugin, fonts for the Chinese and the Latin texts
 build_packages=(build-essential cmake ninja-build git pkg-config
-    qt6-base-dev libgl-dev libbenchmark-dev libsodium-dev libquazip1-qt6-dev libfreexl-dev
+    qt6-base-dev libgl-dev libbenchmark-dev libsodium-dev libzip-dev libfreexl-dev
     libboost-dev)
 run_packages=(qt6-translations-l10n qt6-wayland fonts-wqy-zenhei fonts-liberation2)

@@ -49,10 +49,13 @@ if [ ! -f "$WINEPREFIX/tavrin-fonts" ]; then
 fi
 
 # Every run starts from a prefix without the program's settings and data: a suite or a check
-# that left a list open there would open it in every window after it.
+# that left a list open there would open it in every window after it. Nor with the locks of the
+# lists a check left open when its Wine was ended: Wine gives the program the same process id
+# at each start, so the lock would look held by a running program.
 for user in "$WINEPREFIX"/drive_c/users/*/AppData/Roaming; do
     [ -d "$user" ] && rm -rf "$user/Tavrin" "$user"/tst_* "$user/qttest"
 done
+rm -f "$WINEPREFIX"/drive_c/users/*/Temp/tavrin-*.lock
 
 # shellcheck source=private-display.sh
 source "$root/tools/private-display.sh"

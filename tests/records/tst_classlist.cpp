@@ -75,7 +75,7 @@ private slots:
         row("四年一班.csv", "1 张三|2 李 四|3 王\"五\"|10 赵六");
         row("一列姓名.txt", "1 张三|2 李四|3 王五");
         row("姓名表头.csv", "1 张三|2 李四");
-        // A build without QuaZip or FreeXL refuses those workbooks, saying what to save them as.
+        // A build without libzip or FreeXL refuses those workbooks, saying what to save them as.
         const bool xlsx = XlsxSupported();
         const auto orNoXlsx = [xlsx](const char* file, const QString& outcome) {
             return xlsx ? outcome
@@ -295,7 +295,7 @@ private slots:
     }
     void sheetXml() {
         if (!XlsxSupported())
-            QSKIP("This build reads no .xlsx workbooks (built without QuaZip).");
+            QSKIP("This build reads no .xlsx workbooks (built without libzip).");
         QFETCH(QByteArray, sheet);
         QFETCH(QByteArray, strings);
         QFETCH(QString, outcome);
@@ -311,7 +311,7 @@ private slots:
     // wherever its parts are.
     void firstWorksheetThroughTheRelationships() {
         if (!XlsxSupported())
-            QSKIP("This build reads no .xlsx workbooks (built without QuaZip).");
+            QSKIP("This build reads no .xlsx workbooks (built without libzip).");
         const QByteArray rel =
             "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
         QMap<QString, QByteArray> parts;
@@ -343,7 +343,7 @@ private slots:
     // A part that unpacks to more than the limit is refused, not unpacked.
     void workbookThatUnpacksTooLarge() {
         if (!XlsxSupported())
-            QSKIP("This build reads no .xlsx workbooks (built without QuaZip).");
+            QSKIP("This build reads no .xlsx workbooks (built without libzip).");
         QByteArray sheet("<row><c><v>1</v></c><c t=\"inlineStr\"><is><t>甲</t></is></c></row>");
         sheet.append(QByteArray(kWorkbookPartLimit, ' '));
         const QByteArray bytes = ZipParts(WorkbookParts(sheet));

@@ -1,17 +1,16 @@
-// A small .xlsx package made in memory from the parts given, with QuaZip, so that a test or the
-// fuzz target can put any sheet XML into an otherwise sound workbook. A build without QuaZip
+// A small .xlsx package made in memory from the parts given, with libzip, so that a test or the
+// fuzz target can put any sheet XML into an otherwise sound workbook. A build without libzip
 // (TAVRIN_WITH_XLSX=0) makes no package.
 #pragma once
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QMap>
 #include <QString>
 
 #if TAVRIN_WITH_XLSX
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipnewinfo.h>
+#include <zip.h>
+
+#include <cstdio>
 #endif
 
 // The parts of a workbook with one worksheet and shared strings, as Excel names them.
@@ -47,26 +46,49 @@ inline QMap<QString, QByteArray> WorkbookParts(const QByteArray& sheetData,
     return parts;
 }
 
-// The zip archive of the parts; an empty array when QuaZip could not write it.
+// The zip archive of the parts; an empty array when libzip could not write it.
 inline QByteArray ZipParts([[maybe_unused]] const QMap<QString, QByteArray>& parts) {
 #if !TAVRIN_WITH_XLSX
     return {};
 #else
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdCreate))
+    // The archive is written into a buffer source kept past the archive's closing, then read
+    // back from it.
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_error_fini(&error);
+    if (out == nullptr)
         return {};
-    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
-        QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(it.key())) ||
-            file.write(it.value()) != it.value().size())
-            return {};
-        file.close();
-        if (file.getZipError() != 0)
-            return {};
+    zip_source_keep(out);
+    zip_t* zip = zip_open_from_source(out, ZIP_TRUNCATE, nullptr);
+    bool written = zip != nullptr;
+    for (auto it = parts.cbegin(); written && it != parts.cend(); ++it) {
+        zip_source_t* part = zip_source_buffer(zip, it.value().constData(),
+                                               static_cast<zip_uint64_t>(it.value().size()), 0);
+        written = part != nullptr &&
+                  zip_file_add(zip, it.key().toUtf8().constData(), part, ZIP_FL_ENC_UTF_8) >= 0;
+        if (part != nullptr && !written)
+            zip_source_free(part);
     }
-    zip.close();
-    return zip.getZipError() == 0 ? bytes : QByteArray();
+    if (zip != nullptr) {
+        if (written)
+            written = zip_close(zip) == 0;
+        else
+            zip_discard(zip);
+    }
+    QByteArray bytes;
+    if (written && zip_source_open(out) == 0) {
+        if (zip_source_seek(out, 0, SEEK_END) == 0) {
+            const zip_int64_t size = zip_source_tell(out);
+            if (size >= 0 && zip_source_seek(out, 0, SEEK_SET) == 0) {
+                bytes.resize(static_cast<qsizetype>(size));
+                if (zip_source_read(out, bytes.data(), static_cast<zip_uint64_t>(size)) != size)
+                    bytes.clear();
+            }
+        }
+        zip_source_close(out);
+    }
+    zip_source_free(out);
+    return bytes;
 #endif
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows program under Wine on a private X server with a window manager, driven with real
 # key and mouse events: the main window shows, a press of one number from 1 to 10 puts it in
-# the record, and 保存 writes a record file as the Linux program writes one: the number and a
-# blank, in UTF-8. The program's version record, icon and manifest come first.
+# the record, 保存 writes a record file as the Linux program writes one: the number and a
+# blank, in UTF-8, and 打开名单 opens an Excel 97–2003 list, which the program reads by starting
+# itself again as its .xls reader. The program's version record, icon and manifest come first.
 #   check_windows_smoke.sh TAVRIN_EXE TOOLS_DIR
 # Needs WINEPREFIX (and the Wine settings of tools/test-windows.sh) in the environment.
 set -euo pipefail
@@ -58,3 +59,12 @@ keys Return
 record=$(cat "$work/record.txt")
 echo "saved record: '$record'"
 [[ $record =~ ^([1-9]|10)\ $ ]] || { echo "not one number from 1 to 10 and a blank" >&2; exit 1; }
+
+# The list's name in the window's caption says it was read. The list goes in under a name in
+# ASCII, typed rather than pasted (the suites read the Chinese names).
+cp "$(dirname "${BASH_SOURCE[0]}")/../records/lists/二年级一班.xls" "$work/class.xls"
+keys ctrl+l
+file_dialog '打开名单|Open' "Z:$work/class.xls"
+wait_window 'Olvek — class$' >/dev/null ||
+    { echo "the .xls list did not open; the windows shown:"; shown_windows; exit 1; } >&2
+echo "opened the .xls list"
