@@ -790,9 +790,10 @@ void Trandomform::notarydrawClick() {
         const QString entries = entriesText();
         // Over the big display while it shows, so that the main window does not rise over it.
         const bool shown = bigdisplay_ && bigdisplay_->isVisible();
-        notaryWindow_ =
-            std::make_unique<NotaryWindow>(*dialogs_, std::get<notary::Inputs>(outcome), entries,
-                                           shown ? static_cast<QWidget*>(bigdisplay_.get()) : this);
+        notaryWindow_ = OpenNotaryWindow(*dialogs_, std::get<notary::Inputs>(outcome), entries,
+                                         shown ? static_cast<QWidget*>(bigdisplay_.get()) : this);
+        if (!notaryWindow_)
+            return;
         connect(notaryWindow_.get(), &NotaryWindow::drawn, this,
                 [this, entries](const std::vector<std::string>& drawn) {
                     Guarded(*dialogs_, notaryWindow_.get(), [&] {

@@ -3,6 +3,7 @@
 #include "notarywindow.h"
 
 #include "certificatecheck.h"
+#include "drawjournal.h"
 #include "guard.h"
 #include "printing.h"
 #include "savefile.h"
@@ -34,19 +35,6 @@ using records::FromUtf8;
 
 QString Hex(const notary::Digest& digest) {
     return QString::fromLatin1(notary::Hex(digest));
-}
-
-// Now, as the certificate's time field writes it: local time with its offset from UTC.
-std::string CertificateTime() {
-    const QDateTime now = QDateTime::currentDateTime();
-    const int offset = now.offsetFromUtc();
-    const int minutes = (offset < 0 ? -offset : offset) / 60;
-    return QString(now.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) +
-                   (offset < 0 ? u'-' : u'+') +
-                   QStringLiteral("%1:%2")
-                       .arg(minutes / 60, 2, 10, QChar(u'0'))
-                       .arg(minutes % 60, 2, 10, QChar(u'0')))
-        .toStdString();
 }
 
 // The results box shows the first numbers of a longer draw: laying out a paragraph of a
@@ -230,9 +218,9 @@ private:
 } // namespace
 
 NotaryWindow::NotaryWindow(DialogSeam& dialogs, notary::Inputs inputs, const QString& entries,
-                           QWidget* parent)
+                           const notary::Digest& secret, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::NotaryWindow>()), dialogs_(dialogs),
-      inputs_(std::move(inputs)) {
+      inputs_(std::move(inputs)), secret_(secret) {
     ui->setupUi(this);
     setWindowModality(Qt::ApplicationModal);
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -246,13 +234,8 @@ NotaryWindow::NotaryWindow(DialogSeam& dialogs, notary::Inputs inputs, const QSt
             : QStringLiteral("是（记录中已有的 %1 个数不参加）").arg(inputs_.excluded.size()));
     const notary::Digest fingerprint = notary::Sha256(notary::InputText(inputs_));
     ui->fingerprint->setText(Hex(fingerprint));
-
-    // The secret first, then its commitment on show; only then may the participant type.
-    secret_ = notary::DrawSecret();
-    ui->commitment->setText(Hex(notary::Commitment(fingerprint, secret_, notary::Version::Two)));
-    ui->input->setEnabled(true);
-    ui->drawbutton->setEnabled(true);
-    ui->input->setFocus(Qt::OtherFocusReason);
+    commitment_ = notary::Commitment(fingerprint, secret_, notary::Version::Two);
+    ui->commitment->setText(Hex(commitment_));
 
     connect(ui->drawbutton, &QPushButton::clicked, this, &NotaryWindow::drawbuttonClick);
     connect(ui->savebutton, &QPushButton::clicked, this, &NotaryWindow::savebuttonClick);
@@ -260,13 +243,26 @@ NotaryWindow::NotaryWindow(DialogSeam& dialogs, notary::Inputs inputs, const QSt
 
 NotaryWindow::~NotaryWindow() = default;
 
+void NotaryWindow::open() {
+    // The commitment on show goes into the journal first; only then may the participant type.
+    records::DrawJournal().shown(commitment_);
+    opened_ = true;
+    ui->input->setEnabled(true);
+    ui->drawbutton->setEnabled(true);
+    ui->input->setFocus(Qt::OtherFocusReason);
+}
+
 QString NotaryWindow::commitment() const {
     return ui->commitment->text();
 }
 
+QString NotaryWindow::entries() const {
+    return ui->entries->text();
+}
+
 void NotaryWindow::drawbuttonClick() {
     Guarded(dialogs_, this, [this] {
-        if (certificate_)
+        if (certificate_ || !opened_ || settled_)
             return;
         // QString's trimming takes the ideographic space and the other Unicode blanks as well;
         // a line break would end the certificate's line.
@@ -276,8 +272,20 @@ void NotaryWindow::drawbuttonClick() {
                                  QStringLiteral("请先请参与者输入一段文字（一行）。"));
             return;
         }
-        certificate_ =
-            notary::Notarize(inputs_, secret_, participant.toStdString(), CertificateTime());
+        notary::Certificate certificate = notary::Notarize(
+            inputs_, secret_, participant.toStdString(), records::TimeWithOffset());
+        // Its number and the hash before it come from the journal, which it goes into; without
+        // that no certificate is given.
+        try {
+            records::DrawJournal().certify(certificate);
+        } catch (const records::JournalFailure& failure) {
+            dialogs_.showMessage(this, QMessageBox::Warning, QStringLiteral("公证抽取"),
+                                 QString::fromUtf8(failure.what()) +
+                                     QStringLiteral("没有写进日志的抽取不能证明，所以这次没有"
+                                                    "抽取。请解决后再按“抽取”。"));
+            return;
+        }
+        certificate_ = std::move(certificate);
         ui->input->setReadOnly(true);
         ui->drawbutton->setEnabled(false);
         ui->savebutton->setEnabled(true);
@@ -297,6 +305,15 @@ void NotaryWindow::savebuttonClick() {
 
 void NotaryWindow::reject() {
     Guarded(dialogs_, this, [this] {
+        // Closed without a draw: its commitment is given up. Should the journal refuse the line,
+        // the next certificate counts it all the same.
+        if (!certificate_ && opened_ && !settled_) {
+            try {
+                records::DrawJournal().abandoned(commitment_);
+            } catch (const records::JournalFailure&) {
+            }
+            settled_ = true;
+        }
         if (certificate_ && !saved_) {
             switch (dialogs_.askToSave(
                 this, QStringLiteral("公证抽取"),
@@ -357,6 +374,32 @@ QString CertificateTextPath(const QString& pdfPath) {
                              ? info.completeBaseName()
                              : info.fileName();
     return info.dir().filePath(base + QStringLiteral(".txt"));
+}
+
+namespace {
+
+// No draw without its trace: the journal's failure and what follows from it.
+void RefuseWithoutJournal(DialogSeam& dialogs, QWidget* parent,
+                          const records::JournalFailure& failure) {
+    dialogs.showMessage(parent, QMessageBox::Warning, QStringLiteral("公证抽取"),
+                        QString::fromUtf8(failure.what()) +
+                            QStringLiteral("每个公布的承诺都要先记进日志，才能证明没有放弃过"
+                                           "抽取，所以这次不能公证抽取。"));
+}
+
+} // namespace
+
+std::unique_ptr<NotaryWindow> OpenNotaryWindow(DialogSeam& dialogs, notary::Inputs inputs,
+                                               const QString& entries, QWidget* parent) {
+    auto window = std::make_unique<NotaryWindow>(dialogs, std::move(inputs), entries,
+                                                 notary::DrawSecret(), parent);
+    try {
+        window->open();
+    } catch (const records::JournalFailure& failure) {
+        RefuseWithoutJournal(dialogs, parent, failure);
+        return nullptr;
+    }
+    return window;
 }
 
 void VerifyCertificateInWindow(DialogSeam& dialogs, QWidget* parent) {

@@ -25,14 +25,20 @@ class NotaryWindow : public QDialog {
     Q_DISABLE_COPY_MOVE(NotaryWindow)
 
 public:
-    // One draw from `inputs`, with a secret fresh from the system's entropy; `entries` names the
-    // entries as the main window shows them. `dialogs` must outlive the window.
+    // One draw from `inputs` with `secret`; `entries` names the entries as the main window showed
+    // them. The participant's field stays closed until open(). `dialogs` must outlive the window.
     NotaryWindow(DialogSeam& dialogs, notary::Inputs inputs, const QString& entries,
-                 QWidget* parent = nullptr);
+                 const notary::Digest& secret, QWidget* parent = nullptr);
     ~NotaryWindow() override;
+
+    // Writes the commitment on show into the journal, and only then opens the participant's
+    // field. Throws records::JournalFailure when the journal cannot be written.
+    void open();
 
     // The commitment C as lowercase hexadecimal.
     QString commitment() const;
+    // The entries the draw is made from, as the main window showed them.
+    QString entries() const;
     // The certificate once drawn.
     const std::optional<notary::Certificate>& certificate() const { return certificate_; }
 
@@ -54,9 +60,18 @@ private:
     DialogSeam& dialogs_;
     notary::Inputs inputs_;
     notary::Digest secret_{};
+    notary::Digest commitment_{};
     std::optional<notary::Certificate> certificate_;
     bool saved_ = false;
+    bool opened_ = false;
+    bool settled_ = false; // given up: closing leaves the journal as it is
 };
+
+// A new draw from `inputs` with a secret fresh from the system's entropy, its commitment in the
+// journal before the participant may type; nothing, after a warning that says why, when the
+// journal cannot be written.
+std::unique_ptr<NotaryWindow> OpenNotaryWindow(DialogSeam& dialogs, notary::Inputs inputs,
+                                               const QString& entries, QWidget* parent);
 
 // The PDF of a certificate: its fields, what it proves and how to check it.
 void WriteCertificatePdf(const QString& path, const notary::Certificate& certificate);
