@@ -1,5 +1,9 @@
-// The journal's lines and what they add up to, and the chain check of a set of certificates.
+// The journal's lines and what they add up to, the sealing of a kept draw's secret with
+// libsodium's secretbox, the kept draw's file, and the chain check of a set of certificates.
 #include "notaryjournal.h"
+
+#include "arith.h"
+#include "random.h"
 
 #include <sodium.h>
 
@@ -55,6 +59,14 @@ std::optional<Digest> DigestFromHex(std::string_view text) {
     return digest;
 }
 
+std::string ToHex(std::string_view bytes) {
+    std::string text(2 * bytes.size() + 1, '\0');
+    sodium_bin2hex(text.data(), text.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                   bytes.size());
+    text.pop_back();
+    return text;
+}
+
 template <class T> std::optional<T> Number(std::string_view text) {
     T value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -97,6 +109,25 @@ bool Erase(std::vector<Digest>& digests, const Digest& digest) {
 
 bool Contains(const std::vector<Digest>& digests, const Digest& digest) {
     return std::find(digests.begin(), digests.end(), digest) != digests.end();
+}
+
+// The inputs as InputsFromEntries makes them: step >= 1, a range with a multiple, 1 to
+// 1,000,000 numbers, the excluded ascending multiples in the range and only without repeats,
+// enough numbers left.
+bool InForm(const Inputs& inputs) {
+    if (inputs.step < 1 || inputs.minimum > inputs.maximum || inputs.count < 1 ||
+        inputs.count > 1'000'000 || (inputs.repeat && !inputs.excluded.empty()))
+        return false;
+    for (std::size_t i = 0; i < inputs.excluded.size(); ++i) {
+        const std::int64_t n = inputs.excluded[i];
+        if (n < inputs.minimum || n > inputs.maximum || n % inputs.step != 0 ||
+            (i > 0 && n <= inputs.excluded[i - 1]))
+            return false;
+    }
+    if (CeilDiv(inputs.minimum, inputs.step) > FloorDiv(inputs.maximum, inputs.step))
+        return false;
+    const std::uint64_t admissible = AdmissibleCount(inputs);
+    return admissible > 0 && (inputs.repeat || inputs.count <= admissible);
 }
 
 } // namespace
@@ -162,6 +193,99 @@ Chain NextChain(const JournalState& state, const Digest& commitment) {
     chain.abandoned = state.abandonedSince + GivenUpBy(state, commitment).size();
     chain.kept = state.kept.size() - (Contains(state.kept, commitment) ? 1 : 0);
     return chain;
+}
+
+SealKey MakeSealKey() {
+    StartSodium();
+    SealKey key;
+    crypto_secretbox_keygen(key.data());
+    return key;
+}
+
+std::string Seal(const Digest& secret, const SealKey& key) {
+    StartSodium();
+    std::string sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + secret.size(),
+                       '\0');
+    auto* bytes = reinterpret_cast<unsigned char*>(sealed.data());
+    randombytes_buf(bytes, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(bytes + crypto_secretbox_NONCEBYTES, secret.data(), secret.size(), bytes,
+                          key.data());
+    return sealed;
+}
+
+std::optional<Digest> Unseal(std::string_view sealed, const SealKey& key) {
+    StartSodium();
+    Digest secret;
+    if (sealed.size() != crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + secret.size())
+        return std::nullopt;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(sealed.data());
+    if (crypto_secretbox_open_easy(secret.data(), bytes + crypto_secretbox_NONCEBYTES,
+                                   sealed.size() - crypto_secretbox_NONCEBYTES, bytes,
+                                   key.data()) != 0)
+        return std::nullopt;
+    return secret;
+}
+
+std::string WriteKeptDraw(const KeptDraw& draw) {
+    std::string text(kKeptTitle);
+    text += "\ntime=" + draw.time;
+    text += "\nentries=" + draw.entries + '\n';
+    const std::string inputs = InputText(draw.inputs);
+    text += inputs.substr(inputs.find('\n') + 1);
+    text += "commitment=" + Hex(draw.commitment);
+    text += "\nsealed=" + ToHex(draw.sealed) + '\n';
+    return text;
+}
+
+std::optional<KeptDraw> ReadKeptDraw(std::string_view text) {
+    static constexpr std::string_view kNames[] = {"time",       "entries", "min",    "max",
+                                                  "step",       "count",   "repeat", "excluded",
+                                                  "commitment", "sealed"};
+    std::vector<std::string_view> lines = Lines(text);
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    if (lines.size() != 1 + std::size(kNames) || lines[0] != kKeptTitle)
+        return std::nullopt;
+    std::string_view values[std::size(kNames)];
+    for (std::size_t i = 0; i < std::size(kNames); ++i) {
+        const std::string_view line = lines[i + 1];
+        if (!line.starts_with(kNames[i]) || line.substr(kNames[i].size(), 1) != "=")
+            return std::nullopt;
+        values[i] = line.substr(kNames[i].size() + 1);
+    }
+    KeptDraw draw;
+    draw.time = std::string(values[0]);
+    draw.entries = std::string(values[1]);
+    const auto minimum = Number<std::int64_t>(values[2]);
+    const auto maximum = Number<std::int64_t>(values[3]);
+    const auto step = Number<std::int64_t>(values[4]);
+    const auto count = Number<std::uint64_t>(values[5]);
+    if (!minimum || !maximum || !step || !count || (values[6] != "yes" && values[6] != "no"))
+        return std::nullopt;
+    draw.inputs = {*minimum, *maximum, *step, *count, values[6] == "yes", {}};
+    if (!values[7].empty())
+        for (const std::string_view part : Split(values[7], ',')) {
+            const auto n = Number<std::int64_t>(part);
+            if (!n)
+                return std::nullopt;
+            draw.inputs.excluded.push_back(*n);
+        }
+    const std::optional<Digest> commitment = DigestFromHex(values[8]);
+    const std::optional<std::string> sealed = FromHex(
+        values[9], crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + sizeof(Digest));
+    if (!commitment || !sealed || !InForm(draw.inputs))
+        return std::nullopt;
+    draw.commitment = *commitment;
+    draw.sealed = *sealed;
+    return draw;
+}
+
+std::optional<Digest> OpenKeptDraw(const KeptDraw& draw, const SealKey& key) {
+    const std::optional<Digest> secret = Unseal(draw.sealed, key);
+    if (!secret || !InForm(draw.inputs) ||
+        Commitment(Sha256(InputText(draw.inputs)), *secret, Version::Two) != draw.commitment)
+        return std::nullopt;
+    return secret;
 }
 
 std::vector<ChainFinding> CheckChain(std::vector<ChainLink> links) {

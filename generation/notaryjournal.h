@@ -1,6 +1,7 @@
 // The journal of one installation's verifiable draws: every commitment shown, kept, given up or
 // certified, with its time, and what it tells the next certificate (its number, the hash before
-// it, the commitments given up since the last one); and the check of a set of certificates as a
+// it, the commitments given up since the last one); the draws kept to be finished later, with
+// their secret sealed under the installation's key; and the check of a set of certificates as a
 // chain.
 #pragma once
 
@@ -55,6 +56,34 @@ JournalState ReadJournal(std::string_view text);
 Chain NextChain(const JournalState& state, const Digest& commitment);
 // The open commitments other than `commitment`, which its certificate gives up.
 std::vector<Digest> GivenUpBy(const JournalState& state, const Digest& commitment);
+
+// The secretbox key of the installation and the sealing of a kept draw's secret under it:
+// a fresh nonce, then the box.
+using SealKey = std::array<std::uint8_t, 32>;
+SealKey MakeSealKey();
+std::string Seal(const Digest& secret, const SealKey& key);
+// The secret, or nothing when the box was not sealed under this key or was changed.
+std::optional<Digest> Unseal(std::string_view sealed, const SealKey& key);
+
+// A draw kept to be finished later: when it was kept, the entries as the main window showed
+// them, the inputs, the commitment shown and the sealed secret.
+struct KeptDraw {
+    std::string time;
+    std::string entries;
+    Inputs inputs;
+    Digest commitment{};
+    std::string sealed;
+};
+
+inline constexpr std::string_view kKeptTitle = "Tavrin 保留的公证抽取";
+// Its file: the title, then "time=", "entries=", the inputs' lines from "min=" to "excluded=",
+// "commitment=" and "sealed=" (hex).
+std::string WriteKeptDraw(const KeptDraw& draw);
+// Nothing when the text is no kept draw.
+std::optional<KeptDraw> ReadKeptDraw(std::string_view text);
+// The secret of the kept draw, when the key opens its box and the secret and the inputs give the
+// commitment it showed; nothing otherwise.
+std::optional<Digest> OpenKeptDraw(const KeptDraw& draw, const SealKey& key);
 
 // A certificate of a folder as the chain check takes it.
 struct ChainLink {

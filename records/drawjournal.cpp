@@ -1,5 +1,6 @@
 // The journal file: read whole (it grows by a line or two a draw), appended a line at a time and
-// synced, under a lock file so that two runs never give two certificates one number.
+// synced, under a lock file so that two runs never give two certificates one number; the key and
+// the kept draws' files written through the save helper.
 #include "drawjournal.h"
 
 #include "classrecord.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+
+#include <algorithm>
 
 namespace tavrin::records {
 
@@ -48,6 +51,10 @@ private:
     QLockFile lock_;
 };
 
+QString Hex(const notary::Digest& digest) {
+    return QString::fromStdString(notary::Hex(digest));
+}
+
 } // namespace
 
 std::string TimeWithOffset() {
@@ -67,6 +74,14 @@ DrawJournal::DrawJournal(QString folder)
 
 QString DrawJournal::path() const {
     return folder_ + QStringLiteral("/notary-journal.txt");
+}
+
+QString DrawJournal::keyPath() const {
+    return folder_ + QStringLiteral("/notary.key");
+}
+
+QString DrawJournal::keptPath(const notary::Digest& commitment) const {
+    return folder_ + QStringLiteral("/kept-draws/") + Hex(commitment) + QStringLiteral(".txt");
 }
 
 notary::JournalState DrawJournal::read() const {
@@ -132,6 +147,75 @@ void DrawJournal::certify(notary::Certificate& certificate) {
         certificate.chain.reset();
         throw;
     }
+    QFile::remove(keptPath(certificate.commitment));
+}
+
+void DrawJournal::keep(const notary::Inputs& inputs, const notary::Digest& secret,
+                       const QString& entries) {
+    const JournalLock lock(path());
+    notary::KeptDraw draw;
+    draw.time = TimeWithOffset();
+    draw.entries = QString(entries).replace(u'\n', u' ').replace(u'\r', u' ').toStdString();
+    draw.inputs = inputs;
+    draw.commitment =
+        notary::Commitment(notary::Sha256(notary::InputText(inputs)), secret, notary::Version::Two);
+    try {
+        notary::SealKey key{};
+        const RegularFileBytes stored = ReadRegularFile(keyPath(), 1024);
+        const std::string keyText = stored.bytes.trimmed().toStdString();
+        if (stored.refusal == FileRefusal::Missing) {
+            key = notary::MakeSealKey();
+            if (!QDir().mkpath(folder_))
+                Fail(QStringLiteral("无法建立文件夹“%1”。").arg(Shown(folder_)));
+            SaveFile(keyPath(), QByteArray::fromStdString(notary::Hex(key) + '\n'));
+            QFile::setPermissions(keyPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        } else if (const auto read = QByteArray::fromHex(QByteArray::fromStdString(keyText));
+                   stored.refusal == FileRefusal::None && read.size() == qsizetype(key.size()) &&
+                   keyText.size() == 2 * key.size()) {
+            std::copy(read.begin(), read.end(), key.begin());
+        } else {
+            Fail(
+                QStringLiteral("保留抽取用的钥匙文件“%1”无法读取或已损坏。").arg(Shown(keyPath())));
+        }
+        draw.sealed = notary::Seal(secret, key);
+        QDir().mkpath(QFileInfo(keptPath(draw.commitment)).absolutePath());
+        SaveFile(keptPath(draw.commitment), QByteArray::fromStdString(notary::WriteKeptDraw(draw)));
+    } catch (const JournalFailure&) {
+        throw;
+    } catch (const Failure& failure) {
+        Fail(QStringLiteral("无法保存保留的抽取（%1）。").arg(FailureText(failure)));
+    }
+    append({notary::JournalEntry::Kind::Kept, draw.time, draw.commitment});
+}
+
+std::vector<DrawJournal::Kept> DrawJournal::kept() const {
+    std::vector<Kept> kept;
+    for (const notary::Digest& commitment : read().kept) {
+        Kept one{commitment, std::nullopt};
+        const RegularFileBytes bytes = ReadRegularFile(keptPath(commitment), 512LL * 1024 * 1024);
+        if (bytes.refusal == FileRefusal::None)
+            one.draw = notary::ReadKeptDraw(
+                std::string_view(bytes.bytes.constData(), std::size_t(bytes.bytes.size())));
+        if (one.draw && one.draw->commitment != commitment)
+            one.draw.reset();
+        kept.push_back(std::move(one));
+    }
+    return kept;
+}
+
+std::optional<notary::Digest> DrawJournal::secretOf(const notary::KeptDraw& draw) const {
+    const RegularFileBytes stored = ReadRegularFile(keyPath(), 1024);
+    const QByteArray key = QByteArray::fromHex(stored.bytes.trimmed());
+    notary::SealKey sealKey{};
+    if (stored.refusal != FileRefusal::None || key.size() != qsizetype(sealKey.size()))
+        return std::nullopt;
+    std::copy(key.begin(), key.end(), sealKey.begin());
+    return notary::OpenKeptDraw(draw, sealKey);
+}
+
+void DrawJournal::giveUp(const notary::Digest& commitment) {
+    abandoned(commitment);
+    QFile::remove(keptPath(commitment));
 }
 
 } // namespace tavrin::records

@@ -768,34 +768,17 @@ void Trandomform::notarydrawClick() {
                                                  "不按名单抽取。请先关闭名单。"));
             return;
         }
-        const PressRequest request = currentRequest();
-        const std::string recordText = request.noRepeat ? record().toStdString() : std::string();
-        const std::vector<std::string_view> words = SplitWords(recordText);
-        const auto outcome =
-            notary::InputsFromEntries(request.minimum, request.maximum, request.precision,
-                                      request.separator, request.count, request.noRepeat, words);
-        if (const auto* warning = std::get_if<WarningKind>(&outcome)) {
-            warn(this, *warning);
-            return;
-        }
-        if (const auto* refusal = std::get_if<notary::Refusal>(&outcome)) {
-            dialogs_->showMessage(
-                this, QMessageBox::Warning, title,
-                *refusal == notary::Refusal::NotWhole
-                    ? QStringLiteral("公证抽取只用于整数：最小值、最大值和精确度都要是整数，"
-                                     "精确度至少为 1。")
-                    : QStringLiteral("所有的数都已抽完！"));
-            return;
-        }
-        const QString entries = entriesText();
         // Over the big display while it shows, so that the main window does not rise over it.
         const bool shown = bigdisplay_ && bigdisplay_->isVisible();
-        notaryWindow_ = OpenNotaryWindow(*dialogs_, std::get<notary::Inputs>(outcome), entries,
-                                         shown ? static_cast<QWidget*>(bigdisplay_.get()) : this);
+        QWidget* over = shown ? static_cast<QWidget*>(bigdisplay_.get()) : this;
+        KeptNotaryWindow kept = OpenKeptNotaryWindow(*dialogs_, over);
+        if (kept.cancelled)
+            return;
+        notaryWindow_ = kept.window ? std::move(kept.window) : newNotaryWindow(over);
         if (!notaryWindow_)
             return;
         connect(notaryWindow_.get(), &NotaryWindow::drawn, this,
-                [this, entries](const std::vector<std::string>& drawn) {
+                [this, entries = notaryWindow_->entries()](const std::vector<std::string>& drawn) {
                     Guarded(*dialogs_, notaryWindow_.get(), [&] {
                         // The numbers go onto the record as a press's do, and count as drawn.
                         const records::NumberList numbers(ui->randrecord->lastRecordCharacter(),
@@ -830,6 +813,30 @@ void Trandomform::notarydrawClick() {
         }
         notaryWindow_->show();
     });
+}
+
+std::unique_ptr<NotaryWindow> Trandomform::newNotaryWindow(QWidget* over) {
+    const QString title = QStringLiteral("公证抽取");
+    const PressRequest request = currentRequest();
+    const std::string recordText = request.noRepeat ? record().toStdString() : std::string();
+    const std::vector<std::string_view> words = SplitWords(recordText);
+    const auto outcome =
+        notary::InputsFromEntries(request.minimum, request.maximum, request.precision,
+                                  request.separator, request.count, request.noRepeat, words);
+    if (const auto* warning = std::get_if<WarningKind>(&outcome)) {
+        warn(this, *warning);
+        return nullptr;
+    }
+    if (const auto* refusal = std::get_if<notary::Refusal>(&outcome)) {
+        dialogs_->showMessage(
+            this, QMessageBox::Warning, title,
+            *refusal == notary::Refusal::NotWhole
+                ? QStringLiteral("公证抽取只用于整数：最小值、最大值和精确度都要是整数，"
+                                 "精确度至少为 1。")
+                : QStringLiteral("所有的数都已抽完！"));
+        return nullptr;
+    }
+    return OpenNotaryWindow(*dialogs_, std::get<notary::Inputs>(outcome), entriesText(), over);
 }
 
 void Trandomform::warn(QWidget* over, WarningKind kind) {

@@ -88,6 +88,8 @@ private:
     void groupingClick();
     void fairnessClick();
     void notarydrawClick();
+    // The window of a new verifiable draw from the entries; nothing after a warning.
+    std::unique_ptr<NotaryWindow> newNotaryWindow(QWidget* over);
     void verifycertificateClick();
 
     // Class lists: opens the list at `path` (asking first about record text that no file keeps),

@@ -1,5 +1,6 @@
 // The journal of the verifiable draws: what its lines add up to for the next certificate, a line
-// cut short by a crash, and the chain check of a set of certificates naming each gap.
+// cut short by a crash, a kept draw's sealed secret and its file, and the chain check of a set of
+// certificates naming each gap.
 #include "notaryjournal.h"
 
 #include <QTest>
@@ -97,6 +98,17 @@ private slots:
             << text({Entry(Kind::Shown, 1), Entry(Kind::Certified, 1, 1),
                      Entry(Kind::Shown, 2).substr(0, 30) + '\n', Entry(Kind::Shown, 9)})
             << 2 << 1 << 0 << 0 << 1;
+        QTest::newRow("kept, then another certified: counted as kept, not given up")
+            << text({Entry(Kind::Shown, 1), Entry(Kind::Kept, 1), Entry(Kind::Shown, 9)}) << 1 << 0
+            << 0 << 1 << 0;
+        QTest::newRow("the kept one itself finished")
+            << text({Entry(Kind::Shown, 9), Entry(Kind::Kept, 9), Entry(Kind::Shown, 9)}) << 1 << 0
+            << 0 << 0 << 0;
+        QTest::newRow("kept and given up later: counted once given up")
+            << text({Entry(Kind::Shown, 1), Entry(Kind::Kept, 1), Entry(Kind::Shown, 2),
+                     Entry(Kind::Certified, 2, 1), Entry(Kind::Abandoned, 1),
+                     Entry(Kind::Shown, 9)})
+            << 2 << 1 << 1 << 0 << 0;
         QTest::newRow("CRLF") << QByteArray(
                                      text({Entry(Kind::Shown, 1), Entry(Kind::Certified, 1, 1)}))
                                      .replace("\n", "\r\n")
@@ -120,6 +132,63 @@ private slots:
         // The certificate gives up the open commitments other than its own.
         for (const Digest& given : GivenUpBy(state, C(9)))
             QVERIFY(given != C(9));
+    }
+
+    // The secret sealed under the key opens under it alone, and not once a byte changed.
+    void sealedSecret() {
+        const Digest secret = DrawSecret();
+        const SealKey key = MakeSealKey();
+        const std::string sealed = Seal(secret, key);
+        QVERIFY(sealed.find(std::string(secret.begin(), secret.end())) == std::string::npos);
+        QVERIFY(Seal(secret, key) != sealed); // a fresh nonce each time
+        QCOMPARE(Unseal(sealed, key), std::optional(secret));
+        QCOMPARE(Unseal(sealed, MakeSealKey()), std::nullopt);
+        std::string changed = sealed;
+        changed[30] = char(changed[30] ^ 1);
+        QCOMPARE(Unseal(changed, key), std::nullopt);
+        QCOMPARE(Unseal(sealed.substr(1), key), std::nullopt);
+    }
+
+    // A kept draw's file read back; it opens only when the secret and the inputs still give the
+    // commitment shown.
+    void keptDrawFile_data() {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("as written") << QByteArray() << QByteArray() << true << true;
+        QTest::newRow("CRLF") << QByteArray("\n") << QByteArray("\r\n") << true << true;
+        QTest::newRow("the entries changed")
+            << QByteArray("entries=1") << QByteArray("entries=2") << true << true;
+        QTest::newRow("a number left out more")
+            << QByteArray("excluded=3,7") << QByteArray("excluded=3,7,8") << true << false;
+        QTest::newRow("the range made narrower")
+            << QByteArray("max=10") << QByteArray("max=9") << true << false;
+        QTest::newRow("excluded out of order")
+            << QByteArray("excluded=3,7") << QByteArray("excluded=7,3") << false << false;
+        QTest::newRow("no sealed line")
+            << QByteArray("sealed=") << QByteArray("sealer=") << false << false;
+        QTest::newRow("a count of nothing")
+            << QByteArray("count=2") << QByteArray("count=0") << false << false;
+    }
+    void keptDrawFile() {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(bool, read);
+        QFETCH(bool, opens);
+        const SealKey key = MakeSealKey();
+        const Digest secret = DrawSecret();
+        KeptDraw draw{"2026-12-17T08:00:00+08:00",
+                      "1 – 10，精确度 1",
+                      {1, 10, 1, 2, false, {3, 7}},
+                      {},
+                      Seal(secret, key)};
+        draw.commitment = Commitment(Sha256(InputText(draw.inputs)), secret, Version::Two);
+        const QByteArray text = QByteArray::fromStdString(WriteKeptDraw(draw)).replace(from, to);
+        const std::optional<KeptDraw> back = ReadKeptDraw(text.toStdString());
+        QCOMPARE(back.has_value(), read);
+        if (back)
+            QCOMPARE(OpenKeptDraw(*back, key), opens ? std::optional(secret) : std::nullopt);
     }
 
     // A folder's certificates as a chain: each gap named where it lies.

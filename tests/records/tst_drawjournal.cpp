@@ -1,6 +1,7 @@
 // The journal file of the verifiable draws: certificates numbered and chained from it, the
 // commitments given up counted in the next one, a journal that cannot be written refused with
-// its reason, and `--verify` of a folder naming each gap of the chain.
+// its reason, draws kept and finished or given up later, and `--verify` of a folder naming each
+// gap of the chain.
 #include "certificatecheck.h"
 #include "drawjournal.h"
 #include "verifycommand.h"
@@ -111,6 +112,78 @@ private slots:
             Notarize({1, 9, 1, 1, false, {}}, Digest{}, "p", "2026-12-17T08:00:00+08:00");
         QVERIFY_THROWS_EXCEPTION(records::JournalFailure, folder.certify(certificate));
         QVERIFY(!certificate.chain.has_value());
+    }
+
+    // A draw kept, then finished by another journal object over the same folder (a later run):
+    // its secret sealed in a file of its own, the key beside it, the draw counted as kept by the
+    // certificates in between and finished under the commitment it showed.
+    void keptAndFinishedLater() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString data = dir.filePath(QStringLiteral("data"));
+        const Inputs inputs{1, 30, 1, 3, false, {4}};
+        const Digest secret = DrawSecret();
+        const Digest commitment = Commitment(Sha256(InputText(inputs)), secret, Version::Two);
+        {
+            records::DrawJournal journal(data);
+            journal.shown(commitment);
+            journal.keep(inputs, secret, QStringLiteral("1 – 30，精确度 1"));
+            QCOMPARE(Drawn(journal, 9, "meanwhile").chain->kept, 1u);
+        }
+        const QDir files(data + QStringLiteral("/kept-draws"));
+        QCOMPARE(files.entryList(QDir::Files).size(), 1);
+        QFile keptFile(files.filePath(files.entryList(QDir::Files).front()));
+        QVERIFY(keptFile.open(QIODevice::ReadOnly));
+        QVERIFY(!keptFile.readAll().contains(QByteArray::fromStdString(Hex(secret))));
+#if !defined(Q_OS_WIN)
+        QCOMPARE(QFile::permissions(data + QStringLiteral("/notary.key")) & 0x0077, 0);
+#endif
+
+        records::DrawJournal later(data);
+        const std::vector<records::DrawJournal::Kept> kept = later.kept();
+        QCOMPARE(kept.size(), 1u);
+        QCOMPARE(Hex(kept[0].commitment), Hex(commitment));
+        QVERIFY(kept[0].draw.has_value());
+        QCOMPARE(kept[0].draw->entries, std::string("1 – 30，精确度 1"));
+        QCOMPARE(kept[0].draw->inputs.excluded, std::vector<std::int64_t>{4});
+        QCOMPARE(later.secretOf(*kept[0].draw), std::optional(secret));
+        later.shown(commitment); // shown again in the later run
+        Certificate certificate =
+            Notarize(kept[0].draw->inputs, secret, "lottery 0815", records::TimeWithOffset());
+        later.certify(certificate);
+        QCOMPARE(Hex(certificate.commitment), Hex(commitment));
+        QCOMPARE(certificate.chain->number, 2u);
+        QCOMPARE(certificate.chain->kept, 0u);
+        QCOMPARE(certificate.chain->abandoned, 0u);
+        QVERIFY(later.kept().empty());
+        QVERIFY(files.entryList(QDir::Files).isEmpty());
+    }
+
+    // A kept draw never finished, given up: it counts as given up in the next certificate. One
+    // whose file is lost is still listed, to be given up.
+    void keptAndGivenUp() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        records::DrawJournal journal(dir.path());
+        for (int i = 0; i < 2; ++i) {
+            const Inputs inputs{1, 30, 1, 1, true, {}};
+            const Digest secret = DrawSecret();
+            journal.shown(Commitment(Sha256(InputText(inputs)), secret, Version::Two));
+            journal.keep(inputs, secret, QStringLiteral("1 – 30"));
+        }
+        QVERIFY(QDir(dir.filePath(QStringLiteral("kept-draws"))).removeRecursively());
+        const std::vector<records::DrawJournal::Kept> kept = journal.kept();
+        QCOMPARE(kept.size(), 2u);
+        QVERIFY(!kept[0].draw && !kept[1].draw);
+        journal.giveUp(kept[0].commitment);
+        const Certificate next = Drawn(journal, 9, "next");
+        QCOMPARE(next.chain->abandoned, 1u);
+        QCOMPARE(next.chain->kept, 1u);
+        // A damaged key opens nothing.
+        Write(dir.filePath(QStringLiteral("notary.key")), "not a key\n");
+        const Inputs inputs{1, 30, 1, 1, true, {}};
+        QVERIFY_THROWS_EXCEPTION(records::JournalFailure,
+                                 journal.keep(inputs, DrawSecret(), QStringLiteral("1 – 30")));
     }
 
     // `--verify FOLDER`: a line for each certificate, then each gap, or that the chain is whole.

@@ -500,6 +500,78 @@ private slots:
         QVERIFY(p.openNotary() != nullptr);
     }
 
+    // 保留，以后完成 keeps the draw; Ctrl+Shift+D of a later run offers it first: 是 finishes it
+    // under the commitment shown before, 否 starts a new draw, 取消 nothing.
+    void keptDrawFinishedLater_data() {
+        QTest::addColumn<int>("choice");
+        QTest::newRow("是") << int(FakeDialogs::Choice::Yes);
+        QTest::newRow("否") << int(FakeDialogs::Choice::No);
+        QTest::newRow("取消") << int(FakeDialogs::Choice::Cancel);
+    }
+    void keptDrawFinishedLater() {
+        QFETCH(int, choice);
+        QString kept;
+        {
+            Program p;
+            QVERIFY(p.start(QStringLiteral("-20"), QStringLiteral("35"), QStringLiteral("5")));
+            NotaryWindow* window = p.openNotary();
+            QVERIFY(window != nullptr);
+            kept = window->commitment();
+            QTest::mouseClick(Child<QPushButton>(window, "keepbutton"), Qt::LeftButton);
+            QVERIFY(!window->isVisible());
+            QCOMPARE(p.dialogs->messages.size(), 1);
+            QVERIFY(p.dialogs->messages[0].text.contains(QStringLiteral("已保留")));
+        }
+        Program later; // another run, with other entries
+        QVERIFY(later.start(QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("1")));
+        later.dialogs->choiceAnswer = FakeDialogs::Choice(choice);
+        later.dialogs->saveChoice = FakeDialogs::Choice::No;
+        NotaryWindow* window = later.openNotary();
+        QCOMPARE(later.dialogs->log.count(QStringLiteral("askOrCancel")), 1);
+        QVERIFY(later.dialogs->questions[0].text.contains(kept));
+        QVERIFY(later.dialogs->questions[0].text.contains(QStringLiteral("-20 – 35")));
+        if (choice == int(FakeDialogs::Choice::Cancel)) {
+            QCOMPARE(window, nullptr);
+        } else if (choice == int(FakeDialogs::Choice::No)) {
+            QVERIFY(window != nullptr && window->commitment() != kept);
+            window->close();
+        } else {
+            QVERIFY(window != nullptr);
+            QCOMPARE(window->commitment(), kept);
+            QVERIFY(Child<QLineEdit>(window, "input")->isEnabled());
+            Program::draw(window, QStringLiteral("明天的开奖号码 0815"));
+            QVERIFY(window->certificate().has_value());
+            QCOMPARE(QString::fromStdString(tavrin::notary::Hex(window->certificate()->commitment)),
+                     kept);
+            QCOMPARE(window->certificate()->inputs.minimum, -20);
+            QCOMPARE(later.recorded(), Results(*window->certificate()));
+            QCOMPARE(tavrin::records::CertificateVerdict(
+                         QByteArray::fromStdString(
+                             tavrin::notary::WriteCertificate(*window->certificate())))
+                         .text,
+                     QStringLiteral("证书有效"));
+            window->close();
+        }
+        // What is still kept is given up through its window, and counted in the next
+        // certificate.
+        const bool stillKept = choice != int(FakeDialogs::Choice::Yes);
+        QCOMPARE(tavrin::records::DrawJournal().kept().size(), std::size_t(stillKept));
+        if (stillKept) {
+            later.dialogs->choiceAnswer = FakeDialogs::Choice::Yes;
+            later.dialogs->askAnswer = true;
+            NotaryWindow* again = later.openNotary();
+            QVERIFY(again != nullptr && again->commitment() == kept);
+            QTest::mouseClick(Child<QPushButton>(again, "giveupbutton"), Qt::LeftButton);
+            QVERIFY(!again->isVisible());
+            QVERIFY(tavrin::records::DrawJournal().kept().empty());
+            NotaryWindow* next = later.openNotary();
+            QVERIFY(next != nullptr);
+            Program::draw(next, QStringLiteral("x"));
+            QVERIFY(next->certificate()->chain->abandoned >= 1);
+            next->close();
+        }
+    }
+
     void verifyInWindow() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());

@@ -218,9 +218,10 @@ private:
 } // namespace
 
 NotaryWindow::NotaryWindow(DialogSeam& dialogs, notary::Inputs inputs, const QString& entries,
-                           const notary::Digest& secret, QWidget* parent)
+                           const notary::Digest& secret, std::optional<std::string> keptAt,
+                           QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::NotaryWindow>()), dialogs_(dialogs),
-      inputs_(std::move(inputs)), secret_(secret) {
+      inputs_(std::move(inputs)), secret_(secret), keptAt_(std::move(keptAt)) {
     ui->setupUi(this);
     setWindowModality(Qt::ApplicationModal);
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -236,9 +237,17 @@ NotaryWindow::NotaryWindow(DialogSeam& dialogs, notary::Inputs inputs, const QSt
     ui->fingerprint->setText(Hex(fingerprint));
     commitment_ = notary::Commitment(fingerprint, secret_, notary::Version::Two);
     ui->commitment->setText(Hex(commitment_));
+    if (keptAt_) {
+        ui->keepbutton->setVisible(false);
+        ui->giveupbutton->setVisible(true);
+        ui->saved->setText(
+            QStringLiteral("这是 %1 保留的抽取，承诺 C 当时已经公布。").arg(FromUtf8(*keptAt_)));
+    }
 
     connect(ui->drawbutton, &QPushButton::clicked, this, &NotaryWindow::drawbuttonClick);
     connect(ui->savebutton, &QPushButton::clicked, this, &NotaryWindow::savebuttonClick);
+    connect(ui->keepbutton, &QPushButton::clicked, this, &NotaryWindow::keepbuttonClick);
+    connect(ui->giveupbutton, &QPushButton::clicked, this, &NotaryWindow::giveupbuttonClick);
 }
 
 NotaryWindow::~NotaryWindow() = default;
@@ -249,6 +258,7 @@ void NotaryWindow::open() {
     opened_ = true;
     ui->input->setEnabled(true);
     ui->drawbutton->setEnabled(true);
+    ui->keepbutton->setEnabled(true);
     ui->input->setFocus(Qt::OtherFocusReason);
 }
 
@@ -288,6 +298,8 @@ void NotaryWindow::drawbuttonClick() {
         certificate_ = std::move(certificate);
         ui->input->setReadOnly(true);
         ui->drawbutton->setEnabled(false);
+        ui->keepbutton->setEnabled(false);
+        ui->giveupbutton->setEnabled(false);
         ui->savebutton->setEnabled(true);
         std::vector<std::string> numbers;
         numbers.reserve(certificate_->result.size());
@@ -299,15 +311,49 @@ void NotaryWindow::drawbuttonClick() {
     });
 }
 
+void NotaryWindow::keepbuttonClick() {
+    Guarded(dialogs_, this, [this] {
+        if (certificate_ || !opened_ || settled_ || keptAt_)
+            return;
+        try {
+            records::DrawJournal().keep(inputs_, secret_, entries());
+        } catch (const records::JournalFailure& failure) {
+            dialogs_.showMessage(this, QMessageBox::Warning, QStringLiteral("公证抽取"),
+                                 QString::fromUtf8(failure.what()) +
+                                     QStringLiteral("这次抽取没有保留。"));
+            return;
+        }
+        settled_ = true;
+        dialogs_.showMessage(this, QMessageBox::Information, QStringLiteral("公证抽取"),
+                             QStringLiteral("这次抽取已保留，秘密加密保存在本机。以后（也可以在"
+                                            "下次启动后）按 Ctrl+Shift+D 完成它。"));
+        QDialog::reject();
+    });
+}
+
+void NotaryWindow::giveupbuttonClick() {
+    Guarded(dialogs_, this, [this] {
+        if (certificate_ || settled_ || !keptAt_)
+            return;
+        if (!dialogs_.ask(this, QStringLiteral("公证抽取"),
+                          QStringLiteral("放弃这次保留的抽取？它会作为放弃的承诺记在日志里，"
+                                         "并写进下一份证书。")))
+            return;
+        records::DrawJournal().giveUp(commitment_);
+        settled_ = true;
+        QDialog::reject();
+    });
+}
+
 void NotaryWindow::savebuttonClick() {
     Guarded(dialogs_, this, [this] { saveCertificate(); });
 }
 
 void NotaryWindow::reject() {
     Guarded(dialogs_, this, [this] {
-        // Closed without a draw: its commitment is given up. Should the journal refuse the line,
-        // the next certificate counts it all the same.
-        if (!certificate_ && opened_ && !settled_) {
+        // Closed without a draw: a new draw's commitment is given up (a kept one stays kept).
+        // Should the journal refuse the line, the next certificate counts it all the same.
+        if (!certificate_ && opened_ && !settled_ && !keptAt_) {
             try {
                 records::DrawJournal().abandoned(commitment_);
             } catch (const records::JournalFailure&) {
@@ -392,7 +438,7 @@ void RefuseWithoutJournal(DialogSeam& dialogs, QWidget* parent,
 std::unique_ptr<NotaryWindow> OpenNotaryWindow(DialogSeam& dialogs, notary::Inputs inputs,
                                                const QString& entries, QWidget* parent) {
     auto window = std::make_unique<NotaryWindow>(dialogs, std::move(inputs), entries,
-                                                 notary::DrawSecret(), parent);
+                                                 notary::DrawSecret(), std::nullopt, parent);
     try {
         window->open();
     } catch (const records::JournalFailure& failure) {
@@ -400,6 +446,57 @@ std::unique_ptr<NotaryWindow> OpenNotaryWindow(DialogSeam& dialogs, notary::Inpu
         return nullptr;
     }
     return window;
+}
+
+KeptNotaryWindow OpenKeptNotaryWindow(DialogSeam& dialogs, QWidget* parent) {
+    const QString title = QStringLiteral("公证抽取");
+    records::DrawJournal journal;
+    KeptNotaryWindow chosen;
+    std::vector<records::DrawJournal::Kept> kept;
+    try {
+        kept = journal.kept();
+    } catch (const records::JournalFailure& failure) {
+        RefuseWithoutJournal(dialogs, parent, failure);
+        chosen.cancelled = true;
+        return chosen;
+    }
+    for (const records::DrawJournal::Kept& one : kept) {
+        const std::optional<notary::Digest> secret =
+            one.draw ? journal.secretOf(*one.draw) : std::nullopt;
+        if (!secret) {
+            if (dialogs.ask(parent, title,
+                            QStringLiteral("保留的公证抽取（承诺 C：%1）无法再打开：它的文件或"
+                                           "钥匙不见了或已损坏，不能再完成。要把它记为放弃吗？"
+                                           "下一份证书会写上它。")
+                                .arg(Hex(one.commitment))))
+                journal.giveUp(one.commitment);
+            continue;
+        }
+        switch (dialogs.askOrCancel(
+            parent, title,
+            QStringLiteral("有一个保留的公证抽取还没有完成：\n范围：%1\n保留于：%2\n承诺 C：%3\n\n"
+                           "是：现在完成它；否：先不完成它；取消：什么也不做。")
+                .arg(FromUtf8(one.draw->entries), FromUtf8(one.draw->time), Hex(one.commitment)))) {
+        case DialogSeam::Choice::Yes:
+            chosen.window = std::make_unique<NotaryWindow>(dialogs, one.draw->inputs,
+                                                           FromUtf8(one.draw->entries), *secret,
+                                                           one.draw->time, parent);
+            try {
+                chosen.window->open();
+            } catch (const records::JournalFailure& failure) {
+                RefuseWithoutJournal(dialogs, parent, failure);
+                chosen.window.reset();
+                chosen.cancelled = true;
+            }
+            return chosen;
+        case DialogSeam::Choice::No:
+            continue;
+        case DialogSeam::Choice::Cancel:
+            chosen.cancelled = true;
+            return chosen;
+        }
+    }
+    return chosen;
 }
 
 void VerifyCertificateInWindow(DialogSeam& dialogs, QWidget* parent) {

@@ -26,9 +26,11 @@ class NotaryWindow : public QDialog {
 
 public:
     // One draw from `inputs` with `secret`; `entries` names the entries as the main window showed
-    // them. The participant's field stays closed until open(). `dialogs` must outlive the window.
+    // them; `keptAt` is the time a draw kept by an earlier run was kept. The participant's field
+    // stays closed until open(). `dialogs` must outlive the window.
     NotaryWindow(DialogSeam& dialogs, notary::Inputs inputs, const QString& entries,
-                 const notary::Digest& secret, QWidget* parent = nullptr);
+                 const notary::Digest& secret, std::optional<std::string> keptAt,
+                 QWidget* parent = nullptr);
     ~NotaryWindow() override;
 
     // Writes the commitment on show into the journal, and only then opens the participant's
@@ -53,6 +55,8 @@ protected:
 private:
     void drawbuttonClick();
     void savebuttonClick();
+    void keepbuttonClick();
+    void giveupbuttonClick();
     // Asks for the PDF's name and writes the PDF and, beside it, the text; false when cancelled.
     bool saveCertificate();
 
@@ -61,10 +65,11 @@ private:
     notary::Inputs inputs_;
     notary::Digest secret_{};
     notary::Digest commitment_{};
+    std::optional<std::string> keptAt_;
     std::optional<notary::Certificate> certificate_;
     bool saved_ = false;
     bool opened_ = false;
-    bool settled_ = false; // given up: closing leaves the journal as it is
+    bool settled_ = false; // kept or given up: closing leaves the journal as it is
 };
 
 // A new draw from `inputs` with a secret fresh from the system's entropy, its commitment in the
@@ -72,6 +77,15 @@ private:
 // journal cannot be written.
 std::unique_ptr<NotaryWindow> OpenNotaryWindow(DialogSeam& dialogs, notary::Inputs inputs,
                                                const QString& entries, QWidget* parent);
+
+// The draws kept by earlier runs, offered oldest first: 是 finishes the one asked about, 否 asks
+// about the next (and at the end lets a new draw start), 取消 stops. One that can no longer be
+// opened is offered to be given up instead.
+struct KeptNotaryWindow {
+    bool cancelled = false;
+    std::unique_ptr<NotaryWindow> window; // the kept draw chosen, opened
+};
+KeptNotaryWindow OpenKeptNotaryWindow(DialogSeam& dialogs, QWidget* parent);
 
 // The PDF of a certificate: its fields, what it proves and how to check it.
 void WriteCertificatePdf(const QString& path, const notary::Certificate& certificate);
