@@ -164,10 +164,12 @@ JournalState ReadJournal(std::string_view text) {
             if (!Contains(state.kept, c))
                 state.kept.push_back(c);
             break;
-        case JournalEntry::Kind::Abandoned:
-            if (Erase(state.open, c) | Erase(state.kept, c))
+        case JournalEntry::Kind::Abandoned: {
+            const bool wasOpen = Erase(state.open, c);
+            if (Erase(state.kept, c) || wasOpen)
                 ++state.abandonedSince;
             break;
+        }
         case JournalEntry::Kind::Certified:
             Erase(state.open, c);
             Erase(state.kept, c);
