@@ -178,11 +178,11 @@ private slots:
         QFETCH(bool, opens);
         const SealKey key = MakeSealKey();
         const Digest secret = DrawSecret();
-        KeptDraw draw{"2026-12-17T08:00:00+08:00",
-                      "1 – 10，精确度 1",
-                      {1, 10, 1, 2, false, {3, 7}},
-                      {},
-                      Seal(secret, key)};
+        KeptDraw draw;
+        draw.time = "2026-12-17T08:00:00+08:00";
+        draw.entries = "1 – 10，精确度 1";
+        draw.inputs = Inputs{1, 10, 1, 2, false, {3, 7}};
+        draw.sealed = Seal(secret, key);
         draw.commitment = Commitment(Sha256(InputText(draw.inputs)), secret, Version::Two);
         const QByteArray text = QByteArray::fromStdString(WriteKeptDraw(draw)).replace(from, to);
         const std::optional<KeptDraw> back = ReadKeptDraw(text.toStdString());
