@@ -135,6 +135,7 @@ private slots:
         QFile keptFile(files.filePath(files.entryList(QDir::Files).front()));
         QVERIFY(keptFile.open(QIODevice::ReadOnly));
         QVERIFY(!keptFile.readAll().contains(QByteArray::fromStdString(Hex(secret))));
+        keptFile.close(); // Windows removes no open file
 #if !defined(Q_OS_WIN)
         QCOMPARE(QFile::permissions(data + QStringLiteral("/notary.key")) & 0x0077, 0);
 #endif
