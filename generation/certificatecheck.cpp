@@ -361,6 +361,10 @@ std::optional<std::string_view> CheckCertificate(std::string_view text) {
     return Checked(text).bad;
 }
 
+std::span<const std::string_view> ChainFieldNames() {
+    return kChainFields;
+}
+
 std::optional<Chain> CertificateChain(std::string_view text) {
     Check check = Checked(text);
     return check.bad ? std::nullopt : check.chain;

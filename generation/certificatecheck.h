@@ -16,6 +16,8 @@ namespace tavrin::notary {
 // chained certificate has four lines more after "time": "number", "previous", "abandoned" and
 // "kept" (notary.h, Chain).
 std::span<const std::string_view> FieldNames();
+// The names of the chain's four lines.
+std::span<const std::string_view> ChainFieldNames();
 
 // Whether the bytes are UTF-8 text: valid UTF-8 (no overlong forms, no surrogates, nothing above
 // U+10FFFF) without a NUL byte, which UTF-16 text has in nearly every character.
