@@ -1,5 +1,6 @@
-// The 公证抽取 window: the secret is drawn and its commitment shown when the window is made,
-// and only then does the participant's field take input; a draw happens once per window.
+// The 公证抽取 window: the secret is drawn (or a kept one opened) and its commitment shown when
+// the window is made, and only once the journal holds it does the participant's field take input;
+// a draw happens once per window. The journal and the sealing are records/drawjournal's.
 #include "notarywindow.h"
 
 #include "certificatecheck.h"

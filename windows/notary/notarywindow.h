@@ -1,6 +1,7 @@
 // The window 公证抽取: shows the inputs of a verifiable draw and the commitment to its secret
 // before the participant's text can be typed, draws, hands the numbers to the main window and
-// saves the certificate as text and as a PDF. Also the check of a certificate file in a window.
+// saves the certificate as text and as a PDF; keeps an open draw for a later run and offers the
+// kept ones. Also the check of a certificate file in a window.
 #pragma once
 
 #include "dialogs.h"
