@@ -205,7 +205,7 @@ BENCHMARK(PressNoRepeatsOnARecord)
 // A 公证抽取 of a million numbers from 1 .. 1,000,000 without repeats through the window: the
 // window opened, the participant's text typed, 抽取 pressed, the numbers shown and recorded (the
 // save dialog cancelled); beside the draw alone, and the saving of its certificate as text and
-// PDF.
+// PDF. The window's draw writes its journal lines too.
 constexpr tavrin::notary::Inputs kMillion{1, 1'000'000, 1, 1'000'000, false, {}};
 
 void NotaryDrawAlone(benchmark::State& state) {
@@ -216,6 +216,9 @@ void NotaryDrawAlone(benchmark::State& state) {
 BENCHMARK(NotaryDrawAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void NotaryDrawAtTheWindow(benchmark::State& state) {
+    // The journal each draw writes to, synced, in a folder of the run's own.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     Window window("1", "1000000", 1'000'000, true);
     for (auto _ : state) {
         Child<QAction>(&window.randomform, "notarydraw")->trigger();

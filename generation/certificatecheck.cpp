@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <variant>
 
 namespace tavrin::notary {
 
@@ -207,32 +209,102 @@ std::vector<std::string> CertificateLines(std::string_view text) {
     return lines;
 }
 
-std::optional<std::string_view> CheckCertificate(std::string_view text) {
+namespace {
+
+// The lines of a chained certificate after its time: its place in the chain.
+constexpr std::array<std::string_view, 4> kChainFields = {"number", "previous", "abandoned",
+                                                          "kept"};
+constexpr std::size_t kChainAt = kMin; // the chain's lines stand where the inputs' lines would
+
+bool Chained(const std::vector<std::string>& lines) {
+    return lines.size() > kChainAt && lines[kChainAt].starts_with("number=");
+}
+
+// A count as std::to_string writes it: decimal digits without a leading zero, below 2^63.
+std::optional<std::uint64_t> Count(std::string_view text) {
+    if (text.empty() || text.size() > 18 || (text[0] == '0' && text.size() > 1))
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (!IsDigit(c))
+            return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return value;
+}
+
+// The chain's values, or the name of the first that is malformed: a number from 1, the previous
+// hash zero for the first and only for it, two counts.
+std::variant<Chain, std::string_view> ReadChain(std::span<const std::string_view, 4> values) {
+    Chain chain;
+    const std::optional<std::uint64_t> number = Count(values[0]);
+    if (!number || *number == 0)
+        return kChainFields[0];
+    chain.number = *number;
+    const std::optional<Digest> previous = ReadHex(values[1]);
+    if (!previous || (*previous == Digest{}) != (chain.number == 1))
+        return kChainFields[1];
+    chain.previous = *previous;
+    const std::optional<std::uint64_t> abandoned = Count(values[2]);
+    if (!abandoned)
+        return kChainFields[2];
+    chain.abandoned = *abandoned;
+    const std::optional<std::uint64_t> kept = Count(values[3]);
+    if (!kept)
+        return kChainFields[3];
+    chain.kept = *kept;
+    return chain;
+}
+
+struct Check {
+    std::optional<std::string_view> bad;
+    std::optional<Chain> chain;
+};
+
+Check Checked(std::string_view text) {
     const std::vector<std::string> lines = CertificateLines(text);
+    const bool chained = Chained(lines);
+    // The fields in their order, each with the place its value goes: the fifteen, and the
+    // chain's four after the time in a chained certificate.
     std::array<std::string_view, kFields.size()> values;
+    std::array<std::string_view, kChainFields.size()> chainValues;
+    std::vector<std::pair<std::string_view, std::string_view*>> fields;
     for (std::size_t field = 0; field < kFields.size(); ++field) {
-        if (field >= lines.size())
-            return kFields[field];
-        const std::string_view line = lines[field];
+        if (chained && field == kChainAt)
+            for (std::size_t k = 0; k < kChainFields.size(); ++k)
+                fields.emplace_back(kChainFields[k], &chainValues[k]);
+        fields.emplace_back(kFields[field], &values[field]);
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::string_view name = fields[i].first;
+        if (i >= lines.size())
+            return {name, {}};
+        const std::string_view line = lines[i];
         if (!ValidUtf8(line))
-            return kFields[field];
-        if (field == kTitle) {
+            return {name, {}};
+        if (i == kTitle) {
             if (line != kCertificateTitle)
-                return kFields[field];
+                return {name, {}};
             continue;
         }
-        const std::string_view name = kFields[field];
         if (!line.starts_with(name) || line.substr(name.size(), 1) != "=")
-            return kFields[field];
-        values[field] = line.substr(name.size() + 1);
+            return {name, {}};
+        *fields[i].second = line.substr(name.size() + 1);
     }
-    const auto bad = [](Field field) { return std::optional<std::string_view>(kFields[field]); };
+    const auto bad = [](Field field) { return Check{kFields[field], {}}; };
 
     if (values[kAlgorithmLine] != kAlgorithm && values[kAlgorithmLine] != kAlgorithmOne)
         return bad(kAlgorithmLine);
     const Version version = values[kAlgorithmLine] == kAlgorithmOne ? Version::One : Version::Two;
     if (!ValidTime(values[kTime]))
         return bad(kTime);
+    std::optional<Chain> chain;
+    if (chained) {
+        std::variant<Chain, std::string_view> read = ReadChain(chainValues);
+        if (const auto* field = std::get_if<std::string_view>(&read))
+            return {*field, {}};
+        chain = std::get<Chain>(read);
+    }
     Inputs inputs;
     const std::optional<std::int64_t> minimum = Canonical(values[kMin], kInt32Min, kInt32Max);
     if (!minimum)
@@ -278,9 +350,31 @@ std::optional<std::string_view> CheckCertificate(std::string_view text) {
     const std::optional<Digest> givenKey = ReadHex(values[kKey]);
     if (!givenKey || *givenKey != key)
         return bad(kKey);
-    if (lines.size() != kFields.size() || values[kResult] != JoinNumbers(Draw(inputs, key)))
+    if (lines.size() != fields.size() || values[kResult] != JoinNumbers(Draw(inputs, key)))
         return bad(kResult);
-    return std::nullopt;
+    return {std::nullopt, chain};
+}
+
+} // namespace
+
+std::optional<std::string_view> CheckCertificate(std::string_view text) {
+    return Checked(text).bad;
+}
+
+std::span<const std::string_view> ChainFieldNames() {
+    return kChainFields;
+}
+
+std::optional<Chain> CertificateChain(std::string_view text) {
+    Check check = Checked(text);
+    return check.bad ? std::nullopt : check.chain;
+}
+
+Digest CertificateTextHash(std::string_view text) {
+    std::string joined;
+    for (const std::string& line : CertificateLines(text))
+        joined += line + '\n';
+    return Sha256(joined);
 }
 
 } // namespace tavrin::notary

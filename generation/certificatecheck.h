@@ -2,6 +2,8 @@
 // of every line against its form and against the recomputation from the lines above it.
 #pragma once
 
+#include "notary.h"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -10,8 +12,12 @@
 
 namespace tavrin::notary {
 
-// The field names of the certificate's lines in their order; the first line is "title".
+// The field names of the certificate's lines in their order; the first line is "title". A
+// chained certificate has four lines more after "time": "number", "previous", "abandoned" and
+// "kept" (notary.h, Chain).
 std::span<const std::string_view> FieldNames();
+// The names of the chain's four lines.
+std::span<const std::string_view> ChainFieldNames();
 
 // Whether the bytes are UTF-8 text: valid UTF-8 (no overlong forms, no surrogates, nothing above
 // U+10FFFF) without a NUL byte, which UTF-16 text has in nearly every character.
@@ -31,10 +37,18 @@ inline constexpr std::string_view kNotesHeading = "说明（不属于证书，�
 // lines at the end (empty, or only spaces and tabs). No hash covers these bytes.
 std::vector<std::string> CertificateLines(std::string_view text);
 
-// Checks a certificate text: first that its fifteen lines are there in their order, each valid
+// Checks a certificate text: first that its fifteen lines (nineteen when chained) are there in
+// their order, each valid
 // UTF-8 and named, then every value in its form and every derived value against its
 // recomputation from the lines above it. Nothing when it holds; otherwise the name of the first
 // field that does not.
 std::optional<std::string_view> CheckCertificate(std::string_view text);
+
+// The place in the chain of a certificate that CheckCertificate accepts; nothing for one made
+// before the chain or one that does not hold.
+std::optional<Chain> CertificateChain(std::string_view text);
+// SHA-256 of the certificate's lines as CertificateLines reads them, each followed by "\n": for a
+// certificate that holds, its CertificateHash, whatever its copy did to its line ends.
+Digest CertificateTextHash(std::string_view text);
 
 } // namespace tavrin::notary

@@ -282,6 +282,12 @@ std::string WriteCertificate(const Certificate& certificate) {
     text += "\nalgorithm=";
     text += AlgorithmName(certificate.version);
     text += "\ntime=" + certificate.time + '\n';
+    if (const std::optional<Chain>& chain = certificate.chain) {
+        text += "number=" + std::to_string(chain->number);
+        text += "\nprevious=" + Hex(chain->previous);
+        text += "\nabandoned=" + std::to_string(chain->abandoned);
+        text += "\nkept=" + std::to_string(chain->kept) + '\n';
+    }
     // The inputs text's lines after its first.
     const std::string inputs = InputText(certificate.inputs, certificate.version);
     text += inputs.substr(inputs.find('\n') + 1);
@@ -293,6 +299,10 @@ std::string WriteCertificate(const Certificate& certificate) {
     text += "\nresult=" + JoinNumbers(certificate.result);
     text += '\n';
     return text;
+}
+
+Digest CertificateHash(const Certificate& certificate) {
+    return Sha256(WriteCertificate(certificate));
 }
 
 } // namespace tavrin::notary

@@ -79,9 +79,23 @@ InputsFromEntries(std::string_view minimumText, std::string_view maximumText,
                   std::string_view precisionText, std::string_view separator, std::size_t count,
                   bool noRepeat, std::span<const std::string_view> recordWords);
 
+// The place of a certificate in the chain of one installation's certificates: its number (the
+// first is 1), the SHA-256 of the certificate before it (CertificateHash; 32 zero bytes before the
+// first), how many commitments were shown and given up since that one and how many draws are kept
+// open, to be finished later, as this one is made. Certificates made before the chain have none.
+struct Chain {
+    std::uint64_t number = 1;
+    Digest previous{};
+    std::uint64_t abandoned = 0;
+    std::uint64_t kept = 0;
+
+    bool operator==(const Chain&) const = default;
+};
+
 struct Certificate {
     Version version = Version::Two;
-    std::string time; // ISO 8601 with the offset from UTC: 2026-03-01T09:30:00+08:00
+    std::string time;           // ISO 8601 with the offset from UTC: 2026-03-01T09:30:00+08:00
+    std::optional<Chain> chain; // its lines follow the time's
     Inputs inputs;
     Digest fingerprint{};
     Digest commitment{};
@@ -97,5 +111,8 @@ Certificate Notarize(const Inputs& inputs, const Digest& secret, std::string_vie
 
 // The certificate text (UTF-8, "\n" after each line).
 std::string WriteCertificate(const Certificate& certificate);
+// The hash the next certificate of the chain names as its previous: the SHA-256 of the text as
+// written, which is SHA-256 of its lines as CertificateLines reads them, each followed by "\n".
+Digest CertificateHash(const Certificate& certificate);
 
 } // namespace tavrin::notary

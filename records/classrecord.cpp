@@ -42,16 +42,16 @@ QString FittingBaseName(const QString& base) {
     return cut;
 }
 
-QString RecordsFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-           QStringLiteral("/records");
-}
-
 QString ClassNotePath(const QString& recordPath) {
     return recordPath + QStringLiteral(".class");
 }
 
 } // namespace
+
+QString RecordsFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/records");
+}
 
 QString ClassRecordPath(const QString& listPath) {
     const QFileInfo list(listPath);

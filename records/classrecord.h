@@ -13,6 +13,10 @@ namespace tavrin::records {
 // How many lists 最近的名单 offers.
 inline constexpr qsizetype kRecentListsKept = 8;
 
+// The folder of the class records, <AppDataLocation>/records, where the journal of the
+// verifiable draws lies too.
+QString RecordsFolder();
+
 // The record file of the class whose list is at `listPath`:
 // <AppDataLocation>/records/<the list's base name>-<the first 8 hex digits of the SHA-256 of
 // its absolute path, in UTF-8>.rand. Two lists of the same name in two folders get two files.

@@ -165,4 +165,23 @@ void SaveFile(const QString& path, const QByteArray& bytes) {
         throw EWriteError();
 }
 
+void AppendSynced(const QString& path, const QByteArray& bytes) {
+    if (const int error = RefusedName(path))
+        ThrowCreateFailure(path, ErrnoText(error));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        ThrowCreateFailure(path, file.errorString());
+    bool synced = file.write(bytes) == bytes.size() && file.flush();
+#if defined(Q_OS_WIN)
+    // The save file's commit flushes Windows' buffers; an append asks the run-time to.
+    if (synced && file.handle() >= 0)
+        synced = ::_commit(file.handle()) == 0;
+#else
+    synced = synced && SyncedToDisk(file);
+#endif
+    file.close();
+    if (!synced || file.error() != QFileDevice::NoError)
+        throw EWriteError();
+}
+
 } // namespace tavrin::records

@@ -23,6 +23,11 @@ namespace tavrin::records {
 // it was written in place.
 void SaveFile(const QString& path, const QByteArray& bytes);
 
+// Appends `bytes` to the file at `path`, made when missing, and syncs it to the disk before it
+// returns. Throws EFCreateError when it cannot be opened for writing and EWriteError when the
+// write or the sync fails (a part of the bytes may then stand at the end).
+void AppendSynced(const QString& path, const QByteArray& bytes);
+
 inline constexpr char kOldContentRestored[] = ". The file was written in place and its old "
                                               "content has been put back";
 inline constexpr char kFileDamaged[] = ". The file was written in place and is now damaged: its "

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <optional>
@@ -32,9 +33,22 @@ CertificateVerdictText CertificateVerdict(const QByteArray& bytes);
 // no regular file (a FIFO, a device), larger than any certificate or cannot be read.
 CertificateVerdictText VerifyCertificateFile(const QString& path);
 
-// With "--verify FILE" as the first arguments: checks the file, prints the verdict on standard
-// output in UTF-8 and gives the exit status (0 valid, 1 invalid, 2 when the file cannot be read
-// or checked, or is not named). Nothing for any other command line, which starts the windows.
+// The check of every certificate (each .txt file that begins with the certificate's title) in a
+// folder and of the chain the numbered ones make: a line for each file with its verdict and its
+// number, then each gap (a missing number, two certificates of one number, a previous hash that
+// is not the hash of the certificate before, commitments given up between two certificates), or
+// that the chain is whole. Valid when every certificate holds and the chain has no gap, Invalid
+// otherwise, Unchecked when the folder holds no certificate or cannot be read.
+struct CertificateFolderVerdict {
+    CertificateVerdictText::Status status = CertificateVerdictText::Unchecked;
+    QStringList lines;
+};
+CertificateFolderVerdict VerifyCertificateFolder(const QString& folder);
+
+// With "--verify FILE" (or "--verify FOLDER") as the first arguments: checks the file, prints the
+// verdict on standard output in UTF-8 and gives the exit status (0 valid, 1 invalid, 2 when the
+// file cannot be read or checked, or is not named). Nothing for any other command line, which
+// starts the windows.
 std::optional<int> RunVerifyCommand(int argc, char** argv);
 
 } // namespace tavrin::records

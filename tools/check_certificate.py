@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks a Tavrin 公证抽取证书 (tavrin-draw-2 or tavrin-draw-1) on its own, with the standard library.
+"""Checks a Tavrin 公证抽取证书 (tavrin-draw-2 or tavrin-draw-1, chained or not) on its own, with the standard library.
 Usage: check_certificate.py FILE. Prints 证书有效 (exit 0) or 证书无效：<first bad field> (exit 1);
 exit 2 when the file cannot be read or is not UTF-8 text. Line ends, a BOM and blank lines at the
 end are no part of it.
@@ -8,6 +8,7 @@ import bisect, calendar, hashlib, os, re, stat, sys
 
 FIELDS = ["title", "algorithm", "time", "min", "max", "step", "count", "repeat", "excluded",
           "fingerprint", "commitment", "secret", "input", "key", "result"]
+CHAIN = ["number", "previous", "abandoned", "kept"]  # after the time in a chained certificate
 TIME = r"([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})[+-]([0-9]{2}):([0-9]{2})"
 
 class Bad(Exception): pass  # carries the name of the first field that does not hold
@@ -82,16 +83,27 @@ def lines(data):
         parts.pop()
     return parts
 
+def natural(text, field):  # decimal without a leading zero, below 2^63
+    need(re.fullmatch(r"0|[1-9][0-9]{0,17}", text), field)
+    return int(text)
+
 def check(data):
     parts = lines(data)
+    chained = len(parts) > 3 and parts[3].startswith("number=")
+    names = FIELDS[:3] + CHAIN + FIELDS[3:] if chained else FIELDS
     v = {}
-    for i, name in enumerate(FIELDS):
+    for i, name in enumerate(names):
         need(i < len(parts), name)
         line = parts[i]
         need(line == "Tavrin 公证抽取证书" if i == 0 else line.startswith(name + "="), name)
         v[name] = line[len(name) + 1:]
     need(v["algorithm"] in ("tavrin-draw-1", "tavrin-draw-2"), "algorithm")
     need(valid_time(v["time"]), "time")
+    if chained:  # the previous certificate's hash is zero for the first only
+        number = natural(v["number"], "number")
+        need(number >= 1, "number")
+        need((digest(v["previous"], "previous") == bytes(32)) == (number == 1), "previous")
+        natural(v["abandoned"], "abandoned"), natural(v["kept"], "kept")
     lo = integer(v["min"], -2**31, 2**31 - 1, "min")
     hi = integer(v["max"], lo, 2**31 - 1, "max")
     step = integer(v["step"], 1, 2**31 - 1, "step")
@@ -116,7 +128,7 @@ def check(data):
     need(v["input"].strip(" \t") == v["input"], "input")
     K = hashlib.sha256(T + b"\0" + S + b"\0" + v["input"].encode()).digest()
     need(digest(v["key"], "key") == K, "key")
-    need(len(parts) == len(FIELDS), "result")
+    need(len(parts) == len(names), "result")
     need(v["result"] == ",".join(str(x) for x in draw(K, L, R, count, repeat)), "result")
 
 if __name__ == "__main__":

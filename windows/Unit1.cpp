@@ -675,17 +675,24 @@ void Trandomform::showFairness(const FairnessEntries& read) {
 void Trandomform::notarydrawClick() {
     Guarded(*dialogs_, this, [this] {
         delete notaryWindow_; // a window draws once; the last one, drawn or not, goes
-        std::optional<notary::Inputs> inputs =
-            NotaryInputsOfEntries(*dialogs_, this, currentRequest(), record(), class_->isOpen());
-        if (!inputs)
+        if (NotaryRefusedWithList(*dialogs_, this, class_->isOpen()))
             return;
-        const QString entries = entriesText();
         // Over the big display while it shows, so that the main window does not rise over it.
         const bool shown = bigdisplay_ && bigdisplay_->isVisible();
-        notaryWindow_ = new NotaryWindow(*dialogs_, std::move(*inputs), entries,
-                                         shown ? static_cast<QWidget*>(bigdisplay_.data()) : this);
+        QWidget* over = shown ? static_cast<QWidget*>(bigdisplay_.data()) : this;
+        KeptNotaryWindow kept = OpenKeptNotaryWindow(*dialogs_, over);
+        if (kept.cancelled)
+            return;
+        if (kept.window)
+            notaryWindow_ = kept.window.release(); // its parent owns it from now on
+        else if (std::optional<notary::Inputs> inputs =
+                     NotaryInputsOfEntries(*dialogs_, this, currentRequest(), record()))
+            notaryWindow_ =
+                OpenNotaryWindow(*dialogs_, std::move(*inputs), entriesText(), over).release();
+        if (!notaryWindow_)
+            return;
         connect(notaryWindow_.data(), &NotaryWindow::drawn, this,
-                [this, entries](const std::vector<std::string>& drawn) {
+                [this, entries = notaryWindow_->entries()](const std::vector<std::string>& drawn) {
                     Guarded(*dialogs_, notaryWindow_.data(), [&] {
                         // The numbers go onto the record as a press's do, and count as drawn.
                         const records::NumberList numbers(ui->randrecord->lastRecordCharacter(),

@@ -1,6 +1,6 @@
 // Arbitrary bytes as a certificate file, as `tavrin --verify` checks one: the verdict is valid,
-// invalid with the name of one of the certificate's fields or no UTF-8 text, never a crash, a
-// sanitizer report or a hang.
+// invalid with the name of one of the certificate's fields (the chain's among them) or no UTF-8
+// text, never a crash, a sanitizer report or a hang; a valid one's place in the chain is read.
 #include "certificatecheck.h"
 #include "verifycommand.h"
 
@@ -19,8 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString& verdict = outcome.text;
     const QString invalid = QString::fromUtf8(tavrin::records::kCertificateInvalid);
     if (outcome.status == CertificateVerdictText::Valid &&
-        verdict == QString::fromUtf8(tavrin::records::kCertificateValid))
+        verdict == QString::fromUtf8(tavrin::records::kCertificateValid)) {
+        const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
+        if (const auto chain = tavrin::notary::CertificateChain(text); chain && chain->number == 0)
+            std::abort();
+        tavrin::notary::CertificateTextHash(text);
         return 0;
+    }
     if (outcome.status == CertificateVerdictText::Unchecked &&
         verdict == QString::fromUtf8(tavrin::records::kCertificateNotUtf8))
         return 0;
@@ -29,9 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!verdict.startsWith(invalid))
         std::abort();
     const QByteArray field = verdict.mid(invalid.size()).toUtf8();
+    const std::string_view name(field.constData(), std::size_t(field.size()));
     const auto names = tavrin::notary::FieldNames();
-    if (std::find(names.begin(), names.end(),
-                  std::string_view(field.constData(), std::size_t(field.size()))) == names.end())
+    const auto chain = tavrin::notary::ChainFieldNames();
+    if (std::find(names.begin(), names.end(), name) == names.end() &&
+        std::find(chain.begin(), chain.end(), name) == chain.end())
         std::abort();
     return 0;
 }

@@ -65,6 +65,14 @@ std::string ValueOf(const std::string& certificate, const std::string& field) {
     return certificate.substr(start, certificate.find('\n', start) - start);
 }
 
+// The sample as the third certificate of a chain, with one commitment given up before it.
+std::string ChainedCertificate() {
+    Certificate certificate = Notarize(Make(1, 10, 1, 4, false, {3, 7}), CountingSecret(), " 0815 ",
+                                       "2026-03-01T09:30:00+08:00");
+    certificate.chain = Chain{3, Sha256("the second"), 1, 0};
+    return WriteCertificate(certificate);
+}
+
 QString Verdict(const std::string& text) {
     const std::optional<std::string_view> bad = CheckCertificate(text);
     return bad ? QString::fromUtf8("证书无效：") +
@@ -320,6 +328,86 @@ private slots:
         QCOMPARE(std::string(*bad), reported.toStdString());
     }
 
+    // A chained certificate: its four lines after the time, each checked in its form; its values
+    // are covered by no hash of its own (the next certificate's previous covers them all).
+    void chainedCertificate_data() {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("reported");
+        const auto row = [](const char* name, const char* field, const std::string& value,
+                            const char* reported) {
+            QTest::newRow(name) << QByteArray(field) << QByteArray::fromStdString(value)
+                                << QByteArray(reported);
+        };
+        row("as written", "kept", "0", "");
+        row("number: another", "number", "4", "");
+        row("number: zero", "number", "0", "number");
+        row("number: leading zero", "number", "03", "number");
+        row("number: the first with a previous", "number", "1", "previous");
+        row("previous: zero after the first", "previous", std::string(64, '0'), "previous");
+        row("previous: capitals", "previous", std::string(64, 'A'), "previous");
+        row("abandoned: negative", "abandoned", "-1", "abandoned");
+        row("abandoned: empty", "abandoned", "", "abandoned");
+        row("kept: a word", "kept", "two", "kept");
+    }
+    void chainedCertificate() {
+        QFETCH(QByteArray, field);
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, reported);
+        const std::string text =
+            WithValue(ChainedCertificate(), field.toStdString(), value.toStdString());
+        const std::optional<std::string_view> bad = CheckCertificate(text);
+        QCOMPARE(bad ? std::string(*bad) : std::string(), reported.toStdString());
+        if (reported.isEmpty()) {
+            const std::optional<Chain> chain = CertificateChain(text);
+            QVERIFY(chain.has_value());
+            QCOMPARE(chain->abandoned, 1u);
+            QCOMPARE(Hex(chain->previous), Hex(Sha256("the second")));
+        }
+    }
+
+    // The chain's lines stand between the time and the inputs, all four or none; a certificate
+    // made before the chain has none and still holds.
+    void chainLinesInPlace_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("reported");
+        const QByteArray c = QByteArray::fromStdString(ChainedCertificate());
+        const QByteArray kept = "kept=0\n";
+        QTest::newRow("without the kept line")
+            << QByteArray(c).replace(kept, "") << QByteArray("kept");
+        QTest::newRow("the chain after the inputs")
+            << QByteArray(c)
+                   .replace(kept, "")
+                   .replace("number=3\n", "")
+                   .replace("excluded=3,7\n", "excluded=3,7\nnumber=3\n")
+            << QByteArray("min");
+        QTest::newRow("unchained")
+            << QByteArray::fromStdString(SampleCertificate()) << QByteArray();
+    }
+    void chainLinesInPlace() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, reported);
+        const std::optional<std::string_view> bad = CheckCertificate(text.toStdString());
+        QCOMPARE(bad ? QByteArray(bad->data(), qsizetype(bad->size())) : QByteArray(), reported);
+    }
+
+    // The hash the next certificate names is that of the lines, whatever a copy did to their
+    // ends.
+    void certificateHashOfCopies() {
+        Certificate certificate = Notarize(Make(1, 10, 1, 4, false, {3, 7}), CountingSecret(),
+                                           "0815", "2026-03-01T09:30:00+08:00");
+        certificate.chain = Chain{2, Sha256("the first"), 0, 1};
+        const QByteArray text = QByteArray::fromStdString(WriteCertificate(certificate));
+        const Digest hash = CertificateHash(certificate);
+        QCOMPARE(Hex(hash), Hex(Sha256(text.toStdString())));
+        for (const QByteArray& copy :
+             {text, "\xEF\xBB\xBF" + QByteArray(text).replace("\n", "\r\n") + "\r\n",
+              QByteArray(text).replace("\n", "\r")})
+            QCOMPARE(Hex(CertificateTextHash(copy.toStdString())), Hex(hash));
+        QVERIFY(Hex(CertificateTextHash(
+                    QByteArray(text).replace("kept=1", "kept=0").toStdString())) != Hex(hash));
+    }
+
     // The text as a whole: its lines, their ends and their encoding.
     void malformedText_data() {
         QTest::addColumn<QByteArray>("text");
@@ -364,6 +452,15 @@ private slots:
             return QString::fromUtf8("证书无效：") + QString::fromLatin1(field);
         };
         QTest::newRow("as written") << c << valid;
+        const QByteArray chained = QByteArray::fromStdString(ChainedCertificate());
+        QTest::newRow("chained, CRLF") << QByteArray(chained).replace("\n", "\r\n") << valid;
+        QTest::newRow("chained, number zero, CR")
+            << QByteArray(chained).replace("number=3", "number=0").replace("\n", "\r")
+            << invalid("number");
+        QTest::newRow("chained, first with a previous")
+            << QByteArray(chained).replace("number=3", "number=1") << invalid("previous");
+        QTest::newRow("chained, a line lost")
+            << QByteArray(chained).replace("abandoned=1\n", "") << invalid("abandoned");
         QTest::newRow("CRLF") << crlf << valid;
         QTest::newRow("CR") << QByteArray(c).replace("\n", "\r") << valid;
         QTest::newRow("byte-order mark") << bom + c << valid;
@@ -488,9 +585,16 @@ private slots:
                 byte = static_cast<std::uint8_t>(random.bounded(256));
             std::string participant =
                 std::to_string(random.generate()) + (round % 3 ? " 彩票" : "");
-            std::string text =
-                WriteCertificate(Notarize(inputs, secret, participant, "2026-12-17T15:00:00-05:30",
-                                          round % 4 == 3 ? Version::One : Version::Two));
+            Certificate certificate =
+                Notarize(inputs, secret, participant, "2026-12-17T15:00:00-05:30",
+                         round % 4 == 3 ? Version::One : Version::Two);
+            if (round % 3 != 0) { // chained, now and then the first of its chain
+                const std::uint32_t number = round % 7 == 1 ? 1 : 1 + random.bounded(5000u);
+                certificate.chain =
+                    Chain{number, number == 1 ? Digest{} : Sha256(std::to_string(round)),
+                          random.bounded(4u), random.bounded(3u)};
+            }
+            std::string text = WriteCertificate(certificate);
             if (round % 2 == 0) { // one byte changed, perhaps the form, perhaps a value
                 const auto at = random.bounded(std::uint32_t(text.size()));
                 text[at] = static_cast<char>(text[at] ^ (1 << random.bounded(7)));

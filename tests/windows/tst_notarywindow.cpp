@@ -4,6 +4,7 @@
 // and PDF and verifies, and 验证证书… gives the verdict of the command line.
 #include "Unit1.h"
 #include "bigdisplay.h"
+#include "drawjournal.h"
 #include "fakedialogs.h"
 #include "mainwindowdriver.h"
 #include "notary.h"
@@ -68,13 +69,18 @@ QByteArray Read(const QString& path) {
 class EnableWatcher : public QObject {
 public:
     QStringList commitments;
+    QByteArray journal; // the journal's text at that moment
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::EnabledChange && watched->objectName() == u"input")
             if (auto* field = qobject_cast<QLineEdit*>(watched); field && field->isEnabled())
-                if (auto* window = qobject_cast<NotaryWindow*>(field->window()))
+                if (auto* window = qobject_cast<NotaryWindow*>(field->window())) {
                     commitments << Child<QLabel>(window, "commitment")->text();
+                    QFile file(tavrin::records::DrawJournal().path());
+                    if (file.open(QIODevice::ReadOnly))
+                        journal = file.readAll();
+                }
         return false;
     }
 };
@@ -86,7 +92,15 @@ const QRegularExpression kDigest(QStringLiteral("^[0-9a-f]{64}$"));
 class TestNotaryWindow : public QObject {
     Q_OBJECT
 
+    QTemporaryDir home_;
+
 private slots:
+    // The journal, its key and the kept draws in a folder of the suite's own.
+    void initTestCase() {
+        QVERIFY(home_.isValid());
+        KeepSettingsIn(home_.path());
+    }
+
     void commitmentShownBeforeInput() {
         Program p;
         QVERIFY(p.start(QStringLiteral("1"), QStringLiteral("50"), QStringLiteral("1")));
@@ -101,6 +115,11 @@ private slots:
         const QString commitment = window->commitment();
         QVERIFY(kDigest.match(commitment).hasMatch());
         QCOMPARE(watcher.commitments, QStringList{commitment});
+        // The journal held it, with its time, before the field opened.
+        QVERIFY(QRegularExpression(QStringLiteral("\nshown\t20[0-9-]+T[0-9:+-]+\t") + commitment +
+                                   QStringLiteral("\n$"))
+                    .match(QString::fromUtf8(watcher.journal))
+                    .hasMatch());
         QVERIFY(Child<QLabel>(display, "entries")->text().contains(QStringLiteral("承诺 C")));
         QCOMPARE(Child<QLabel>(window, "count")->text(), QStringLiteral("1"));
         QCOMPARE(Child<QLabel>(window, "fingerprint")->text().toStdString(),
@@ -432,6 +451,125 @@ private slots:
         const QString all = Results(certificate).join(u',');
         QVERIFY(pdf.contains(QString::fromStdString(
             tavrin::notary::Hex(tavrin::notary::Sha256(all.toStdString())))));
+    }
+
+    // Certificates drawn one after the other through the window are numbered and chained; a
+    // window closed without a draw between them is counted in the next.
+    void certificatesChained() {
+        Program p;
+        QVERIFY(p.start(QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("1")));
+        p.dialogs->saveChoice = FakeDialogs::Choice::No;
+        std::vector<tavrin::notary::Certificate> drawn;
+        for (int i = 0; i < 3; ++i) {
+            if (i == 2) { // shown, then closed with Escape
+                NotaryWindow* window = p.openNotary();
+                QVERIFY(window != nullptr);
+                QTest::keyClick(window, Qt::Key_Escape);
+                QVERIFY(!window->isVisible());
+            }
+            NotaryWindow* window = p.openNotary();
+            QVERIFY(window != nullptr);
+            Program::draw(window, QString::number(i));
+            QVERIFY(window->certificate().has_value() && window->certificate()->chain);
+            drawn.push_back(*window->certificate());
+            window->close();
+        }
+        const tavrin::notary::Chain first = *drawn[0].chain;
+        QCOMPARE(*drawn[1].chain,
+                 (tavrin::notary::Chain{first.number + 1, tavrin::notary::CertificateHash(drawn[0]),
+                                        0, 0}));
+        QCOMPARE(*drawn[2].chain,
+                 (tavrin::notary::Chain{first.number + 2, tavrin::notary::CertificateHash(drawn[1]),
+                                        1, 0}));
+    }
+
+    // A journal that cannot be written stops the draw before the participant's field opens,
+    // saying why in Chinese.
+    void unwritableJournalStopsTheDraw() {
+        const QString journal = tavrin::records::DrawJournal().path();
+        QFile::remove(journal);
+        QVERIFY(QDir().mkpath(journal)); // a folder where the file should be
+        Program p;
+        QVERIFY(p.start(QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("1")));
+        QCOMPARE(p.openNotary(), nullptr);
+        QCOMPARE(p.dialogs->messages.size(), 1);
+        QVERIFY2(p.dialogs->messages[0].text.contains(QStringLiteral("公证抽取日志")) &&
+                     p.dialogs->messages[0].text.contains(QStringLiteral("不能公证抽取")),
+                 qPrintable(p.dialogs->messages[0].text));
+        QVERIFY(QDir(journal).removeRecursively());
+        QVERIFY(p.openNotary() != nullptr);
+    }
+
+    // 保留，以后完成 keeps the draw; Ctrl+Shift+D of a later run offers it first: 是 finishes it
+    // under the commitment shown before, 否 starts a new draw, 取消 nothing.
+    void keptDrawFinishedLater_data() {
+        QTest::addColumn<int>("choice");
+        QTest::newRow("是") << int(FakeDialogs::Choice::Yes);
+        QTest::newRow("否") << int(FakeDialogs::Choice::No);
+        QTest::newRow("取消") << int(FakeDialogs::Choice::Cancel);
+    }
+    void keptDrawFinishedLater() {
+        QFETCH(int, choice);
+        QString kept;
+        {
+            Program p;
+            QVERIFY(p.start(QStringLiteral("-20"), QStringLiteral("35"), QStringLiteral("5")));
+            NotaryWindow* window = p.openNotary();
+            QVERIFY(window != nullptr);
+            kept = window->commitment();
+            QTest::mouseClick(Child<QPushButton>(window, "keepbutton"), Qt::LeftButton);
+            QVERIFY(!window->isVisible());
+            QCOMPARE(p.dialogs->messages.size(), 1);
+            QVERIFY(p.dialogs->messages[0].text.contains(QStringLiteral("已保留")));
+        }
+        Program later; // another run, with other entries
+        QVERIFY(later.start(QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("1")));
+        later.dialogs->choiceAnswer = FakeDialogs::Choice(choice);
+        later.dialogs->saveChoice = FakeDialogs::Choice::No;
+        NotaryWindow* window = later.openNotary();
+        QCOMPARE(later.dialogs->log.count(QStringLiteral("askOrCancel")), 1);
+        QVERIFY(later.dialogs->questions[0].text.contains(kept));
+        QVERIFY(later.dialogs->questions[0].text.contains(QStringLiteral("-20 – 35")));
+        if (choice == int(FakeDialogs::Choice::Cancel)) {
+            QCOMPARE(window, nullptr);
+        } else if (choice == int(FakeDialogs::Choice::No)) {
+            QVERIFY(window != nullptr && window->commitment() != kept);
+            window->close();
+        } else {
+            QVERIFY(window != nullptr);
+            QCOMPARE(window->commitment(), kept);
+            QVERIFY(Child<QLineEdit>(window, "input")->isEnabled());
+            Program::draw(window, QStringLiteral("明天的开奖号码 0815"));
+            QVERIFY(window->certificate().has_value());
+            QCOMPARE(QString::fromStdString(tavrin::notary::Hex(window->certificate()->commitment)),
+                     kept);
+            QCOMPARE(window->certificate()->inputs.minimum, -20);
+            QCOMPARE(later.recorded(), Results(*window->certificate()));
+            QCOMPARE(tavrin::records::CertificateVerdict(
+                         QByteArray::fromStdString(
+                             tavrin::notary::WriteCertificate(*window->certificate())))
+                         .text,
+                     QStringLiteral("证书有效"));
+            window->close();
+        }
+        // What is still kept is given up through its window, and counted in the next
+        // certificate.
+        const bool stillKept = choice != int(FakeDialogs::Choice::Yes);
+        QCOMPARE(tavrin::records::DrawJournal().kept().size(), std::size_t(stillKept));
+        if (stillKept) {
+            later.dialogs->choiceAnswer = FakeDialogs::Choice::Yes;
+            later.dialogs->askAnswer = true;
+            NotaryWindow* again = later.openNotary();
+            QVERIFY(again != nullptr && again->commitment() == kept);
+            QTest::mouseClick(Child<QPushButton>(again, "giveupbutton"), Qt::LeftButton);
+            QVERIFY(!again->isVisible());
+            QVERIFY(tavrin::records::DrawJournal().kept().empty());
+            NotaryWindow* next = later.openNotary();
+            QVERIFY(next != nullptr);
+            Program::draw(next, QStringLiteral("x"));
+            QVERIFY(next->certificate()->chain->abandoned >= 1);
+            next->close();
+        }
     }
 
     void verifyInWindow() {

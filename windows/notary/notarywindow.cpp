@@ -1,8 +1,10 @@
-// The 公证抽取 window: the secret is drawn and its commitment shown when the window is made,
-// and only then does the participant's field take input; a draw happens once per window.
+// The 公证抽取 window: the secret is drawn (or a kept one opened) and its commitment shown when
+// the window is made, and only once the journal holds it does the participant's field take input;
+// a draw happens once per window. The journal and the sealing are records/drawjournal's.
 #include "notarywindow.h"
 
 #include "certificatecheck.h"
+#include "drawjournal.h"
 #include "engine.h"
 #include "guard.h"
 #include "printing.h"
@@ -36,19 +38,6 @@ using records::FromUtf8;
 
 QString Hex(const notary::Digest& digest) {
     return QString::fromLatin1(notary::Hex(digest));
-}
-
-// Now, as the certificate's time field writes it: local time with its offset from UTC.
-std::string CertificateTime() {
-    const QDateTime now = QDateTime::currentDateTime();
-    const int offset = now.offsetFromUtc();
-    const int minutes = (offset < 0 ? -offset : offset) / 60;
-    return QString(now.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) +
-                   (offset < 0 ? u'-' : u'+') +
-                   QStringLiteral("%1:%2")
-                       .arg(minutes / 60, 2, 10, QChar(u'0'))
-                       .arg(minutes % 60, 2, 10, QChar(u'0')))
-        .toStdString();
 }
 
 // The results box shows the first numbers of a longer draw: laying out a paragraph of a
@@ -232,9 +221,10 @@ private:
 } // namespace
 
 NotaryWindow::NotaryWindow(DialogSeam& dialogs, notary::Inputs inputs, const QString& entries,
+                           const notary::Digest& secret, std::optional<std::string> keptAt,
                            QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::NotaryWindow>()), dialogs_(dialogs),
-      inputs_(std::move(inputs)) {
+      inputs_(std::move(inputs)), secret_(secret), keptAt_(std::move(keptAt)) {
     ui->setupUi(this);
     setWindowModality(Qt::ApplicationModal);
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -248,27 +238,44 @@ NotaryWindow::NotaryWindow(DialogSeam& dialogs, notary::Inputs inputs, const QSt
             : QStringLiteral("是（记录中已有的 %1 个数不参加）").arg(inputs_.excluded.size()));
     const notary::Digest fingerprint = notary::Sha256(notary::InputText(inputs_));
     ui->fingerprint->setText(Hex(fingerprint));
-
-    // The secret first, then its commitment on show; only then may the participant type.
-    secret_ = notary::DrawSecret();
-    ui->commitment->setText(Hex(notary::Commitment(fingerprint, secret_, notary::Version::Two)));
-    ui->input->setEnabled(true);
-    ui->drawbutton->setEnabled(true);
-    ui->input->setFocus(Qt::OtherFocusReason);
+    commitment_ = notary::Commitment(fingerprint, secret_, notary::Version::Two);
+    ui->commitment->setText(Hex(commitment_));
+    if (keptAt_) {
+        ui->keepbutton->setVisible(false);
+        ui->giveupbutton->setVisible(true);
+        ui->saved->setText(
+            QStringLiteral("这是 %1 保留的抽取，承诺 C 当时已经公布。").arg(FromUtf8(*keptAt_)));
+    }
 
     connect(ui->drawbutton, &QPushButton::clicked, this, &NotaryWindow::drawbuttonClick);
     connect(ui->savebutton, &QPushButton::clicked, this, &NotaryWindow::savebuttonClick);
+    connect(ui->keepbutton, &QPushButton::clicked, this, &NotaryWindow::keepbuttonClick);
+    connect(ui->giveupbutton, &QPushButton::clicked, this, &NotaryWindow::giveupbuttonClick);
 }
 
 NotaryWindow::~NotaryWindow() = default;
+
+void NotaryWindow::open() {
+    // The commitment on show goes into the journal first; only then may the participant type.
+    records::DrawJournal().shown(commitment_);
+    opened_ = true;
+    ui->input->setEnabled(true);
+    ui->drawbutton->setEnabled(true);
+    ui->keepbutton->setEnabled(true);
+    ui->input->setFocus(Qt::OtherFocusReason);
+}
 
 QString NotaryWindow::commitment() const {
     return ui->commitment->text();
 }
 
+QString NotaryWindow::entries() const {
+    return ui->entries->text();
+}
+
 void NotaryWindow::drawbuttonClick() {
     Guarded(dialogs_, this, [this] {
-        if (certificate_)
+        if (certificate_ || !opened_ || settled_)
             return;
         // QString's trimming takes the ideographic space and the other Unicode blanks as well;
         // a line break would end the certificate's line.
@@ -278,10 +285,24 @@ void NotaryWindow::drawbuttonClick() {
                                  QStringLiteral("请先请参与者输入一段文字（一行）。"));
             return;
         }
-        certificate_ =
-            notary::Notarize(inputs_, secret_, participant.toStdString(), CertificateTime());
+        notary::Certificate certificate = notary::Notarize(
+            inputs_, secret_, participant.toStdString(), records::TimeWithOffset());
+        // Its number and the hash before it come from the journal, which it goes into; without
+        // that no certificate is given.
+        try {
+            records::DrawJournal().certify(certificate);
+        } catch (const records::JournalFailure& failure) {
+            dialogs_.showMessage(this, QMessageBox::Warning, QStringLiteral("公证抽取"),
+                                 QString::fromUtf8(failure.what()) +
+                                     QStringLiteral("没有写进日志的抽取不能证明，所以这次没有"
+                                                    "抽取。请解决后再按“抽取”。"));
+            return;
+        }
+        certificate_ = std::move(certificate);
         ui->input->setReadOnly(true);
         ui->drawbutton->setEnabled(false);
+        ui->keepbutton->setEnabled(false);
+        ui->giveupbutton->setEnabled(false);
         ui->savebutton->setEnabled(true);
         std::vector<std::string> numbers;
         numbers.reserve(certificate_->result.size());
@@ -293,12 +314,55 @@ void NotaryWindow::drawbuttonClick() {
     });
 }
 
+void NotaryWindow::keepbuttonClick() {
+    Guarded(dialogs_, this, [this] {
+        if (certificate_ || !opened_ || settled_ || keptAt_)
+            return;
+        try {
+            records::DrawJournal().keep(inputs_, secret_, entries());
+        } catch (const records::JournalFailure& failure) {
+            dialogs_.showMessage(this, QMessageBox::Warning, QStringLiteral("公证抽取"),
+                                 QString::fromUtf8(failure.what()) +
+                                     QStringLiteral("这次抽取没有保留。"));
+            return;
+        }
+        settled_ = true;
+        dialogs_.showMessage(this, QMessageBox::Information, QStringLiteral("公证抽取"),
+                             QStringLiteral("这次抽取已保留，秘密加密保存在本机。以后（也可以在"
+                                            "下次启动后）按 Ctrl+Shift+D 完成它。"));
+        QDialog::reject();
+    });
+}
+
+void NotaryWindow::giveupbuttonClick() {
+    Guarded(dialogs_, this, [this] {
+        if (certificate_ || settled_ || !keptAt_)
+            return;
+        if (!dialogs_.ask(this, QStringLiteral("公证抽取"),
+                          QStringLiteral("放弃这次保留的抽取？它会作为放弃的承诺记在日志里，"
+                                         "并写进下一份证书。")))
+            return;
+        records::DrawJournal().giveUp(commitment_);
+        settled_ = true;
+        QDialog::reject();
+    });
+}
+
 void NotaryWindow::savebuttonClick() {
     Guarded(dialogs_, this, [this] { saveCertificate(); });
 }
 
 void NotaryWindow::reject() {
     Guarded(dialogs_, this, [this] {
+        // Closed without a draw: a new draw's commitment is given up (a kept one stays kept).
+        // Should the journal refuse the line, the next certificate counts it all the same.
+        if (!certificate_ && opened_ && !settled_ && !keptAt_) {
+            try {
+                records::DrawJournal().abandoned(commitment_);
+            } catch (const records::JournalFailure&) {
+            }
+            settled_ = true;
+        }
         if (certificate_ && !saved_) {
             switch (dialogs_.askToSave(
                 this, QStringLiteral("公证抽取"),
@@ -361,6 +425,83 @@ QString CertificateTextPath(const QString& pdfPath) {
     return info.dir().filePath(base + QStringLiteral(".txt"));
 }
 
+namespace {
+
+// No draw without its trace: the journal's failure and what follows from it.
+void RefuseWithoutJournal(DialogSeam& dialogs, QWidget* parent,
+                          const records::JournalFailure& failure) {
+    dialogs.showMessage(parent, QMessageBox::Warning, QStringLiteral("公证抽取"),
+                        QString::fromUtf8(failure.what()) +
+                            QStringLiteral("每个公布的承诺都要先记进日志，才能证明没有放弃过"
+                                           "抽取，所以这次不能公证抽取。"));
+}
+
+} // namespace
+
+std::unique_ptr<NotaryWindow> OpenNotaryWindow(DialogSeam& dialogs, notary::Inputs inputs,
+                                               const QString& entries, QWidget* parent) {
+    auto window = std::make_unique<NotaryWindow>(dialogs, std::move(inputs), entries,
+                                                 notary::DrawSecret(), std::nullopt, parent);
+    try {
+        window->open();
+    } catch (const records::JournalFailure& failure) {
+        RefuseWithoutJournal(dialogs, parent, failure);
+        return nullptr;
+    }
+    return window;
+}
+
+KeptNotaryWindow OpenKeptNotaryWindow(DialogSeam& dialogs, QWidget* parent) {
+    const QString title = QStringLiteral("公证抽取");
+    records::DrawJournal journal;
+    KeptNotaryWindow chosen;
+    std::vector<records::DrawJournal::Kept> kept;
+    try {
+        kept = journal.kept();
+    } catch (const records::JournalFailure& failure) {
+        RefuseWithoutJournal(dialogs, parent, failure);
+        chosen.cancelled = true;
+        return chosen;
+    }
+    for (const records::DrawJournal::Kept& one : kept) {
+        const std::optional<notary::Digest> secret =
+            one.draw ? journal.secretOf(*one.draw) : std::nullopt;
+        if (!secret) {
+            if (dialogs.ask(parent, title,
+                            QStringLiteral("保留的公证抽取（承诺 C：%1）无法再打开：它的文件或"
+                                           "钥匙不见了或已损坏，不能再完成。要把它记为放弃吗？"
+                                           "下一份证书会写上它。")
+                                .arg(Hex(one.commitment))))
+                journal.giveUp(one.commitment);
+            continue;
+        }
+        switch (dialogs.askOrCancel(
+            parent, title,
+            QStringLiteral("有一个保留的公证抽取还没有完成：\n范围：%1\n保留于：%2\n承诺 C：%3\n\n"
+                           "是：现在完成它；否：先不完成它；取消：什么也不做。")
+                .arg(FromUtf8(one.draw->entries), FromUtf8(one.draw->time), Hex(one.commitment)))) {
+        case DialogSeam::Choice::Yes:
+            chosen.window = std::make_unique<NotaryWindow>(dialogs, one.draw->inputs,
+                                                           FromUtf8(one.draw->entries), *secret,
+                                                           one.draw->time, parent);
+            try {
+                chosen.window->open();
+            } catch (const records::JournalFailure& failure) {
+                RefuseWithoutJournal(dialogs, parent, failure);
+                chosen.window.reset();
+                chosen.cancelled = true;
+            }
+            return chosen;
+        case DialogSeam::Choice::No:
+            continue;
+        case DialogSeam::Choice::Cancel:
+            chosen.cancelled = true;
+            return chosen;
+        }
+    }
+    return chosen;
+}
+
 void VerifyCertificateInWindow(DialogSeam& dialogs, QWidget* parent) {
     const QString path = dialogs.getCertificateFileName(parent);
     if (path.isEmpty())
@@ -371,16 +512,18 @@ void VerifyCertificateInWindow(DialogSeam& dialogs, QWidget* parent) {
                         QStringLiteral("验证证书"), verdict.text);
 }
 
-std::optional<notary::Inputs> NotaryInputsOfEntries(DialogSeam& dialogs, QWidget* over,
-                                                    const PressRequest& request,
-                                                    const QString& record, bool listOpen) {
-    const QString title = QStringLiteral("公证抽取");
-    if (listOpen) {
-        dialogs.showMessage(over, QMessageBox::Warning, title,
+bool NotaryRefusedWithList(DialogSeam& dialogs, QWidget* over, bool listOpen) {
+    if (listOpen)
+        dialogs.showMessage(over, QMessageBox::Warning, QStringLiteral("公证抽取"),
                             QStringLiteral("公证抽取只从最小值到最大值之间的整数里抽取，"
                                            "不按名单抽取。请先关闭名单。"));
-        return std::nullopt;
-    }
+    return listOpen;
+}
+
+std::optional<notary::Inputs> NotaryInputsOfEntries(DialogSeam& dialogs, QWidget* over,
+                                                    const PressRequest& request,
+                                                    const QString& record) {
+    const QString title = QStringLiteral("公证抽取");
     const std::string recordText = request.noRepeat ? record.toStdString() : std::string();
     const std::vector<std::string_view> words = SplitWords(recordText);
     auto outcome =
