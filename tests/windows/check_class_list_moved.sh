@@ -39,16 +39,24 @@ open_and_count() {
     typed "$2"
     keys Return
 }
+# A click on the generate button; with $1, waits until the class record holds $1 students.
 press() {
     activate
     click_generate "$main"
     sleep 0.8
+    [ -z "${1:-}" ] && return 0
+    for _ in $(seq 100); do
+        [ "$(drawn | wc -l)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    { echo "the class record does not hold $1 students: $(drawn | tr '\n' ' ')"; shown_windows; } >&2
+    return 1
 }
-drawn() { tr ' ' '\n' <"$(ls "$work"/data/Tavrin/records/八年级-*.rand)" | sed '/^$/d' | sort; }
+drawn() { cat "$work"/data/Tavrin/records/八年级-*.rand 2>/dev/null | tr ' ' '\n' | sed '/^$/d' | sort; }
 
 start_main "$program"
 open_and_count "$work/lesson1/八年级.csv" 4
-press
+press 4
 close_main
 echo "after the first lesson: $(drawn | tr '\n' ' ')"
 [ "$(drawn | sort -u | wc -l)" = 4 ] || { echo "the first press did not keep 4 students" >&2; exit 1; }
@@ -57,7 +65,7 @@ mv "$work/lesson1" "$work/lesson2"
 start_main "$program"
 dismiss '打开名单' # the list is not where it was the last time
 open_and_count "$work/lesson2/八年级.csv" 2
-press
+press 6
 press
 dismiss '^警告$' # 所有的数都已抽完！
 records=$(ls "$work"/data/Tavrin/records/八年级-*.rand | wc -l)
