@@ -126,6 +126,7 @@ WorksheetChoice ReadWorksheetChoice() {
                                  kLargestFontSize, choice.fontSize);
     choice.spacing = static_cast<Spacing>(
         ReadWord(*stored, QStringLiteral("spacing"), kSpacings, static_cast<int>(choice.spacing)));
+    choice.numbers = ReadFlag(*stored, QStringLiteral("numbers"), choice.numbers);
     return choice;
 }
 
@@ -169,6 +170,7 @@ void WriteWorksheetChoice(const WorksheetChoice& choice) {
     stored->setValue(QStringLiteral("answers"), flag(choice.answers));
     stored->setValue(QStringLiteral("fontSize"), choice.fontSize);
     stored->setValue(QStringLiteral("spacing"), kSpacings[static_cast<qsizetype>(choice.spacing)]);
+    stored->setValue(QStringLiteral("numbers"), flag(choice.numbers));
     SaveSettings(std::move(stored));
 }
 

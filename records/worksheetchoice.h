@@ -28,6 +28,8 @@ struct WorksheetChoice {
     bool answers = true;
     int fontSize = 14;
     Spacing spacing = Spacing::Standard;
+    // Whether every problem, and its answer, starts with its number: "(1)".
+    bool numbers = false;
 };
 
 inline constexpr int kLongestTitle = 30;

@@ -728,6 +728,45 @@ private slots:
         QVERIFY2(std::abs(apart - pitch) < 0.15, qPrintable(QString::number(apart)));
     }
 
+    // 题号: each problem and its answer after its number on the sheet, counted from 1 on every
+    // copy; without it no number shows.
+    void problemNumbers_data() {
+        QTest::addColumn<bool>("numbered");
+        QTest::addColumn<int>("copies");
+        QTest::newRow("numbered") << true << 1;
+        QTest::newRow("numbered, two copies") << true << 2;
+        QTest::newRow("not numbered") << false << 1;
+    }
+    void problemNumbers() {
+        QFETCH(bool, numbered);
+        QFETCH(int, copies);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        FakeDialogs dialogs;
+        WorksheetWindow window(dialogs);
+        Apply(window, {QStringLiteral("numbersbox=%1").arg(numbered ? 1 : 0),
+                       QStringLiteral("copiesbox=%1").arg(copies), "countbox=60"});
+        // The numbers take room: the default problems keep three columns of their four.
+        QCOMPARE(window.shownColumns(), numbered ? 3 : 4);
+        dialogs.pdfAnswer = dir.filePath(QStringLiteral("numbered.pdf"));
+        QTest::mouseClick(Child<QPushButton>(&window, "exporting"), Qt::LeftButton);
+        SKIP_WITHOUT_PDF_READER();
+        const QStringList pages = PdfPages(dialogs.pdfAnswer);
+        const int answersFrom = FirstAnswerPage(pages);
+        QVERIFY(answersFrom > 0);
+        const QString problemText = pages.mid(0, answersFrom).join(u' ');
+        const QString answerText = pages.mid(answersFrom).join(u' ');
+        const std::vector<Problem>& problems = window.sheet().problems;
+        for (std::size_t i = 0; i < problems.size(); ++i) {
+            const QString number = QStringLiteral(" (%1) ").arg(i + 1);
+            QCOMPARE(problemText.contains(number + PdfText(problems[i]) + u' '), numbered);
+            QCOMPARE(answerText.contains(number + Answer(problems[i]) + u' '), numbered);
+        }
+        QCOMPARE(problemText.count(QStringLiteral(" (60) ")), numbered ? copies : 0);
+        QCOMPARE(problemText.contains(QStringLiteral(" (61) ")), false);
+        QCOMPARE(tavrin::records::ReadWorksheetChoice().numbers, numbered);
+    }
+
     // 日期: today's date on one copy, a line to write it on for several, or as chosen.
     void dateLine_data() {
         QTest::addColumn<QStringList>("changes");
@@ -837,7 +876,8 @@ private slots:
                    "carrybox=1",         "borrowbox=2",  "formbox=1",        "remainderbox=1",
                    "dividebox=1",        "copiesbox=4",  "floor=2",          "differentbox=1",
                    "datebox=2",          "secondbox=1",  "secondsmallest=4", "secondlargest=8",
-                   "titleedit=周末练习", "answersbox=0", "fontbox=16",       "spacingbox=2"});
+                   "titleedit=周末练习", "answersbox=0", "fontbox=16",       "spacingbox=2",
+                   "numbersbox=1"});
         }
         const auto stored = tavrin::records::OpenSettings();
         stored->beginGroup(QStringLiteral("worksheet"));
@@ -866,7 +906,8 @@ private slots:
                                                   {"title", "周末练习"},
                                                   {"answers", "false"},
                                                   {"fontSize", "16"},
-                                                  {"spacing", "wide"}};
+                                                  {"spacing", "wide"},
+                                                  {"numbers", "true"}};
         QCOMPARE(stored->childKeys().size(), int(expected.size()));
         for (const auto& [key, value] : expected)
             QCOMPARE(stored->value(key).toString(), value);
@@ -893,6 +934,7 @@ private slots:
         QVERIFY(!Child<QCheckBox>(&window, "answersbox")->isChecked());
         QCOMPARE(Child<QSpinBox>(&window, "fontbox")->value(), 16);
         QCOMPARE(Child<QComboBox>(&window, "spacingbox")->currentIndex(), 2);
+        QVERIFY(Child<QCheckBox>(&window, "numbersbox")->isChecked());
         QCOMPARE(Child<QSpinBox>(&window, "columnsbox")->value(), 3);
         QCOMPARE(Child<QSpinBox>(&window, "copiesbox")->value(), 4);
         QCOMPARE(int(window.sheet().problems.size()), 80);

@@ -78,8 +78,16 @@ struct Fit {
     int columns;
 };
 
+// The number the widest problem number of the sheets shows, 0 without numbers.
+int NumberedUpTo(const std::vector<std::vector<Problem>>& sheets, bool numbered) {
+    std::size_t most = 0;
+    for (const auto& sheet : sheets)
+        most = std::max(most, sheet.size());
+    return numbered ? static_cast<int>(most) : 0;
+}
+
 Fit FitColumns(const std::vector<Problem>& all, int wanted, bool answers, qreal points,
-               const QPaintDevice& device, qreal width) {
+               const QPaintDevice& device, qreal width, int numberedUpTo) {
     const qreal gap = Mm(device, kColumnGapMm);
     const qreal blank = answers ? 0 : Mm(device, kWritingRoomMm);
     // The fonts tried, the chosen one first, then smaller down to the smallest.
@@ -89,7 +97,7 @@ Fit FitColumns(const std::vector<Problem>& all, int wanted, bool answers, qreal 
         sizes.push_back(size);
     int fitting = 1;
     for (const qreal size : sizes) {
-        const ProblemGrid grid(all, 1, answers, SheetFont(size), &device, blank);
+        const ProblemGrid grid(all, 1, answers, SheetFont(size), &device, blank, numberedUpTo);
         fitting = ColumnsFitting(width, grid.cellWidth(), gap);
         if (fitting >= wanted)
             return {size, std::max(1, wanted)};
@@ -117,20 +125,23 @@ public:
           heading_(SheetFont(kHeadingPoints, true)), footer_(SheetFont(kFooterPoints)),
           space_(Mm(device, 3)), blank_(Mm(device, 35)) {
         const std::vector<Problem> all = AllProblems(sheet.sheets);
-        const Fit problems = FitColumns(all, sheet.columns, false, sheet.points, device, width_);
+        const int numbers = NumberedUpTo(sheet.sheets, sheet.numbered);
+        const Fit problems =
+            FitColumns(all, sheet.columns, false, sheet.points, device, width_, numbers);
         const Fit answers =
-            FitColumns(all, kMostAnswerColumns, true, kAnswerPoints, device, width_);
+            FitColumns(all, kMostAnswerColumns, true, kAnswerPoints, device, width_, numbers);
         measureBlocks(device);
         const auto grids = [&](int columns) {
             problems_.clear();
             for (const auto& problemsOfSheet : sheet.sheets)
                 problems_.emplace_back(problemsOfSheet, columns, false, SheetFont(problems.points),
-                                       &device, Mm(device, kWritingRoomMm));
+                                       &device, Mm(device, kWritingRoomMm), numbers);
         };
         grids(problems.columns);
         for (const auto& problemsOfSheet : sheet.sheets)
             answers_.emplace_back(sheet.answers ? problemsOfSheet : std::vector<Problem>{},
-                                  answers.columns, true, SheetFont(kAnswerPoints), &device);
+                                  answers.columns, true, SheetFont(kAnswerPoints), &device, 0,
+                                  numbers);
         if (!problems_.empty()) {
             problemPitch_ = problems_.front().lineHeight() * sheet.pitch;
             answerPitch_ = answers_.front().lineHeight() * kAnswerPitch;
@@ -350,12 +361,22 @@ Runs Expression(const Problem& p, bool answers) {
     return runs;
 }
 
+// A problem's number as it stands before it: "(12)".
+QString NumberText(std::size_t index) {
+    return QStringLiteral("(%1)").arg(index + 1);
+}
+
 ProblemGrid::ProblemGrid(std::vector<Problem> problems, int columns, bool answers,
-                         const QFont& font, const QPaintDevice* device, qreal blank)
+                         const QFont& font, const QPaintDevice* device, qreal blank,
+                         int numberedUpTo)
     : problems_(std::move(problems)), columns_(std::max(1, columns)), answers_(answers),
-      font_(font), blank_(answers ? 0 : blank) {
+      font_(font), blank_(answers ? 0 : blank), numbered_(numberedUpTo > 0) {
     const QFontMetricsF metrics(font_, device);
     gap_ = metrics.horizontalAdvance(u' ');
+    if (numbered_)
+        number_ = metrics.horizontalAdvance(
+                      NumberText(static_cast<std::size_t>(std::max(numberedUpTo, 1)) - 1)) +
+                  2 * gap_;
     equals_ = metrics.horizontalAdvance(QStringLiteral(" = "));
     mark_ = metrics.horizontalAdvance(FromUtf8(kRemainderMark));
     ascent_ = metrics.ascent();
@@ -383,7 +404,7 @@ int ProblemGrid::rows() const {
 qreal ProblemGrid::cellWidth() const {
     if (problems_.empty())
         return 0;
-    return expression_ + equals_ + result_;
+    return number_ + expression_ + equals_ + result_;
 }
 
 void ProblemGrid::paint(QPainter& painter, const QRectF& area, int firstRow, int rowCount,
@@ -412,7 +433,10 @@ void ProblemGrid::paint(QPainter& painter, const QRectF& area, int firstRow, int
             qreal width = runs.blanks * blank_;
             for (const QString& text : runs.texts)
                 width += metrics.horizontalAdvance(text);
-            const qreal equals = area.left() + column * columnWidth + expression_;
+            const qreal left = area.left() + column * columnWidth;
+            if (numbered_)
+                painter.drawText(QPointF(left, baseline), NumberText(index));
+            const qreal equals = left + number_ + expression_;
             qreal x = equals - width;
             for (qsizetype i = 0; i < runs.texts.size(); ++i) {
                 if (i > 0) {
@@ -438,12 +462,15 @@ void ProblemGrid::paint(QPainter& painter, const QRectF& area, int firstRow, int
     }
 }
 
-int PrintedColumns(const std::vector<std::vector<Problem>>& sheets, int wanted, qreal points) {
+int PrintedColumns(const std::vector<std::vector<Problem>>& sheets, int wanted, qreal points,
+                   bool numbered) {
     QBuffer nowhere;
     nowhere.open(QIODevice::WriteOnly);
     QPdfWriter writer(&nowhere);
     SetUpWorksheetPage(writer);
-    return FitColumns(AllProblems(sheets), wanted, false, points, writer, writer.width()).columns;
+    return FitColumns(AllProblems(sheets), wanted, false, points, writer, writer.width(),
+                      NumberedUpTo(sheets, numbered))
+        .columns;
 }
 
 int WorksheetPageCount(const QPagedPaintDevice& device, const PrintedWorksheet& sheet) {

@@ -23,12 +23,13 @@ namespace tavrin {
 // Problems row by row in `columns` columns, each set to the right of a field as wide as the
 // widest problem on the page, so that "=" lines up down every column, then the result. A
 // number asked for is a blank line `blank` wide to write on; on an answers grid every number is
-// shown.
+// shown. With `numberedUpTo` above 0 each problem starts with its number, "(1)", "(2)", in a
+// field as wide as "(numberedUpTo)".
 class ProblemGrid {
 public:
     // Measures with `font` as it is set on `device`.
     ProblemGrid(std::vector<Problem> problems, int columns, bool answers, const QFont& font,
-                const QPaintDevice* device, qreal blank = 0);
+                const QPaintDevice* device, qreal blank = 0, int numberedUpTo = 0);
 
     int columns() const { return columns_; }
     int rows() const;
@@ -49,6 +50,8 @@ private:
     bool answers_;
     QFont font_;
     qreal blank_;
+    bool numbered_;
+    qreal number_ = 0;     // the number field with the blank after it
     qreal gap_ = 0;        // a blank
     qreal equals_ = 0;     // " = "
     qreal mark_ = 0;       // "……"
@@ -86,12 +89,14 @@ struct PrintedWorksheet {
     // lines.
     qreal points = kProblemPoints;
     qreal pitch = kStandardPitch;
+    // Whether each problem, and its answer, starts with its number on the sheet.
+    bool numbered = false;
 };
 
 // How many columns the printed page gives these problems when `wanted` are asked for: fewer
 // when a problem and its room to write would not fit at the smallest font.
 int PrintedColumns(const std::vector<std::vector<Problem>>& sheets, int wanted,
-                   qreal points = kProblemPoints);
+                   qreal points = kProblemPoints, bool numbered = false);
 
 // How many pages the worksheet takes on the device with its page layout as it stands.
 int WorksheetPageCount(const QPagedPaintDevice& device, const PrintedWorksheet& sheet);

@@ -46,9 +46,15 @@ void WorksheetView::setColumns(int columns) {
     layOut();
 }
 
+void WorksheetView::setNumbered(bool numbered) {
+    numbered_ = numbered;
+    layOut();
+}
+
 void WorksheetView::layOut() {
     const qreal pixels = QFontInfo(font()).pixelSize();
-    grid_.emplace(problems_, columns_, false, font(), this, pixels * kBlankPerPixel);
+    grid_.emplace(problems_, columns_, false, font(), this, pixels * kBlankPerPixel,
+                  numbered_ ? static_cast<int>(problems_.size()) : 0);
     pitch_ = grid_->lineHeight() * kPitch;
     const int width = static_cast<int>(std::ceil(
                           grid_->columns() * (grid_->cellWidth() + pixels * kColumnGapPerPixel))) +

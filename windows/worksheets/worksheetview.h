@@ -26,6 +26,8 @@ public:
 
     void setProblems(std::vector<Problem> problems);
     void setColumns(int columns);
+    // Whether each problem starts with its number, as on paper.
+    void setNumbered(bool numbered);
     // The grid as it is painted.
     const ProblemGrid& grid() const { return *grid_; }
 
@@ -39,6 +41,7 @@ private:
 
     std::vector<Problem> problems_;
     int columns_ = 4;
+    bool numbered_ = false;
     std::optional<ProblemGrid> grid_;
     qreal pitch_ = 0;
     DialogSeam* dialogs_ = nullptr;

@@ -79,6 +79,7 @@ WorksheetWindow::WorksheetWindow(DialogSeam& dialogs, QWidget* parent)
     connect(ui->columnsbox, &QSpinBox::valueChanged, this, &WorksheetWindow::columnsChange);
     connect(ui->fontbox, &QSpinBox::valueChanged, this, &WorksheetWindow::columnsChange);
     connect(ui->answersbox, &QCheckBox::toggled, this, &WorksheetWindow::columnsChange);
+    connect(ui->numbersbox, &QCheckBox::toggled, this, &WorksheetWindow::columnsChange);
     connect(ui->spacingbox, &QComboBox::currentIndexChanged, this, &WorksheetWindow::columnsChange);
     connect(ui->titleedit, &QLineEdit::editingFinished, this, &WorksheetWindow::columnsChange);
     for (const std::string_view name : PresetNames())
@@ -135,7 +136,8 @@ void WorksheetWindow::showChoice(const WorksheetChoice& choice) {
         QSignalBlocker(ui->datebox),        QSignalBlocker(ui->secondbox),
         QSignalBlocker(ui->secondsmallest), QSignalBlocker(ui->secondlargest),
         QSignalBlocker(ui->titleedit),      QSignalBlocker(ui->answersbox),
-        QSignalBlocker(ui->fontbox),        QSignalBlocker(ui->spacingbox)};
+        QSignalBlocker(ui->fontbox),        QSignalBlocker(ui->spacingbox),
+        QSignalBlocker(ui->numbersbox)};
     ui->plusbox->setChecked(s.addition);
     ui->minusbox->setChecked(s.subtraction);
     ui->timesbox->setChecked(s.multiplication);
@@ -158,6 +160,7 @@ void WorksheetWindow::showChoice(const WorksheetChoice& choice) {
     ui->answersbox->setChecked(choice.answers);
     ui->fontbox->setValue(choice.fontSize);
     ui->spacingbox->setCurrentIndex(static_cast<int>(choice.spacing));
+    ui->numbersbox->setChecked(choice.numbers);
     ui->smallest->setValue(s.smallestOperand);
     ui->largest->setValue(s.largestOperand);
     ui->factorsmallest->setValue(s.smallestFactor);
@@ -334,6 +337,7 @@ WorksheetChoice WorksheetWindow::choice() const {
     chosen.answers = ui->answersbox->isChecked();
     chosen.fontSize = ui->fontbox->value();
     chosen.spacing = static_cast<records::Spacing>(std::max(0, ui->spacingbox->currentIndex()));
+    chosen.numbers = ui->numbersbox->isChecked();
     return chosen;
 }
 
@@ -360,9 +364,11 @@ void WorksheetWindow::drawPage() {
 
 // The page in the columns chosen, or in as many as the printed page has room for.
 void WorksheetWindow::layOutColumns() {
-    shownColumns_ = sheet_.problems.empty()
-                        ? columns_
-                        : PrintedColumns({sheet_.problems}, columns_, ui->fontbox->value());
+    const bool numbered = ui->numbersbox->isChecked();
+    shownColumns_ = sheet_.problems.empty() ? columns_
+                                            : PrintedColumns({sheet_.problems}, columns_,
+                                                             ui->fontbox->value(), numbered);
+    ui->page->setNumbered(numbered);
     ui->page->setColumns(shownColumns_);
     columnsNotice_ =
         shownColumns_ < columns_ ? QStringLiteral("每行最多 %1 列").arg(shownColumns_) : QString();
@@ -392,6 +398,7 @@ PrintedWorksheet WorksheetWindow::printed() const {
     page.points = chosen.fontSize;
     const std::array<qreal, 3> pitches{kCompactPitch, kStandardPitch, kWidePitch};
     page.pitch = pitches[static_cast<std::size_t>(chosen.spacing)];
+    page.numbered = chosen.numbers;
     if (!CheckSettings(drawn_)) {
         for (int copy = 1; copy < copies_; ++copy)
             page.sheets.push_back(DrawNewWorksheet(drawn_).problems);
