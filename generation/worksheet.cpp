@@ -401,6 +401,7 @@ struct Preset {
     int factorLo, factorHi;
     DigitRule carry, borrow;
     bool remainder;
+    bool tens = false;
 };
 
 constexpr DigitRule kAny = DigitRule::Any;
@@ -426,6 +427,7 @@ const Preset kPresets[] = {
     {"两位数减一位数", false, true, false, false, 10, 99, std::pair{1, 9}, 100, 1, 9, kAny, kAny,
      false},
     {"100以内加减", true, true, false, false, 1, 100, {}, 100, 1, 9, kAny, kAny, false},
+    {"整十数加减", true, true, false, false, 10, 90, {}, 100, 1, 9, kAny, kAny, false, true},
     {"表内乘法", false, false, true, false, 1, 20, {}, 20, 1, 9, kAny, kAny, false},
     {"表内除法", false, false, false, true, 1, 20, {}, 20, 1, 9, kAny, kAny, false},
     {"有余数除法", false, false, false, true, 1, 20, {}, 20, 1, 9, kAny, kAny, true},
@@ -457,6 +459,7 @@ WorksheetSettings WithPreset(WorksheetSettings s, std::size_t preset) {
     s.largestResult = p.largestResult;
     s.smallestResult = 0;
     s.differentOperands = false;
+    s.wholeTens = p.tens;
     s.smallestFactor = p.factorLo;
     s.largestFactor = p.factorHi;
     s.carry = p.carry;
@@ -524,23 +527,46 @@ std::string_view SettingsFaultMessage(SettingsFault fault) {
     return "";
 }
 
+namespace {
+
+// The whole tens of a bound: those at or above a lower one, at or below an upper one.
+std::int64_t TensFrom(std::int64_t lo) {
+    return (lo + 9) / 10;
+}
+std::int64_t TensUpTo(std::int64_t hi) {
+    return hi / 10;
+}
+
+} // namespace
+
 ProblemSpace::ProblemSpace(const WorksheetSettings& settings)
     : limit_(settings.largestResult ? *settings.largestResult : kNoLimit),
       floorPlus_(settings.smallestResult),
       floorMinus_(std::max(settings.smallestResult, settings.noTrivial ? 1 : 0)),
-      different_(settings.differentOperands), carry_(settings.carry), borrow_(settings.borrow),
-      remainder_(settings.remainder) {
+      different_(settings.differentOperands), scale_(settings.wholeTens ? 10 : 1),
+      carry_(settings.carry), borrow_(settings.borrow), remainder_(settings.remainder) {
     if (CheckSettings(settings))
         throw std::invalid_argument("worksheet settings out of range");
     const bool plain = settings.noTrivial;
-    const int lo = plain ? std::max(settings.smallestOperand, 1) : settings.smallestOperand;
-    const int hi = settings.largestOperand;
+    int lo = plain ? std::max(settings.smallestOperand, 1) : settings.smallestOperand;
+    int hi = settings.largestOperand;
     // The second operand's range, which two operands may have of their own.
     const bool ownSecond = settings.secondRange && !settings.threeOperands;
-    const int secondLo = !ownSecond ? lo
-                         : plain    ? std::max(settings.smallestSecond, 1)
-                                    : settings.smallestSecond;
-    const int secondHi = ownSecond ? settings.largestSecond : hi;
+    int secondLo = !ownSecond ? lo
+                   : plain    ? std::max(settings.smallestSecond, 1)
+                              : settings.smallestSecond;
+    int secondHi = ownSecond ? settings.largestSecond : hi;
+    // Whole tens are counted as their tens, every bound of + and − with them.
+    if (settings.wholeTens) {
+        lo = static_cast<int>(TensFrom(lo));
+        hi = static_cast<int>(TensUpTo(hi));
+        secondLo = static_cast<int>(TensFrom(secondLo));
+        secondHi = static_cast<int>(TensUpTo(secondHi));
+        if (settings.largestResult)
+            limit_ = TensUpTo(limit_);
+        floorPlus_ = TensFrom(floorPlus_);
+        floorMinus_ = TensFrom(floorMinus_);
+    }
     const auto plusMinus = [&](Kind kind, Operator first, Operator second, int operands) {
         addShape(kind, {{first, second},
                         operands,
@@ -713,16 +739,17 @@ Problem ProblemSpace::decode(const Shape& shape, int outer, std::uint64_t offset
         StepsAt(shape.operators, shape.operandCount, shape.lo2, shape.hi2,
                 Bounds{limit_, floorPlus_, floorMinus_, different_}, carry_, borrow_, outer);
     const auto [t, u] = PiecesAt(pm, shape.operandCount, offset);
+    const auto scaled = [&](std::int64_t n) { return static_cast<int>(n * scale_); };
     if (shape.operandCount == 2) {
-        problem.operands = {outer, static_cast<int>(t), 0};
-        problem.answer = static_cast<int>(Apply(shape.operators[0], outer, t));
+        problem.operands = {scaled(outer), scaled(t), 0};
+        problem.answer = scaled(Apply(shape.operators[0], outer, t));
         return problem;
     }
     const std::int64_t v = outer;
     const std::int64_t a = shape.operators[0] == Operator::Plus ? t : v + t;
     const std::int64_t b = shape.operators[0] == Operator::Plus ? v - t : t;
-    problem.operands = {static_cast<int>(a), static_cast<int>(b), static_cast<int>(u)};
-    problem.answer = static_cast<int>(Apply(shape.operators[1], v, u));
+    problem.operands = {scaled(a), scaled(b), scaled(u)};
+    problem.answer = scaled(Apply(shape.operators[1], v, u));
     return problem;
 }
 

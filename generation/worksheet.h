@@ -101,6 +101,8 @@ struct WorksheetSettings {
     // The two operands of a problem of two are never the same number: no 5 + 5, 12 − 12, 3 × 3
     // or 6 ÷ 6.
     bool differentOperands = false;
+    // Every operand of + and − is a whole ten (整十数: 30 + 40, 90 − 60), and so every result.
+    bool wholeTens = false;
     // Both factors of ×, and the divisor and the quotient of ÷, lie in this range.
     int smallestFactor = 1;
     int largestFactor = 9;
@@ -120,7 +122,7 @@ struct WorksheetSettings {
 
 // The usual drills of grades 1 to 3, each setting the operations, the ranges and the rules of a
 // page in one step: "20以内进位加法", "十几减几（退位）", "两位数加一位数", "两位数减一位数",
-// "100以内加减", "表内乘法", "表内除法", "有余数除法" (UTF-8).
+// "100以内加减", "整十数加减", "表内乘法", "表内除法", "有余数除法" (UTF-8).
 std::vector<std::string_view> PresetNames();
 // `settings` with preset `preset` (below PresetNames().size()) applied: the operations, the
 // ranges, the result limits and the carry, borrow and remainder rules are the drill's; the number
@@ -201,6 +203,9 @@ private:
     std::int64_t floorPlus_;  // the smallest result of +
     std::int64_t floorMinus_; // the smallest result of −
     bool different_;
+    // What the numbers of + and − counted here are multiplied by on the page: 10 for whole
+    // tens, whose sums carry, and differences borrow, exactly when those of their tens do.
+    int scale_;
     DigitRule carry_;
     DigitRule borrow_;
     bool remainder_;

@@ -98,6 +98,7 @@ WorksheetChoice ReadWorksheetChoice() {
     s.smallestResult =
         ReadNumber(*stored, QStringLiteral("resultMin"), 0, kLargestResultLimit, s.smallestResult);
     s.differentOperands = ReadFlag(*stored, QStringLiteral("different"), s.differentOperands);
+    s.wholeTens = ReadFlag(*stored, QStringLiteral("tens"), s.wholeTens);
     s.smallestFactor =
         ReadNumber(*stored, QStringLiteral("factorMin"), 0, kLargestOperandLimit, s.smallestFactor);
     s.largestFactor =
@@ -154,6 +155,7 @@ void WriteWorksheetChoice(const WorksheetChoice& choice) {
     stored->setValue(QStringLiteral("secondMax"), s.largestSecond);
     stored->setValue(QStringLiteral("resultMin"), s.smallestResult);
     stored->setValue(QStringLiteral("different"), flag(s.differentOperands));
+    stored->setValue(QStringLiteral("tens"), flag(s.wholeTens));
     stored->setValue(QStringLiteral("factorMin"), s.smallestFactor);
     stored->setValue(QStringLiteral("factorMax"), s.largestFactor);
     stored->setValue(QStringLiteral("count"), s.problemCount);

@@ -120,6 +120,8 @@ QString Broken(const Problem& p, const WorksheetSettings& s) {
                 return QStringLiteral("operand out of range");
             if (s.noTrivial && x[i] == 0)
                 return QStringLiteral("+ 0 or − 0");
+            if (s.wholeTens && x[i] % 10 != 0)
+                return QStringLiteral("not a whole ten");
         }
         for (int i = 1; i < p.operandCount; ++i) {
             const Operator op = p.operators[i - 1];
@@ -381,6 +383,15 @@ private slots:
         chained.smallestSecond = 20;
         chained.largestSecond = 30;
         QTest::newRow("chains keep one range") << chained;
+        WorksheetSettings tens = with(Settings("+-", 0, 100, 100), 0, false, true);
+        tens.wholeTens = true;
+        QTest::newRow("整十数加减") << tens;
+        tens.carry = DigitRule::Require;
+        tens.borrow = DigitRule::Forbid;
+        QTest::newRow("整十数 with carrying, without borrowing") << tens;
+        WorksheetSettings tensChained = with(Settings("+-3", 5, 45, 95), 0, false, false);
+        tensChained.wholeTens = true;
+        QTest::newRow("整十数 in chains") << tensChained;
         QTest::newRow("× and ÷ with different operands, 0 in range")
             << with(Settings("*/", 0, 7, {}), 0, true, false);
     }
@@ -406,13 +417,14 @@ private slots:
             int smallestResult;
             bool different;
             bool secondRange;
+            bool tens;
         };
-        // The second operand of two in a range of its own (3 .. 12), which chains leave aside.
-        const std::vector<Extra> extras{{0, false, false},
-                                        {7, false, false},
-                                        {0, true, false},
-                                        {12, true, true},
-                                        {0, false, true}};
+        // The second operand of two in a range of its own (3 .. 12), which chains leave aside,
+        // and operands of whole tens.
+        const std::vector<Extra> extras{{0, false, false, false}, {7, false, false, false},
+                                        {0, true, false, false},  {12, true, true, false},
+                                        {0, false, true, false},  {0, false, false, true},
+                                        {11, true, true, true}};
         int settingsTried = 0;
         for (const char* ops : {"+", "-", "+-", "+-3", "+3", "-3", "*/"}) {
             const std::string o(ops);
@@ -445,6 +457,7 @@ private slots:
                                             s.smallestResult = extra.smallestResult;
                                             s.differentOperands = extra.different;
                                             s.secondRange = extra.secondRange;
+                                            s.wholeTens = extra.tens;
                                             s.smallestSecond = 3;
                                             s.largestSecond = 12;
                                             s.smallestFactor = flo;
@@ -461,10 +474,11 @@ private slots:
                                                 qWarning(
                                                     "%s %d..%d factors %d..%d plain %d carry %d "
                                                     "borrow %d form %d remainder %d results "
-                                                    "from %d different %d",
+                                                    "from %d different %d tens %d",
                                                     ops, r.lo, r.hi, flo, fhi, plain, int(carry),
                                                     int(borrow), int(form), remainder,
-                                                    extra.smallestResult, extra.different);
+                                                    extra.smallestResult, extra.different,
+                                                    extra.tens);
                                             }
                                             QCOMPARE(listed, allowed);
                                             ++settingsTried;
@@ -518,6 +532,12 @@ private slots:
         QTest::newRow("equal share, chains without carrying, to 100")
             << everything("+-3", 100, R::Forbid, R::Require, Form::Result, false) << 20;
         QTest::newRow("equal share, the defaults") << WorksheetSettings{} << 100;
+        // Every drill of 常用练习 keeps its own rules, those of per-number ranges and whole tens
+        // among them.
+        const std::vector<std::string_view> drills = PresetNames();
+        for (std::size_t i = 0; i < drills.size(); ++i)
+            QTest::newRow(std::string(drills[i]).c_str())
+                << WithPreset(WorksheetSettings{}, i) << 50;
     }
     void pagesKeepTheRules() {
         QFETCH(WorksheetSettings, settings);

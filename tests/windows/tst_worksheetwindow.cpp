@@ -877,7 +877,7 @@ private slots:
                    "dividebox=1",        "copiesbox=4",  "floor=2",          "differentbox=1",
                    "datebox=2",          "secondbox=1",  "secondsmallest=4", "secondlargest=8",
                    "titleedit=周末练习", "answersbox=0", "fontbox=16",       "spacingbox=2",
-                   "numbersbox=1"});
+                   "numbersbox=1",       "tensbox=1"});
         }
         const auto stored = tavrin::records::OpenSettings();
         stored->beginGroup(QStringLiteral("worksheet"));
@@ -907,7 +907,8 @@ private slots:
                                                   {"answers", "false"},
                                                   {"fontSize", "16"},
                                                   {"spacing", "wide"},
-                                                  {"numbers", "true"}};
+                                                  {"numbers", "true"},
+                                                  {"tens", "true"}};
         QCOMPARE(stored->childKeys().size(), int(expected.size()));
         for (const auto& [key, value] : expected)
             QCOMPARE(stored->value(key).toString(), value);
@@ -929,6 +930,7 @@ private slots:
         QCOMPARE(s.smallestSecond, 4);
         QCOMPARE(s.largestSecond, 8);
         QVERIFY(s.differentOperands);
+        QVERIFY(s.wholeTens);
         QCOMPARE(Child<QComboBox>(&window, "datebox")->currentIndex(), 2);
         QCOMPARE(Child<QLineEdit>(&window, "titleedit")->text(), QStringLiteral("周末练习"));
         QVERIFY(!Child<QCheckBox>(&window, "answersbox")->isChecked());
@@ -991,7 +993,8 @@ private slots:
         QTest::addColumn<QString>("drill");
         QTest::addColumn<QString>("sign");      // the one operation on the page
         QTest::addColumn<QList<int>>("ranges"); // first lo, hi, second lo, hi; result at most
-        QTest::addColumn<int>("rule"); // 1: every + carries, 2: every − borrows, 3: remainders
+        // 1: every + carries, 2: every − borrows, 3: remainders, 4: whole tens
+        QTest::addColumn<int>("rule");
         QTest::newRow("20以内进位加法") << "20以内进位加法"
                                         << "+" << QList<int>{1, 9, 1, 9, 18} << 1;
         QTest::newRow("十几减几") << "十几减几（退位）"
@@ -1000,6 +1003,8 @@ private slots:
                                         << "+" << QList<int>{10, 99, 1, 9, 100} << 0;
         QTest::newRow("两位数减一位数") << "两位数减一位数"
                                         << "−" << QList<int>{10, 99, 1, 9, 98} << 0;
+        QTest::newRow("整十数加减") << "整十数加减"
+                                    << "+−" << QList<int>{10, 90, 10, 90, 100} << 4;
         QTest::newRow("表内乘法") << "表内乘法"
                                   << "×" << QList<int>{2, 9, 2, 9, 81} << 0;
         QTest::newRow("有余数除法") << "有余数除法"
@@ -1026,7 +1031,9 @@ private slots:
                  std::min<std::uint64_t>(50, window.sheet().possible));
         for (const Problem& p : window.sheet().problems) {
             const QString text = Text(p);
-            QCOMPARE(QString::fromUtf8(tavrin::OperatorSymbol(p.operators[0]).data()), sign);
+            QVERIFY2(
+                sign.contains(QString::fromUtf8(tavrin::OperatorSymbol(p.operators[0]).data())),
+                qPrintable(text));
             QCOMPARE(p.operandCount, 2);
             const int first = p.operands[0], second = p.operands[1];
             QVERIFY2(first >= ranges[0] && first <= ranges[1], qPrintable(text));
@@ -1037,6 +1044,8 @@ private slots:
             if (rule == 2)
                 QVERIFY2(first % 10 < second % 10, qPrintable(text));
             QCOMPARE(p.withRemainder, rule == 3);
+            if (rule == 4)
+                QVERIFY2(first % 10 == 0 && second % 10 == 0, qPrintable(text));
         }
         // Kept for the next start.
         QCOMPARE(tavrin::records::ReadWorksheetChoice().settings.largestOperand,

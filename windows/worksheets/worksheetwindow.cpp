@@ -68,7 +68,7 @@ WorksheetWindow::WorksheetWindow(DialogSeam& dialogs, QWidget* parent)
 
     for (QCheckBox* box :
          {ui->plusbox, ui->minusbox, ui->timesbox, ui->dividebox, ui->threebox, ui->limitbox,
-          ui->plainbox, ui->remainderbox, ui->differentbox, ui->secondbox})
+          ui->plainbox, ui->remainderbox, ui->differentbox, ui->secondbox, ui->tensbox})
         connect(box, &QCheckBox::toggled, this, &WorksheetWindow::settingsChange);
     for (NumberField* box :
          {ui->smallest, ui->largest, ui->secondsmallest, ui->secondlargest, ui->limit, ui->floor,
@@ -137,7 +137,7 @@ void WorksheetWindow::showChoice(const WorksheetChoice& choice) {
         QSignalBlocker(ui->secondsmallest), QSignalBlocker(ui->secondlargest),
         QSignalBlocker(ui->titleedit),      QSignalBlocker(ui->answersbox),
         QSignalBlocker(ui->fontbox),        QSignalBlocker(ui->spacingbox),
-        QSignalBlocker(ui->numbersbox)};
+        QSignalBlocker(ui->numbersbox),     QSignalBlocker(ui->tensbox)};
     ui->plusbox->setChecked(s.addition);
     ui->minusbox->setChecked(s.subtraction);
     ui->timesbox->setChecked(s.multiplication);
@@ -155,6 +155,7 @@ void WorksheetWindow::showChoice(const WorksheetChoice& choice) {
     ui->secondsmallest->setEnabled(s.secondRange);
     ui->secondlargest->setEnabled(s.secondRange);
     ui->differentbox->setChecked(s.differentOperands);
+    ui->tensbox->setChecked(s.wholeTens);
     ui->datebox->setCurrentIndex(static_cast<int>(choice.date));
     ui->titleedit->setText(choice.title);
     ui->answersbox->setChecked(choice.answers);
@@ -199,6 +200,7 @@ WorksheetSettings WorksheetWindow::settings() const {
     s.largestSecond = ui->secondlargest->value();
     s.smallestResult = ui->floor->value();
     s.differentOperands = ui->differentbox->isChecked();
+    s.wholeTens = ui->tensbox->isChecked();
     return s;
 }
 
