@@ -755,13 +755,17 @@ Problem ProblemSpace::decode(const Shape& shape, int outer, std::uint64_t offset
 
 namespace {
 
+// The equations (AnswerText) of the problems of the earlier groups of a sheet.
+using Equations = std::unordered_set<std::string>;
+
 // `count` problems numbered below n (count <= n), none twice. When `distinct`, no two are the
-// same equation (the numbers asked for aside) while the numbers hold enough equations: drawn at
-// random, a problem whose equation is on the page already is passed over; a small space is
-// shuffled whole and the problems passed over fill what the others leave.
+// same equation (the numbers asked for aside), nor one of `before`, while the numbers hold enough
+// equations: drawn at random, a problem whose equation is on the page already is passed over; a
+// small space is shuffled whole and the problems passed over fill what the others leave.
 template <class ProblemAt>
 std::vector<Problem> DrawDistinct(std::uint64_t count, std::uint64_t n, bool distinct,
-                                  const ProblemAt& problemAt, PressGenerator& generator) {
+                                  const ProblemAt& problemAt, PressGenerator& generator,
+                                  const Equations& before) {
     std::vector<Problem> drawn;
     drawn.reserve(static_cast<std::size_t>(count));
     if (!distinct) {
@@ -769,11 +773,11 @@ std::vector<Problem> DrawDistinct(std::uint64_t count, std::uint64_t n, bool dis
             drawn.push_back(problemAt(number));
         return drawn;
     }
-    std::unordered_set<std::string> equations;
+    Equations equations = before;
     // A problem of a large space shares its equation with at most a few others (one for each
     // number that may be asked for, and a shape beside it), so random draws soon find new ones.
     constexpr std::uint64_t kLargeSpace = 8;
-    if (n > kLargeSpace * count) {
+    if (n > kLargeSpace * (count + before.size())) {
         std::unordered_set<std::uint64_t> tried;
         while (drawn.size() < count) {
             const std::uint64_t number = generator.below(n);
@@ -807,7 +811,7 @@ std::vector<Problem> DrawDistinct(std::uint64_t count, std::uint64_t n, bool dis
 // Every problem equally likely among all, in rounds through the whole space when it is smaller
 // than the page.
 void DrawUniform(const ProblemSpace& space, std::uint64_t asked, bool distinct,
-                 PressGenerator& generator, Worksheet& sheet) {
+                 PressGenerator& generator, Worksheet& sheet, const Equations& before) {
     std::vector<std::uint64_t> starts; // the number of each shape's first problem
     std::uint64_t start = 0;
     for (std::size_t s = 0; s < space.shapeCount(); ++s) {
@@ -824,7 +828,7 @@ void DrawUniform(const ProblemSpace& space, std::uint64_t asked, bool distinct,
     while (remaining > 0) {
         const std::uint64_t count = std::min(remaining, sheet.possible);
         std::vector<Problem> round =
-            DrawDistinct(count, sheet.possible, distinct, problemAt, generator);
+            DrawDistinct(count, sheet.possible, distinct, problemAt, generator, before);
         Shuffle(round, generator);
         sheet.problems.insert(sheet.problems.end(), round.begin(), round.end());
         remaining -= count;
@@ -835,7 +839,7 @@ void DrawUniform(const ProblemSpace& space, std::uint64_t asked, bool distinct,
 // left give all they have, until every kind left has more; these share the rest equally, the
 // odd problems going to kinds chosen at random.
 void DrawEqual(const ProblemSpace& space, std::uint64_t asked, bool distinct,
-               PressGenerator& generator, Worksheet& sheet) {
+               PressGenerator& generator, Worksheet& sheet, const Equations& before) {
     const std::size_t kinds = space.kindCount();
     for (std::size_t k = 0; k < kinds; ++k)
         sheet.kinds.push_back({space.kind(k), space.kindSize(k), asked / kinds, 0});
@@ -866,28 +870,91 @@ void DrawEqual(const ProblemSpace& space, std::uint64_t asked, bool distinct,
     for (std::size_t k = 0; k < kinds; ++k) {
         const auto problemAt = [&](std::uint64_t number) { return space.kindProblem(k, number); };
         for (const Problem& p : DrawDistinct(sheet.kinds[k].given, sheet.kinds[k].possible,
-                                             distinct, problemAt, generator))
+                                             distinct, problemAt, generator, before))
             sheet.problems.push_back(p);
     }
     Shuffle(sheet.problems, generator);
 }
 
-} // namespace
-
-Worksheet DrawWorksheet(const WorksheetSettings& settings, PressGenerator& generator) {
+// A page, or a group after those whose equations are `before`.
+Worksheet DrawAfter(const WorksheetSettings& settings, PressGenerator& generator,
+                    const Equations& before) {
     const ProblemSpace space(settings);
     Worksheet sheet;
     sheet.possible = space.size();
     sheet.share = settings.share;
     const auto asked = static_cast<std::uint64_t>(settings.problemCount);
     sheet.problems.reserve(static_cast<std::size_t>(asked));
-    // Only a page that asks for operands can give one problem's answer away in another.
-    const bool distinct = settings.form != Form::Result;
+    // Only a page that asks for operands can give one problem's answer away in another; a later
+    // group can repeat an earlier one's problem whatever it asks for.
+    const bool distinct = settings.form != Form::Result || !before.empty();
     if (settings.share == Share::Equal)
-        DrawEqual(space, asked, distinct, generator, sheet);
+        DrawEqual(space, asked, distinct, generator, sheet, before);
     else if (sheet.possible > 0)
-        DrawUniform(space, asked, distinct, generator, sheet);
+        DrawUniform(space, asked, distinct, generator, sheet, before);
     return sheet;
+}
+
+} // namespace
+
+Worksheet DrawWorksheet(const WorksheetSettings& settings, PressGenerator& generator) {
+    return DrawAfter(settings, generator, {});
+}
+
+std::optional<std::pair<std::size_t, SettingsFault>>
+CheckGroups(const std::vector<WorksheetSettings>& groups) {
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (const std::optional<SettingsFault> fault = CheckSettings(groups[g]))
+            return std::pair{g, *fault};
+    }
+    return std::nullopt;
+}
+
+std::vector<Worksheet> DrawGroups(const std::vector<WorksheetSettings>& groups,
+                                  PressGenerator& generator) {
+    if (groups.empty() || groups.size() > kMostSheetGroups || CheckGroups(groups))
+        throw std::invalid_argument("worksheet groups out of range");
+    std::vector<Worksheet> drawn;
+    Equations before;
+    for (const WorksheetSettings& settings : groups) {
+        drawn.push_back(DrawAfter(settings, generator, before));
+        for (const Problem& p : drawn.back().problems)
+            before.insert(AnswerText(p));
+    }
+    return drawn;
+}
+
+std::vector<Worksheet> DrawNewGroups(const std::vector<WorksheetSettings>& groups) {
+    PressGenerator generator = PressGenerator::FromEntropy();
+    return DrawGroups(groups, generator);
+}
+
+Worksheet JoinGroups(const std::vector<Worksheet>& groups) {
+    if (groups.size() == 1)
+        return groups.front();
+    Worksheet sheet;
+    sheet.share = Share::Uniform;
+    for (const Worksheet& group : groups) {
+        sheet.problems.insert(sheet.problems.end(), group.problems.begin(), group.problems.end());
+        sheet.possible += group.possible;
+    }
+    return sheet;
+}
+
+std::string GroupsNotice(const std::vector<WorksheetSettings>& settings,
+                         const std::vector<Worksheet>& groups) {
+    if (groups.size() == 1)
+        return WorksheetNotice(settings.front(), groups.front());
+    std::string text;
+    for (std::size_t g = 0; g < groups.size() && g < settings.size(); ++g) {
+        const std::string notice = WorksheetNotice(settings[g], groups[g]);
+        if (notice.empty())
+            continue;
+        if (!text.empty())
+            text += '\n';
+        text += "第 " + std::to_string(g + 1) + " 组：" + notice;
+    }
+    return text;
 }
 
 Worksheet DrawNewWorksheet(const WorksheetSettings& settings) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tavrin {
@@ -249,5 +250,29 @@ Worksheet DrawNewWorksheet(const WorksheetSettings& settings);
 // fewer do than were asked for, or which kinds gave fewer than their share; empty when the page
 // is as asked.
 std::string WorksheetNotice(const WorksheetSettings& settings, const Worksheet& sheet);
+
+// The most groups one sheet holds.
+inline constexpr std::size_t kMostSheetGroups = 8;
+
+// A sheet of several groups (80 problems within 20, then 20 within 100), each drawn from its own
+// settings as DrawWorksheet draws a page, the groups in the order given. A problem of a later
+// group is never one of an earlier group's equations, however asked, while its own settings
+// hold enough others; among those others every set is as likely as DrawWorksheet makes it. One
+// group is drawn exactly as DrawWorksheet draws it. Throws std::invalid_argument when a group's
+// settings have a fault, or there are no groups or more than kMostSheetGroups.
+std::vector<Worksheet> DrawGroups(const std::vector<WorksheetSettings>& groups,
+                                  PressGenerator& generator);
+// The same from a press generator seeded afresh from the system's entropy, once per sheet.
+std::vector<Worksheet> DrawNewGroups(const std::vector<WorksheetSettings>& groups);
+// The groups as one page: their problems one group after another, the problems they allow
+// added up.
+Worksheet JoinGroups(const std::vector<Worksheet>& groups);
+// What the window says about the groups of a sheet: WorksheetNotice for one group; for several,
+// each group's notice after "第 N 组：", one line each.
+std::string GroupsNotice(const std::vector<WorksheetSettings>& settings,
+                         const std::vector<Worksheet>& groups);
+// The first fault of the groups' settings, with the number of its group (from 0).
+std::optional<std::pair<std::size_t, SettingsFault>>
+CheckGroups(const std::vector<WorksheetSettings>& groups);
 
 } // namespace tavrin

@@ -20,6 +20,7 @@ using namespace tavrin;
 
 Q_DECLARE_METATYPE(tavrin::WorksheetSettings)
 Q_DECLARE_METATYPE(tavrin::Problem)
+Q_DECLARE_METATYPE(std::vector<tavrin::WorksheetSettings>)
 
 namespace {
 
@@ -856,6 +857,107 @@ private slots:
             QCOMPARE(problems.size(), sheet.problems.size());
             QCOMPARE(onPage.size(), std::min(sheet.problems.size(), equations.size()));
         }
+    }
+
+    // Groups on one sheet: each group keeps its own rules and count, in the order given, and no
+    // later group repeats an earlier group's equation while its own space has others; one group
+    // is the page DrawWorksheet draws from the same generator.
+    void groupsKeepTheirOwnRules_data() {
+        QTest::addColumn<std::vector<WorksheetSettings>>("groups");
+        QTest::addColumn<bool>("repeats"); // whether a later group must repeat earlier problems
+        WorksheetSettings within20 = WorksheetSettings{};
+        within20.problemCount = 80;
+        WorksheetSettings within100 = WithPreset(WorksheetSettings{}, 4);
+        within100.problemCount = 20;
+        QTest::newRow("80 within 20, 20 within 100") << std::vector{within20, within100} << false;
+        WorksheetSettings tables = WithPreset(WorksheetSettings{}, 6);
+        tables.problemCount = 30;
+        tables.form = Form::Mixed;
+        WorksheetSettings division = WithPreset(WorksheetSettings{}, 7);
+        division.problemCount = 30;
+        division.form = Form::Unknown;
+        QTest::newRow("× then ÷ of the same tables, asked both ways")
+            << std::vector{tables, division, within20} << false;
+        WorksheetSettings tiny = Settings("+", 0, 2, 2, 6);
+        QTest::newRow("the same small space twice") << std::vector{tiny, tiny} << true;
+        WorksheetSettings three = Settings("+", 0, 2, 2, 3);
+        QTest::newRow("two groups share a small space") << std::vector{three, three} << false;
+        QTest::newRow("one group") << std::vector{within20} << false;
+    }
+    void groupsKeepTheirOwnRules() {
+        QFETCH(std::vector<WorksheetSettings>, groups);
+        QFETCH(bool, repeats);
+        PressGenerator generator = FixedGenerator(99u);
+        for (int page = 0; page < 50; ++page) {
+            PressGenerator again = FixedGenerator(1000u + unsigned(page));
+            PressGenerator same = FixedGenerator(1000u + unsigned(page));
+            const std::vector<Worksheet> drawn = DrawGroups(groups, page % 2 ? generator : again);
+            QCOMPARE(drawn.size(), groups.size());
+            if (groups.size() == 1 && page % 2 == 0)
+                QVERIFY(drawn.front().problems == DrawWorksheet(groups.front(), same).problems);
+            const Worksheet sheet = JoinGroups(drawn);
+            std::size_t at = 0;
+            std::set<std::string> equations;
+            bool repeated = false;
+            for (std::size_t g = 0; g < groups.size(); ++g) {
+                const std::uint64_t possible = ProblemSpace(groups[g]).size();
+                const auto asked = std::uint64_t(groups[g].problemCount);
+                QCOMPARE(drawn[g].possible, possible);
+                QCOMPARE(std::uint64_t(drawn[g].problems.size()), std::min(asked, possible));
+                for (const Problem& p : drawn[g].problems) {
+                    QVERIFY(sheet.problems[at++] == p);
+                    QVERIFY2(Broken(p, groups[g]).isEmpty(),
+                             qPrintable(Broken(p, groups[g]) + u' ' + Key(p).c_str()));
+                    repeated = !equations.insert(AnswerText(p)).second || repeated;
+                }
+            }
+            QCOMPARE(at, sheet.problems.size());
+            QCOMPARE(repeated, repeats);
+        }
+    }
+
+    // A later group sharing a space with an earlier one: every page of one problem from each
+    // group is two different problems, every such pair equally likely.
+    void laterGroupsAreEquallyLikely() {
+        const WorksheetSettings one = Settings("+", 0, 2, 2, 1);
+        QCOMPARE(int(Enumerate(one).size()), 6);
+        const int pages = 30 * 400;
+        std::map<std::pair<std::string, std::string>, int> pairs;
+        PressGenerator generator = FixedGenerator(4242u);
+        for (int i = 0; i < pages; ++i) {
+            const std::vector<Worksheet> drawn = DrawGroups({one, one}, generator);
+            ++pairs[{Key(drawn[0].problems.at(0)), Key(drawn[1].problems.at(0))}];
+        }
+        QCOMPARE(int(pairs.size()), 30);
+        std::vector<int> counts;
+        for (const auto& [pair, count] : pairs) {
+            QVERIFY(pair.first != pair.second);
+            counts.push_back(count);
+        }
+        QVERIFY2(ChiSquare(counts, pages) < Critical(29),
+                 QByteArray::number(ChiSquare(counts, pages)));
+    }
+
+    // What the window says of groups: each group's own notice after its number.
+    void groupsNotice() {
+        WorksheetSettings tiny = Settings("+", 0, 2, 2, 10);
+        const WorksheetSettings plenty = WorksheetSettings{};
+        PressGenerator generator = FixedGenerator(5u);
+        const std::vector<WorksheetSettings> groups{plenty, tiny};
+        const std::string notice = GroupsNotice(groups, DrawGroups(groups, generator));
+        QCOMPARE(QString::fromStdString(notice),
+                 QStringLiteral("第 2 组：符合设置的题目只有 6 道，少于题数 10 道：每道题都出过一"
+                                "次后才会重复。"));
+        QVERIFY(GroupsNotice({plenty}, DrawGroups({plenty}, generator)).empty());
+        QVERIFY(!CheckGroups(groups));
+        tiny.largestOperand = -1;
+        const auto fault = CheckGroups({plenty, tiny});
+        QVERIFY(fault && fault->first == 1 && fault->second == SettingsFault::OperandOutOfRange);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, DrawGroups({plenty, tiny}, generator));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, DrawGroups({}, generator));
+        QVERIFY_THROWS_EXCEPTION(
+            std::invalid_argument,
+            DrawGroups(std::vector<WorksheetSettings>(kMostSheetGroups + 1, plenty), generator));
     }
 
     void nonePossible_data() {

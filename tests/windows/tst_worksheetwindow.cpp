@@ -767,6 +767,100 @@ private slots:
         QCOMPARE(tavrin::records::ReadWorksheetChoice().numbers, numbered);
     }
 
+    // 分组: 80 problems within 20, then 20 within 100, on one sheet in that order, each group with
+    // its own settings, kept for the next start; choosing a group shows its settings and leaves
+    // the page, and removing one draws the page without it.
+    void groupsShareOneSheet() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        {
+            FakeDialogs dialogs;
+            WorksheetWindow window(dialogs);
+            auto* groups = Child<QComboBox>(&window, "groupbox");
+            auto* remove = Child<QPushButton>(&window, "removegroup");
+            QCOMPARE(groups->count(), 1);
+            QVERIFY(!remove->isEnabled());
+            Apply(window, {"countbox=80"});
+            QTest::mouseClick(Child<QPushButton>(&window, "addgroup"), Qt::LeftButton);
+            QCOMPARE(groups->count(), 2);
+            QCOMPARE(groups->currentIndex(), 1);
+            QVERIFY(remove->isEnabled());
+            Apply(window, {"largest=100", "limit=100", "countbox=20"});
+            QCOMPARE(groups->itemText(1), QStringLiteral("第 2 组"));
+            const std::vector<Problem> problems = window.sheet().problems;
+            QCOMPARE(int(problems.size()), 100);
+            bool beyond20 = false;
+            std::set<QString> seen;
+            for (std::size_t i = 0; i < problems.size(); ++i) {
+                const Problem& p = problems[i];
+                const int most = i < 80 ? 20 : 100;
+                QVERIFY2(p.operands[0] <= most && p.operands[1] <= most && p.answer <= most,
+                         qPrintable(Text(p)));
+                beyond20 = beyond20 || p.answer > 20;
+                QVERIFY2(seen.insert(Answer(p)).second, qPrintable(Text(p)));
+            }
+            QVERIFY(beyond20);
+
+            dialogs.pdfAnswer = dir.filePath(QStringLiteral("groups.pdf"));
+            QTest::mouseClick(Child<QPushButton>(&window, "exporting"), Qt::LeftButton);
+            SKIP_WITHOUT_PDF_READER();
+            const QStringList pages = PdfPages(dialogs.pdfAnswer);
+            const int answersFrom = FirstAnswerPage(pages);
+            QVERIFY(answersFrom > 0);
+            QVERIFY(pages[0].contains(QStringLiteral("得分：____ / 100")));
+            // Row by row, the problems in the order of their groups.
+            const QString problemText = pages.mid(0, answersFrom).join(u' ');
+            qsizetype from = 0;
+            for (const Problem& p : problems) {
+                const qsizetype at = problemText.indexOf(u' ' + PdfText(p) + u' ', from);
+                QVERIFY2(at >= from, qPrintable(Text(p)));
+                from = at + 1;
+            }
+
+            groups->setCurrentIndex(0);
+            groups->activated(0);
+            QCOMPARE(window.settings().largestOperand, 20);
+            QCOMPARE(Child<QSpinBox>(&window, "countbox")->value(), 80);
+            QVERIFY(window.sheet().problems == problems);
+        }
+        const tavrin::records::WorksheetChoice stored = tavrin::records::ReadWorksheetChoice();
+        QCOMPARE(stored.settings.problemCount, 80);
+        QCOMPARE(int(stored.moreGroups.size()), 1);
+        QCOMPARE(stored.moreGroups[0].problemCount, 20);
+        QCOMPARE(stored.moreGroups[0].largestOperand, 100);
+
+        FakeDialogs dialogs;
+        WorksheetWindow window(dialogs);
+        auto* groups = Child<QComboBox>(&window, "groupbox");
+        QCOMPARE(groups->count(), 2);
+        QCOMPARE(int(window.sheet().problems.size()), 100);
+        QTest::mouseClick(Child<QPushButton>(&window, "removegroup"), Qt::LeftButton);
+        QCOMPARE(groups->count(), 1);
+        QVERIFY(!Child<QPushButton>(&window, "removegroup")->isEnabled());
+        QCOMPARE(int(window.sheet().problems.size()), 20);
+        QCOMPARE(window.settings().largestOperand, 100);
+        QVERIFY(tavrin::records::ReadWorksheetChoice().moreGroups.empty());
+        const auto file = tavrin::records::OpenSettings();
+        file->beginGroup(QStringLiteral("worksheet"));
+        QVERIFY(file->childGroups().isEmpty());
+    }
+
+    // A fault in a group that is not shown is named with its group.
+    void faultOfAnotherGroup() {
+        FakeDialogs dialogs;
+        WorksheetWindow window(dialogs);
+        QTest::mouseClick(Child<QPushButton>(&window, "addgroup"), Qt::LeftButton);
+        Apply(window, {"plusbox=0", "minusbox=0"});
+        QCOMPARE(Child<QLabel>(&window, "notice")->text(),
+                 QStringLiteral("第 2 组：请至少选择一种运算。"));
+        QVERIFY(window.sheet().problems.empty());
+        auto* groups = Child<QComboBox>(&window, "groupbox");
+        groups->setCurrentIndex(0);
+        groups->activated(0);
+        QVERIFY(Child<QCheckBox>(&window, "plusbox")->isChecked());
+        QVERIFY(!Child<QPushButton>(&window, "exporting")->isEnabled());
+    }
+
     // 日期: today's date on one copy, a line to write it on for several, or as chosen.
     void dateLine_data() {
         QTest::addColumn<QStringList>("changes");

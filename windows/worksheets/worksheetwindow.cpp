@@ -64,7 +64,10 @@ WorksheetWindow::WorksheetWindow(DialogSeam& dialogs, QWidget* parent)
         connect(field.box, &NumberField::typingEnded, this,
                 [this, box = field.box](bool refused) { fieldTyped(box, refused); });
     }
-    showChoice(records::ReadWorksheetChoice());
+    const WorksheetChoice stored = records::ReadWorksheetChoice();
+    groups_ = records::Groups(stored);
+    showChoice(stored);
+    listGroups();
 
     for (QCheckBox* box :
          {ui->plusbox, ui->minusbox, ui->timesbox, ui->dividebox, ui->threebox, ui->limitbox,
@@ -85,6 +88,9 @@ WorksheetWindow::WorksheetWindow(DialogSeam& dialogs, QWidget* parent)
     for (const std::string_view name : PresetNames())
         ui->presetbox->addItem(FromUtf8(name));
     connect(ui->presetbox, &QComboBox::activated, this, &WorksheetWindow::presetChosen);
+    connect(ui->groupbox, &QComboBox::activated, this, &WorksheetWindow::groupChosen);
+    connect(ui->addgroup, &QPushButton::clicked, this, &WorksheetWindow::addgroupClick);
+    connect(ui->removegroup, &QPushButton::clicked, this, &WorksheetWindow::removegroupClick);
     connect(ui->redraw, &QPushButton::clicked, this, &WorksheetWindow::redrawClick);
     connect(ui->copying, &QPushButton::clicked, this, &WorksheetWindow::copyingClick);
     connect(ui->printing, &QPushButton::clicked, this, &WorksheetWindow::printingClick);
@@ -204,6 +210,35 @@ WorksheetSettings WorksheetWindow::settings() const {
     return s;
 }
 
+std::vector<WorksheetSettings> WorksheetWindow::groups() const {
+    std::vector<WorksheetSettings> all = groups_;
+    all[group_] = settings();
+    return all;
+}
+
+// The controls set to a group's settings, the page options as they are, with no hint of a text
+// refused in another group.
+void WorksheetWindow::showGroup(std::size_t group) {
+    WorksheetChoice shown = choice();
+    shown.settings = groups_[group];
+    showChoice(shown);
+    ui->limit->setEnabled(ui->limitbox->isChecked());
+    refused_.clear();
+    showHints();
+}
+
+// 分组 lists the groups, the chosen one shown; a group is added while there are fewer than the
+// most, and removed while there are two or more.
+void WorksheetWindow::listGroups() {
+    const QSignalBlocker blocker(ui->groupbox);
+    ui->groupbox->clear();
+    for (std::size_t g = 0; g < groups_.size(); ++g)
+        ui->groupbox->addItem(QStringLiteral("第 %1 组").arg(g + 1));
+    ui->groupbox->setCurrentIndex(static_cast<int>(group_));
+    ui->addgroup->setEnabled(groups_.size() < kMostSheetGroups);
+    ui->removegroup->setEnabled(groups_.size() > 1);
+}
+
 // The number fields with the hint beside them and the range they take.
 std::vector<WorksheetWindow::Field> WorksheetWindow::fields() const {
     return {
@@ -259,6 +294,7 @@ void WorksheetWindow::settingsChange() {
         ui->secondsmallest->setEnabled(ui->secondbox->isChecked());
         ui->secondlargest->setEnabled(ui->secondbox->isChecked());
         takeValue();
+        groups_[group_] = settings();
         records::WriteWorksheetChoice(choice());
         drawPage();
     });
@@ -271,12 +307,54 @@ void WorksheetWindow::presetChosen(int index) {
         if (index < 1)
             return;
         WorksheetChoice chosen = choice();
-        chosen.settings = WithPreset(chosen.settings, static_cast<std::size_t>(index - 1));
+        chosen.settings = WithPreset(settings(), static_cast<std::size_t>(index - 1));
         showChoice(chosen);
         {
             const QSignalBlocker blocker(ui->presetbox);
             ui->presetbox->setCurrentIndex(0);
         }
+        groups_[group_] = settings();
+        records::WriteWorksheetChoice(choice());
+        drawPage();
+    });
+}
+
+// Another group chosen in 分组: its settings shown, the sheet as it is.
+void WorksheetWindow::groupChosen(int index) {
+    Guarded(dialogs_, this, [&] {
+        if (index < 0 || static_cast<std::size_t>(index) >= groups_.size())
+            return;
+        groups_[group_] = settings();
+        group_ = static_cast<std::size_t>(index);
+        showGroup(group_);
+        listGroups();
+    });
+}
+
+// 加一组: a group like the one shown added at the end of the sheet and shown, to be changed.
+void WorksheetWindow::addgroupClick() {
+    Guarded(dialogs_, this, [this] {
+        if (groups_.size() >= kMostSheetGroups)
+            return;
+        groups_[group_] = settings();
+        groups_.push_back(groups_[group_]);
+        group_ = groups_.size() - 1;
+        showGroup(group_);
+        listGroups();
+        records::WriteWorksheetChoice(choice());
+        drawPage();
+    });
+}
+
+// 删去这组: the group shown taken off the sheet, the one after it shown (or the last).
+void WorksheetWindow::removegroupClick() {
+    Guarded(dialogs_, this, [this] {
+        if (groups_.size() < 2)
+            return;
+        groups_.erase(groups_.begin() + static_cast<std::ptrdiff_t>(group_));
+        group_ = std::min(group_, groups_.size() - 1);
+        showGroup(group_);
+        listGroups();
         records::WriteWorksheetChoice(choice());
         drawPage();
     });
@@ -331,7 +409,9 @@ void WorksheetWindow::exportingClick() {
 
 WorksheetChoice WorksheetWindow::choice() const {
     WorksheetChoice chosen;
-    chosen.settings = settings();
+    const std::vector<WorksheetSettings> all = groups();
+    chosen.settings = all.front();
+    chosen.moreGroups.assign(all.begin() + 1, all.end());
     chosen.columns = columns_;
     chosen.copies = copies_;
     chosen.date = static_cast<records::DateLine>(std::max(0, ui->datebox->currentIndex()));
@@ -346,15 +426,18 @@ WorksheetChoice WorksheetWindow::choice() const {
 // Draws a page from the settings, or says why there is none, and shows it; the commands on a
 // page are there only while it has problems.
 void WorksheetWindow::drawPage() {
-    const WorksheetSettings s = settings();
-    drawn_ = s;
+    const std::vector<WorksheetSettings> all = groups();
+    drawn_ = all;
     ui->limit->setEnabled(ui->limitbox->isChecked());
-    if (const std::optional<SettingsFault> fault = CheckSettings(s)) {
+    if (const auto fault = CheckGroups(all)) {
         sheet_ = Worksheet{};
-        pageNotice_ = FromUtf8(SettingsFaultMessage(*fault));
+        pageNotice_ = FromUtf8(SettingsFaultMessage(fault->second));
+        if (all.size() > 1)
+            pageNotice_.prepend(QStringLiteral("第 %1 组：").arg(fault->first + 1));
     } else {
-        sheet_ = DrawNewWorksheet(s);
-        pageNotice_ = QString::fromStdString(WorksheetNotice(s, sheet_));
+        const std::vector<Worksheet> drawn = DrawNewGroups(all);
+        sheet_ = JoinGroups(drawn);
+        pageNotice_ = QString::fromStdString(GroupsNotice(all, drawn));
     }
     ui->page->setProblems(sheet_.problems);
     layOutColumns();
@@ -401,9 +484,9 @@ PrintedWorksheet WorksheetWindow::printed() const {
     const std::array<qreal, 3> pitches{kCompactPitch, kStandardPitch, kWidePitch};
     page.pitch = pitches[static_cast<std::size_t>(chosen.spacing)];
     page.numbered = chosen.numbers;
-    if (!CheckSettings(drawn_)) {
+    if (!CheckGroups(drawn_)) {
         for (int copy = 1; copy < copies_; ++copy)
-            page.sheets.push_back(DrawNewWorksheet(drawn_).problems);
+            page.sheets.push_back(JoinGroups(DrawNewGroups(drawn_)).problems);
     }
     return page;
 }
