@@ -336,6 +336,12 @@ std::string_view KindName(Kind kind) {
         return "连减";
     case Kind::ChainMixed:
         return "加减混合";
+    case Kind::MultiplyAdd:
+        return "乘加";
+    case Kind::MultiplySubtract:
+        return "乘减";
+    case Kind::Brackets:
+        return "带括号";
     }
     return "";
 }
@@ -356,13 +362,18 @@ std::string Equation(const Problem& problem, bool filled) {
                    ? std::string(kBlank)
                    : std::to_string(problem.operands[static_cast<std::size_t>(i)]);
     };
+    const bool brackets = InBrackets(problem);
     std::string text = operand(0);
     for (int i = 1; i < problem.operandCount; ++i) {
         text += ' ';
         text += OperatorSymbol(problem.operators[static_cast<std::size_t>(i - 1)]);
         text += ' ';
+        if (brackets && i == 1)
+            text += '(';
         text += operand(i);
     }
+    if (brackets)
+        text += ')';
     text += " = ";
     if (filled || problem.blank != -1)
         return text + ResultText(problem);
@@ -373,6 +384,12 @@ std::string Equation(const Problem& problem, bool filled) {
 }
 
 } // namespace
+
+bool InBrackets(const Problem& problem) {
+    const Operator second = problem.operators[1];
+    return problem.operandCount == 3 && problem.rightFirst &&
+           (second == Operator::Plus || second == Operator::Minus);
+}
 
 std::string ProblemText(const Problem& problem) {
     return Equation(problem, false);
@@ -469,7 +486,8 @@ WorksheetSettings WithPreset(WorksheetSettings s, std::size_t preset) {
 }
 
 std::optional<SettingsFault> CheckSettings(const WorksheetSettings& s) {
-    if (!s.addition && !s.subtraction && !s.multiplication && !s.division)
+    if (!s.addition && !s.subtraction && !s.multiplication && !s.division && !s.multiplyAdd &&
+        !s.multiplySubtract && !s.brackets)
         return SettingsFault::NoOperation;
     if (s.threeOperands && !s.addition && !s.subtraction)
         return SettingsFault::ThreeOperandsNeedAdditionOrSubtraction;
@@ -492,6 +510,8 @@ std::optional<SettingsFault> CheckSettings(const WorksheetSettings& s) {
         return SettingsFault::FactorOutOfRange;
     if (s.smallestFactor > s.largestFactor)
         return SettingsFault::SmallestFactorAboveLargest;
+    if ((s.multiplyAdd || s.multiplySubtract) && s.largestFactor > kLargestMixedFactor)
+        return SettingsFault::MixedFactorOutOfRange;
     if (s.problemCount < 1 || s.problemCount > kMostProblems)
         return SettingsFault::CountOutOfRange;
     return std::nullopt;
@@ -521,6 +541,8 @@ std::string_view SettingsFaultMessage(SettingsFault fault) {
         return "乘除范围须在 0 到 10000 之间。";
     case SettingsFault::SmallestFactorAboveLargest:
         return "乘除范围：最小的数不能大于最大的数。";
+    case SettingsFault::MixedFactorOutOfRange:
+        return "乘加、乘减的乘数不能大于 100，请缩小乘除范围。";
     case SettingsFault::CountOutOfRange:
         return "题数须在 1 到 500 之间。";
     }
@@ -542,7 +564,8 @@ std::int64_t TensUpTo(std::int64_t hi) {
 ProblemSpace::ProblemSpace(const WorksheetSettings& settings)
     : limit_(settings.largestResult ? *settings.largestResult : kNoLimit),
       floorPlus_(settings.smallestResult),
-      floorMinus_(std::max(settings.smallestResult, settings.noTrivial ? 1 : 0)),
+      floorMinus_(std::max(settings.smallestResult, settings.noTrivial ? 1 : 0)), rawLimit_(limit_),
+      rawFloorPlus_(floorPlus_), rawFloorMinus_(floorMinus_),
       different_(settings.differentOperands), scale_(settings.wholeTens ? 10 : 1),
       carry_(settings.carry), borrow_(settings.borrow), remainder_(settings.remainder) {
     if (CheckSettings(settings))
@@ -623,6 +646,43 @@ ProblemSpace::ProblemSpace(const WorksheetSettings& settings)
                                      : settings.smallestFactor;
         split(Kind::Divide, Operator::Divide, std::max(factorLo, 1), quotientLo, -2, 1);
     }
+
+    // 乘加 and 乘减: the factors as those of ×, the number added or taken away as an operand of
+    // + and −, whole tens or not.
+    const int addedLo = plain ? std::max(settings.smallestOperand, 1) : settings.smallestOperand;
+    const auto product = [&](Kind kind, Operator op) {
+        addShape(kind, {{Operator::Times, op},
+                        3,
+                        factorLo,
+                        factorHi,
+                        addedLo,
+                        settings.largestOperand,
+                        {-1},
+                        0,
+                        {},
+                        Mix::ProductFirst});
+        addShape(kind, {{op, Operator::Times},
+                        3,
+                        factorLo,
+                        factorHi,
+                        addedLo,
+                        settings.largestOperand,
+                        {-1},
+                        0,
+                        {},
+                        Mix::ProductLast});
+    };
+    if (settings.multiplyAdd)
+        product(Kind::MultiplyAdd, Operator::Plus);
+    if (settings.multiplySubtract)
+        product(Kind::MultiplySubtract, Operator::Minus);
+    if (settings.brackets) {
+        for (const auto& [first, second] : {std::pair{Operator::Plus, Operator::Minus},
+                                            std::pair{Operator::Minus, Operator::Plus},
+                                            std::pair{Operator::Minus, Operator::Minus}})
+            addShape(Kind::Brackets,
+                     {{first, second}, 3, lo, hi, lo, hi, {-1}, 0, {}, Mix::Bracket});
+    }
 }
 
 void ProblemSpace::addShape(Kind kind, Shape shape) {
@@ -630,7 +690,14 @@ void ProblemSpace::addShape(Kind kind, Shape shape) {
         kinds_.push_back({kind, {}});
     kinds_.back().shapes.push_back(shapes_.size());
     Span outer{shape.lo, shape.hi};
-    if (shape.operandCount == 3) {
+    if (shape.mix == Mix::Bracket) {
+        // Counted over the number in the brackets: a sum of two operands, or a difference.
+        if (shape.operators[1] == Operator::Plus)
+            outer = {std::max(floorPlus_, 2 * std::int64_t{shape.lo}),
+                     std::min(limit_, 2 * std::int64_t{shape.hi})};
+        else
+            outer = {floorMinus_, std::min(limit_, std::int64_t{shape.hi} - shape.lo)};
+    } else if (shape.mix == Mix::None && shape.operandCount == 3) {
         if (shape.operators[0] == Operator::Plus)
             outer = {std::max(floorPlus_, 2 * std::int64_t{shape.lo}),
                      std::min(limit_, 2 * std::int64_t{shape.hi})};
@@ -645,7 +712,99 @@ void ProblemSpace::addShape(Kind kind, Shape shape) {
     shapes_.push_back(std::move(shape));
 }
 
+namespace {
+
+// The numbers c of c ± p or p ± c, for a product p, that keep the results in limit: at least
+// floorPlus for a sum and floorMinus for a difference, at most limit.
+Span AddedToProduct(bool plus, bool productFirst, std::int64_t p, std::int64_t lo, std::int64_t hi,
+                    std::int64_t limit, std::int64_t floorPlus, std::int64_t floorMinus) {
+    if (plus)
+        return {std::max(lo, floorPlus - p), std::min(hi, limit - p)};
+    if (productFirst)
+        return {std::max(lo, p - limit), std::min(hi, p - floorMinus)};
+    return {std::max(lo, p + floorMinus), std::min(hi, p + limit)};
+}
+
+// The first number b of the pairs b + c or b − c in lo .. hi whose sum or difference is v.
+Span PairsOf(bool plus, std::int64_t v, std::int64_t lo, std::int64_t hi) {
+    if (plus)
+        return {std::max(lo, v - hi), std::min(hi, v - lo)};
+    return {lo + v, hi};
+}
+
+// The numbers a of a + v and a − v in lo .. hi that keep the result in limit.
+Span BeforeBrackets(bool plus, std::int64_t v, std::int64_t lo, std::int64_t hi, std::int64_t limit,
+                    std::int64_t floorPlus, std::int64_t floorMinus) {
+    if (plus)
+        return {std::max(lo, floorPlus - v), std::min(hi, limit - v)};
+    return {std::max(lo, v + floorMinus), std::min(hi, v + limit)};
+}
+
+} // namespace
+
+// A shape of 乘加 or 乘减 is counted over the first factor, each second factor in turn; one of
+// 带括号 over the number in the brackets, whose pairs and the numbers before it are intervals.
+std::uint64_t ProblemSpace::countMixed(const Shape& shape, std::int64_t outer) const {
+    if (shape.mix == Mix::Bracket) {
+        const Span pairs = PairsOf(shape.operators[1] == Operator::Plus, outer, shape.lo, shape.hi);
+        const Span before = BeforeBrackets(shape.operators[0] == Operator::Plus, outer, shape.lo,
+                                           shape.hi, limit_, floorPlus_, floorMinus_);
+        return pairs.size() * before.size();
+    }
+    const bool first = shape.mix == Mix::ProductFirst;
+    const bool plus = shape.operators[first ? 1 : 0] == Operator::Plus;
+    std::uint64_t total = 0;
+    for (std::int64_t b = shape.lo; b <= shape.hi; ++b)
+        total += AddedToProduct(plus, first, outer * b, shape.lo2, shape.hi2, rawLimit_,
+                                rawFloorPlus_, rawFloorMinus_)
+                     .size();
+    return total;
+}
+
+Problem ProblemSpace::decodeMixed(const Shape& shape, int outer, std::uint64_t offset) const {
+    Problem problem;
+    problem.operandCount = 3;
+    problem.operators = shape.operators;
+    if (shape.mix == Mix::Bracket) {
+        const bool innerPlus = shape.operators[1] == Operator::Plus;
+        const bool outerPlus = shape.operators[0] == Operator::Plus;
+        const Span pairs = PairsOf(innerPlus, outer, shape.lo, shape.hi);
+        const Span before =
+            BeforeBrackets(outerPlus, outer, shape.lo, shape.hi, limit_, floorPlus_, floorMinus_);
+        const std::int64_t a = before.lo + static_cast<std::int64_t>(offset / pairs.size());
+        const std::int64_t b = pairs.lo + static_cast<std::int64_t>(offset % pairs.size());
+        const std::int64_t c = innerPlus ? outer - b : b - outer;
+        const auto scaled = [&](std::int64_t n) { return static_cast<int>(n * scale_); };
+        problem.operands = {scaled(a), scaled(b), scaled(c)};
+        problem.answer = scaled(outerPlus ? a + outer : a - outer);
+        problem.rightFirst = true;
+        return problem;
+    }
+    const bool first = shape.mix == Mix::ProductFirst;
+    const bool plus = shape.operators[first ? 1 : 0] == Operator::Plus;
+    for (std::int64_t b = shape.lo; b <= shape.hi; ++b) {
+        const std::int64_t p = outer * b;
+        const Span added = AddedToProduct(plus, first, p, shape.lo2, shape.hi2, rawLimit_,
+                                          rawFloorPlus_, rawFloorMinus_);
+        if (offset >= added.size()) {
+            offset -= added.size();
+            continue;
+        }
+        const std::int64_t c = added.lo + static_cast<std::int64_t>(offset);
+        const std::int64_t answer = plus ? p + c : (first ? p - c : c - p);
+        problem.operands =
+            first ? std::array<int, 3>{outer, static_cast<int>(b), static_cast<int>(c)}
+                  : std::array<int, 3>{static_cast<int>(c), outer, static_cast<int>(b)};
+        problem.answer = static_cast<int>(answer);
+        problem.rightFirst = !first;
+        return problem;
+    }
+    throw std::out_of_range("problem number beyond its quantity");
+}
+
 std::uint64_t ProblemSpace::count(const Shape& shape, std::int64_t outer) const {
+    if (shape.mix != Mix::None)
+        return countMixed(shape, outer);
     switch (shape.operators[0]) {
     case Operator::Times:
         return SecondFactors(shape.operators[0], shape.lo2, shape.hi2, outer, different_,
@@ -707,6 +866,8 @@ Problem ProblemSpace::problem(std::size_t shape, std::uint64_t index) const {
 }
 
 Problem ProblemSpace::decode(const Shape& shape, int outer, std::uint64_t offset) const {
+    if (shape.mix != Mix::None)
+        return decodeMixed(shape, outer, offset);
     Problem problem;
     problem.operandCount = shape.operandCount;
     problem.operators = shape.operators;

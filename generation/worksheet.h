@@ -32,6 +32,9 @@ struct Problem {
     int remainder = 0;
     // -1 when the result is asked for, else the operand left blank (0 for the first).
     int blank = -1;
+    // With three operands, whether the second operation is done first: c + a × b, and in
+    // brackets a − (b + c); else the first: a × b + c, a + b − c.
+    bool rightFirst = false;
 
     friend bool operator==(const Problem&, const Problem&) = default;
 };
@@ -41,8 +44,11 @@ inline constexpr std::string_view kBlank = "____";
 // Between the quotient and the remainder: "……".
 inline constexpr std::string_view kRemainderMark = "\u2026\u2026";
 
-// The problem as it is set: "7 + 5 = ____", "7 + ____ = 12", "17 ÷ 5 = ____……____" (UTF-8).
+// The problem as it is set: "7 + 5 = ____", "7 + ____ = 12", "17 ÷ 5 = ____……____",
+// "3 × 4 + 5 = ____", "20 − (8 + 5) = ____" (UTF-8).
 std::string ProblemText(const Problem& problem);
+// Whether the last two numbers of the problem stand in brackets: a − (b + c).
+bool InBrackets(const Problem& problem);
 // The whole equation with the asked-for numbers in place: "7 + 5 = 12", "17 ÷ 5 = 3……2".
 std::string AnswerText(const Problem& problem);
 // The asked-for number alone: "12", "3……2".
@@ -51,6 +57,8 @@ std::string MissingText(const Problem& problem);
 inline constexpr int kLargestOperandLimit = 10000;
 inline constexpr int kLargestResultLimit = 100'000'000; // the largest product of two operands
 inline constexpr int kMostProblems = 500;
+// The largest factor of 乘加 and 乘减.
+inline constexpr int kLargestMixedFactor = 100;
 
 // How a page is shared among its kinds of problem.
 enum class Share : std::uint8_t {
@@ -72,10 +80,13 @@ enum class Kind : std::uint8_t {
     Divide,
     ChainAdd,
     ChainSubtract,
-    ChainMixed
+    ChainMixed,
+    MultiplyAdd,
+    MultiplySubtract,
+    Brackets
 };
 
-// "加法", "减法", "乘法", "除法", "连加", "连减", "加减混合" (UTF-8).
+// "加法", "减法", "乘法", "除法", "连加", "连减", "加减混合", "乘加", "乘减", "带括号" (UTF-8).
 std::string_view KindName(Kind kind);
 
 struct WorksheetSettings {
@@ -85,6 +96,14 @@ struct WorksheetSettings {
     bool division = false;
     // Addition and subtraction with three operands (a ± b ± c); × and ÷ keep two.
     bool threeOperands = false;
+    // Kinds of three numbers and two operations, done in the usual order, each asking for the
+    // result: 乘加 (a × b + c, c + a × b), 乘减 (a × b − c, c − a × b), with the factors from the
+    // range of × and c from that of + and −, and 带括号 (a + (b − c), a − (b + c), a − (b − c))
+    // with every number from the range of + and −. Every result of + and −, the bracket's too,
+    // keeps the result limits; 进位, 退位 and 两个数不同 do not apply to them.
+    bool multiplyAdd = false;
+    bool multiplySubtract = false;
+    bool brackets = false;
     // Every operand of + and − lies in smallestOperand .. largestOperand.
     int smallestOperand = 1;
     int largestOperand = 20;
@@ -143,6 +162,7 @@ enum class SettingsFault {
     SmallestResultAboveLargest,
     FactorOutOfRange,
     SmallestFactorAboveLargest,
+    MixedFactorOutOfRange,
     CountOutOfRange,
 };
 
@@ -176,6 +196,8 @@ public:
     Problem kindProblem(std::size_t k, std::uint64_t index) const;
 
 private:
+    // How a shape of three numbers is done: as the others, a × b ± c, c ± a × b, or a ± (b ± c).
+    enum class Mix : std::uint8_t { None, ProductFirst, ProductLast, Bracket };
     struct Shape {
         std::array<Operator, 2> operators;
         int operandCount;
@@ -190,6 +212,7 @@ private:
         // prefix[i]: the problems, each counted once, whose counted-over quantity is below
         // outerFirst + i.
         std::vector<std::uint64_t> prefix;
+        Mix mix = Mix::None;
     };
     struct KindShapes {
         Kind kind;
@@ -198,11 +221,18 @@ private:
 
     void addShape(Kind kind, Shape shape);
     std::uint64_t count(const Shape& shape, std::int64_t outer) const;
+    std::uint64_t countMixed(const Shape& shape, std::int64_t outer) const;
+    Problem decodeMixed(const Shape& shape, int outer, std::uint64_t offset) const;
     Problem decode(const Shape& shape, int outer, std::uint64_t offset) const;
 
     std::int64_t limit_; // the largest result of + and −; beyond every result when none is set
     std::int64_t floorPlus_;  // the smallest result of +
     std::int64_t floorMinus_; // the smallest result of −
+    // The same bounds as the settings give them, for the kinds with × that whole tens leave as
+    // they are.
+    std::int64_t rawLimit_;
+    std::int64_t rawFloorPlus_;
+    std::int64_t rawFloorMinus_;
     bool different_;
     // What the numbers of + and − counted here are multiplied by on the page: 10 for whole
     // tens, whose sums carry, and differences borrow, exactly when those of their tens do.

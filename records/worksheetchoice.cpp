@@ -27,8 +27,10 @@ const QStringList kForms{QStringLiteral("result"), QStringLiteral("unknown"),
 const QStringList kDates{QStringLiteral("auto"), QStringLiteral("today"), QStringLiteral("blank")};
 const QStringList kSpacings{QStringLiteral("compact"), QStringLiteral("standard"),
                             QStringLiteral("wide")};
-const QStringList kOperations{QStringLiteral("add"), QStringLiteral("sub"), QStringLiteral("mul"),
-                              QStringLiteral("div")};
+const QStringList kOperations{QStringLiteral("add"),     QStringLiteral("sub"),
+                              QStringLiteral("mul"),     QStringLiteral("div"),
+                              QStringLiteral("muladd"),  QStringLiteral("mulsub"),
+                              QStringLiteral("brackets")};
 
 // A whole number in lo .. hi stored under `key`, else `fallback`.
 int ReadNumber(const QSettings& stored, const QString& key, int lo, int hi, int fallback) {
@@ -63,7 +65,7 @@ WorksheetSettings ReadSettings(const QSettings& stored, WorksheetSettings s) {
                                       .join(u',')
                                       .split(u',', Qt::SkipEmptyParts);
         bool known = true;
-        std::array<bool, 4> chosen{};
+        std::array<bool, 7> chosen{};
         for (const QString& name : named) {
             const qsizetype at = kOperations.indexOf(name.trimmed());
             known = known && at >= 0;
@@ -75,6 +77,9 @@ WorksheetSettings ReadSettings(const QSettings& stored, WorksheetSettings s) {
             s.subtraction = chosen[1];
             s.multiplication = chosen[2];
             s.division = chosen[3];
+            s.multiplyAdd = chosen[4];
+            s.multiplySubtract = chosen[5];
+            s.brackets = chosen[6];
         }
     }
     s.threeOperands = ReadFlag(stored, QStringLiteral("chain"), s.threeOperands);
@@ -124,7 +129,9 @@ QString Flag(bool value) {
 // The settings of one group under the current group of `stored`.
 void WriteSettings(QSettings& stored, const WorksheetSettings& s) {
     QStringList operations;
-    const std::array<bool, 4> chosen{s.addition, s.subtraction, s.multiplication, s.division};
+    const std::array<bool, 7> chosen{s.addition, s.subtraction, s.multiplication,
+                                     s.division, s.multiplyAdd, s.multiplySubtract,
+                                     s.brackets};
     for (std::size_t i = 0; i < chosen.size(); ++i) {
         if (chosen[i])
             operations << kOperations[static_cast<qsizetype>(i)];

@@ -97,9 +97,81 @@ bool Holds(const Problem& p, const std::array<long long, 3>& x, long long answer
     return value == answer;
 }
 
+// Whether a problem is one of 乘加, 乘减 or 带括号: three numbers with ×, or the second operation
+// done first.
+bool Mixed(const Problem& p) {
+    return p.operandCount == 3 &&
+           (p.rightFirst || p.operators[0] == Operator::Times || p.operators[1] == Operator::Times);
+}
+
+// Why a problem of 乘加, 乘减 or 带括号 breaks the settings, × before + and −, brackets first.
+QString BrokenMixed(const Problem& p, const WorksheetSettings& s) {
+    const long long limit = Limit(s);
+    const long long floorMinus = std::max(s.smallestResult, s.noTrivial ? 1 : 0);
+    const auto inLimits = [&](long long v, Operator op) {
+        return v <= limit && v >= (op == Operator::Plus ? s.smallestResult : floorMinus);
+    };
+    const auto operand = [&](long long v, bool tens) {
+        return v >= s.smallestOperand && v <= s.largestOperand && !(s.noTrivial && v == 0) &&
+               !(tens && v % 10 != 0);
+    };
+    const auto factor = [&](long long v) {
+        return v >= s.smallestFactor && v <= s.largestFactor && !(s.noTrivial && v <= 1);
+    };
+    if (p.blank != -1)
+        return QStringLiteral("a number other than the result asked for");
+    if (p.withRemainder)
+        return QStringLiteral("remainder outside division");
+    const std::array<long long, 3> x{p.operands[0], p.operands[1], p.operands[2]};
+    const bool timesFirst = p.operators[0] == Operator::Times;
+    const bool timesLast = p.operators[1] == Operator::Times;
+    long long value = 0;
+    if (timesFirst || timesLast) {
+        if (timesFirst && timesLast)
+            return QStringLiteral("two products");
+        if (timesFirst == p.rightFirst)
+            return QStringLiteral("× not done first");
+        const Operator op = timesFirst ? p.operators[1] : p.operators[0];
+        if (op != Operator::Plus && op != Operator::Minus)
+            return QStringLiteral("÷ beside ×");
+        if (!(op == Operator::Plus ? s.multiplyAdd : s.multiplySubtract))
+            return QStringLiteral("operation not chosen");
+        const long long a = timesFirst ? x[0] : x[1];
+        const long long b = timesFirst ? x[1] : x[2];
+        const long long c = timesFirst ? x[2] : x[0];
+        if (!factor(a) || !factor(b))
+            return QStringLiteral("factor out of range");
+        if (!operand(c, false))
+            return QStringLiteral("added number out of range");
+        value = op == Operator::Plus ? a * b + c : (timesFirst ? a * b - c : c - a * b);
+        if (!inLimits(value, op))
+            return QStringLiteral("result out of limits");
+    } else {
+        if (!s.brackets)
+            return QStringLiteral("brackets not chosen");
+        if (p.operators[0] == Operator::Plus && p.operators[1] == Operator::Plus)
+            return QStringLiteral("brackets that change nothing");
+        for (const long long v : x) {
+            if (!operand(v, s.wholeTens))
+                return QStringLiteral("operand out of range");
+        }
+        const long long inner = p.operators[1] == Operator::Plus ? x[1] + x[2] : x[1] - x[2];
+        if (!inLimits(inner, p.operators[1]))
+            return QStringLiteral("brackets out of limits");
+        value = p.operators[0] == Operator::Plus ? x[0] + inner : x[0] - inner;
+        if (!inLimits(value, p.operators[0]))
+            return QStringLiteral("result out of limits");
+    }
+    if (value != p.answer)
+        return QStringLiteral("wrong answer");
+    return QString();
+}
+
 // Why a problem breaks the settings, from the rules as a parent reads them; an empty text when
 // it keeps them.
 QString Broken(const Problem& p, const WorksheetSettings& s) {
+    if (Mixed(p))
+        return BrokenMixed(p, s);
     const long long limit = Limit(s);
     const Operator first = p.operators[0];
     const bool plusMinus = first == Operator::Plus || first == Operator::Minus;
@@ -251,6 +323,48 @@ std::vector<Problem> Enumerate(const WorksheetSettings& s) {
             }
         }
     }
+    // 乘加 and 乘减 in both orders, and a ± (b ± c), when chosen (Broken refuses them else).
+    const bool products = s.multiplyAdd || s.multiplySubtract;
+    for (int a = s.smallestFactor; products && a <= s.largestFactor; ++a) {
+        for (int b = s.smallestFactor; b <= s.largestFactor; ++b) {
+            for (int c = s.smallestOperand; c <= s.largestOperand; ++c) {
+                keep({{a, b, c}, {Operator::Times, Operator::Plus}, 3, a * b + c});
+                keep({{c, a, b},
+                      {Operator::Plus, Operator::Times},
+                      3,
+                      c + a * b,
+                      false,
+                      0,
+                      -1,
+                      true});
+                if (a * b >= c)
+                    keep({{a, b, c}, {Operator::Times, Operator::Minus}, 3, a * b - c});
+                if (c >= a * b)
+                    keep({{c, a, b},
+                          {Operator::Minus, Operator::Times},
+                          3,
+                          c - a * b,
+                          false,
+                          0,
+                          -1,
+                          true});
+            }
+        }
+    }
+    for (int a = lo; s.brackets && a <= hi; ++a) {
+        for (int b = lo; b <= hi; ++b) {
+            for (int c = lo; c <= hi; ++c) {
+                for (Operator first : signs) {
+                    for (Operator second : signs) {
+                        const int inner = second == Operator::Plus ? b + c : b - c;
+                        const int w = first == Operator::Plus ? a + inner : a - inner;
+                        if (inner >= 0 && w >= 0)
+                            keep({{a, b, c}, {first, second}, 3, w, false, 0, -1, true});
+                    }
+                }
+            }
+        }
+    }
     for (int a = s.smallestFactor; a <= s.largestFactor; ++a) {
         for (int b = s.smallestFactor; b <= s.largestFactor; ++b) {
             keep({{a, b, 0}, {Operator::Times, Operator::Plus}, 2, a * b});
@@ -267,6 +381,13 @@ std::vector<Problem> Enumerate(const WorksheetSettings& s) {
 }
 
 Kind KindOf(const Problem& p) {
+    if (Mixed(p)) {
+        if (p.operators[0] != Operator::Times && p.operators[1] != Operator::Times)
+            return Kind::Brackets;
+        return p.operators[0] == Operator::Plus || p.operators[1] == Operator::Plus
+                   ? Kind::MultiplyAdd
+                   : Kind::MultiplySubtract;
+    }
     if (p.operandCount == 3) {
         if (p.operators[0] != p.operators[1])
             return Kind::ChainMixed;
@@ -393,6 +514,34 @@ private slots:
         WorksheetSettings tensChained = with(Settings("+-3", 5, 45, 95), 0, false, false);
         tensChained.wholeTens = true;
         QTest::newRow("整十数 in chains") << tensChained;
+        // 乘加, 乘减 and 带括号, alone and beside the others, plain or not, with result limits.
+        const auto mixed = [&](const char* ops, int largest, std::optional<int> limit, bool add,
+                               bool subtract, bool brackets, int smallestResult, bool plain) {
+            WorksheetSettings s =
+                with(Settings(ops, 0, largest, limit), smallestResult, false, plain);
+            s.multiplyAdd = add;
+            s.multiplySubtract = subtract;
+            s.brackets = brackets;
+            s.smallestFactor = 0;
+            s.largestFactor = 6;
+            return s;
+        };
+        QTest::newRow("乘加 and 乘减 within 30") << mixed("", 12, 30, true, true, false, 0, false);
+        QTest::newRow("乘减, plain, results from 3")
+            << mixed("", 12, {}, false, true, false, 3, true);
+        QTest::newRow("带括号 within 15") << mixed("", 9, 15, false, false, true, 0, false);
+        QTest::newRow("带括号, plain, from 4") << mixed("", 10, 12, false, false, true, 4, true);
+        WorksheetSettings bracketTens = mixed("", 40, 60, false, false, true, 0, true);
+        bracketTens.wholeTens = true;
+        bracketTens.share = Share::Equal;
+        QTest::newRow("带括号 of whole tens, 乘加 beside them") << [](WorksheetSettings s) {
+            s.multiplyAdd = true;
+            return s;
+        }(bracketTens);
+        WorksheetSettings all = mixed("+-*/3", 8, 20, true, true, true, 0, true);
+        all.form = Form::Mixed;
+        all.share = Share::Equal;
+        QTest::newRow("every kind, 混合") << all;
         QTest::newRow("× and ÷ with different operands, 0 in range")
             << with(Settings("*/", 0, 7, {}), 0, true, false);
     }
@@ -533,6 +682,19 @@ private slots:
         QTest::newRow("equal share, chains without carrying, to 100")
             << everything("+-3", 100, R::Forbid, R::Require, Form::Result, false) << 20;
         QTest::newRow("equal share, the defaults") << WorksheetSettings{} << 100;
+        const auto mixedKinds = [](int largest, std::optional<int> limit, int factor, Share share) {
+            WorksheetSettings s = Settings("+", 0, largest, limit, 500);
+            s.multiplyAdd = s.multiplySubtract = s.brackets = true;
+            s.smallestFactor = 0;
+            s.largestFactor = factor;
+            s.share = share;
+            s.noTrivial = share == Share::Equal;
+            return s;
+        };
+        QTest::newRow("乘加, 乘减, 带括号 to 10000")
+            << mixedKinds(10000, {}, 100, Share::Uniform) << 10;
+        QTest::newRow("乘加, 乘减, 带括号 within 100, equal share")
+            << mixedKinds(100, 100, 9, Share::Equal) << 20;
         // Every drill of 常用练习 keeps its own rules, those of per-number ranges and whole tens
         // among them.
         const std::vector<std::string_view> drills = PresetNames();
@@ -573,6 +735,9 @@ private slots:
         QTest::newRow("one shape") << Settings("+", 0, 3, 3, 1);
         QTest::newRow("two shapes of unequal size") << Settings("+/", 0, 3, 3, 1);
         QTest::newRow("three operands") << Settings("+-3", 0, 2, 3, 1);
+        WorksheetSettings mixed = Settings("", 0, 2, 3, 1);
+        mixed.multiplySubtract = mixed.brackets = true;
+        QTest::newRow("乘减 and 带括号") << mixed;
     }
     void problemsAreEquallyLikely() {
         QFETCH(WorksheetSettings, settings);
@@ -1047,6 +1212,20 @@ private slots:
             s.smallestFactor = 6;
             return s;
         }() << f(SettingsFault::SmallestFactorAboveLargest);
+        const auto mixed = [](bool add, bool subtract, bool brackets, int largestFactor) {
+            WorksheetSettings s = Settings("", 0, 5, {});
+            s.multiplyAdd = add;
+            s.multiplySubtract = subtract;
+            s.brackets = brackets;
+            s.largestFactor = largestFactor;
+            return s;
+        };
+        QTest::newRow("乘加 alone") << mixed(true, false, false, 100) << -1;
+        QTest::newRow("带括号 alone, factors to 10000") << mixed(false, false, true, 10000) << -1;
+        QTest::newRow("乘加 with factors above 100")
+            << mixed(true, false, false, 101) << f(SettingsFault::MixedFactorOutOfRange);
+        QTest::newRow("乘减 with factors above 100")
+            << mixed(false, true, false, 101) << f(SettingsFault::MixedFactorOutOfRange);
         QTest::newRow("no problems")
             << Settings("+", 1, 5, {}, 0) << f(SettingsFault::CountOutOfRange);
         QTest::newRow("501 problems")

@@ -485,6 +485,9 @@ private slots:
         QTest::newRow("remainders, 5 columns") << QStringList{
             "plusbox=0", "minusbox=0", "dividebox=1", "remainderbox=1", "columnsbox=5"};
         QTest::newRow("+ − within 20, 5 columns") << QStringList{"columnsbox=5"};
+        QTest::newRow("乘加, 乘减, 带括号 within 100, 5 columns") << QStringList{
+            "plusbox=0",   "minusbox=0", "muladdbox=1",  "mulsubbox=1", "bracketbox=1",
+            "largest=100", "limit=100",  "countbox=100", "columnsbox=5"};
     }
     void everyProblemHasRoomToWrite() {
         QFETCH(QStringList, changes);
@@ -861,6 +864,57 @@ private slots:
         QVERIFY(!Child<QPushButton>(&window, "exporting")->isEnabled());
     }
 
+    // 乘加, 乘减 and 带括号 through the window: each kind on the page in its share, × done before
+    // + and −, brackets first, every result in its limits, and the PDF showing the brackets and
+    // the answers.
+    void mixedOperationsAndBrackets() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        FakeDialogs dialogs;
+        WorksheetWindow window(dialogs);
+        Apply(window, {"plusbox=0", "minusbox=0", "muladdbox=1", "mulsubbox=1", "bracketbox=1",
+                       "largest=50", "limit=50", "countbox=60"});
+        const std::vector<Problem> problems = window.sheet().problems;
+        QCOMPARE(int(problems.size()), 60);
+        std::map<QString, int> kinds;
+        for (const Problem& p : problems) {
+            const QString text = Text(p);
+            QCOMPARE(p.operandCount, 3);
+            const auto& x = p.operands;
+            const auto times = tavrin::Operator::Times;
+            const auto plus = tavrin::Operator::Plus;
+            int value = 0;
+            if (p.operators[0] == times) {
+                value = p.operators[1] == plus ? x[0] * x[1] + x[2] : x[0] * x[1] - x[2];
+                ++kinds[p.operators[1] == plus ? "乘加" : "乘减"];
+            } else if (p.operators[1] == times) {
+                value = p.operators[0] == plus ? x[0] + x[1] * x[2] : x[0] - x[1] * x[2];
+                ++kinds[p.operators[0] == plus ? "乘加" : "乘减"];
+            } else {
+                QVERIFY2(text.contains(u'(') && text.contains(u')'), qPrintable(text));
+                const int inner = p.operators[1] == plus ? x[1] + x[2] : x[1] - x[2];
+                QVERIFY2(inner >= 1 && inner <= 50, qPrintable(text));
+                value = p.operators[0] == plus ? x[0] + inner : x[0] - inner;
+                ++kinds["带括号"];
+            }
+            QVERIFY2(value == p.answer && value >= 1 && value <= 50, qPrintable(text));
+        }
+        QCOMPARE(kinds, (std::map<QString, int>{{"乘加", 20}, {"乘减", 20}, {"带括号", 20}}));
+        dialogs.pdfAnswer = dir.filePath(QStringLiteral("brackets.pdf"));
+        QTest::mouseClick(Child<QPushButton>(&window, "exporting"), Qt::LeftButton);
+        SKIP_WITHOUT_PDF_READER();
+        const QStringList pages = PdfPages(dialogs.pdfAnswer);
+        const int answersFrom = FirstAnswerPage(pages);
+        QVERIFY(answersFrom > 0);
+        const QString problemText = pages.mid(0, answersFrom).join(u' ');
+        const QString answerText = pages.mid(answersFrom).join(u' ');
+        for (const Problem& p : problems) {
+            QVERIFY2(problemText.contains(u' ' + PdfText(p) + u' '), qPrintable(Text(p)));
+            QVERIFY2(answerText.contains(u' ' + Answer(p) + u' '), qPrintable(Answer(p)));
+        }
+        QCOMPARE(tavrin::records::ReadWorksheetChoice().settings.brackets, true);
+    }
+
     // 日期: today's date on one copy, a line to write it on for several, or as chosen.
     void dateLine_data() {
         QTest::addColumn<QStringList>("changes");
@@ -971,11 +1025,11 @@ private slots:
                    "dividebox=1",        "copiesbox=4",  "floor=2",          "differentbox=1",
                    "datebox=2",          "secondbox=1",  "secondsmallest=4", "secondlargest=8",
                    "titleedit=周末练习", "answersbox=0", "fontbox=16",       "spacingbox=2",
-                   "numbersbox=1",       "tensbox=1"});
+                   "numbersbox=1",       "tensbox=1",    "mulsubbox=1"});
         }
         const auto stored = tavrin::records::OpenSettings();
         stored->beginGroup(QStringLiteral("worksheet"));
-        const std::map<QString, QString> expected{{"operations", "sub,mul,div"},
+        const std::map<QString, QString> expected{{"operations", "sub,mul,div,mulsub"},
                                                   {"chain", "false"},
                                                   {"min", "3"},
                                                   {"max", "70"},
@@ -1011,6 +1065,7 @@ private slots:
         WorksheetWindow window(dialogs);
         const tavrin::WorksheetSettings s = window.settings();
         QVERIFY(!s.addition && s.subtraction && s.multiplication && s.division);
+        QVERIFY(!s.multiplyAdd && s.multiplySubtract && !s.brackets);
         QCOMPARE(s.smallestOperand, 3);
         QCOMPARE(s.largestOperand, 70);
         QVERIFY(!s.largestResult);
@@ -1042,7 +1097,7 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QByteArray text = file.readAll();
             file.close();
-            text.replace("operations=\"sub,mul,div\"", "operations=add,mul");
+            text.replace("operations=\"sub,mul,div,mulsub\"", "operations=add,mul");
             QVERIFY(text.contains("operations=add,mul"));
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(text);

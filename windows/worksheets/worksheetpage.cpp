@@ -345,10 +345,13 @@ struct Runs {
 Runs Expression(const Problem& p, bool answers) {
     Runs runs;
     QString text;
+    const bool brackets = InBrackets(p);
     for (int i = 0; i < p.operandCount; ++i) {
         if (i > 0)
             text += u' ' + FromUtf8(OperatorSymbol(p.operators[static_cast<std::size_t>(i - 1)])) +
                     u' ';
+        if (brackets && i == 1)
+            text += u'(';
         if (!answers && p.blank == i) {
             runs.texts << text;
             text.clear();
@@ -357,6 +360,8 @@ Runs Expression(const Problem& p, bool answers) {
             text += QString::number(p.operands[static_cast<std::size_t>(i)]);
         }
     }
+    if (brackets)
+        text += u')';
     runs.texts << text;
     return runs;
 }

@@ -71,7 +71,8 @@ WorksheetWindow::WorksheetWindow(DialogSeam& dialogs, QWidget* parent)
 
     for (QCheckBox* box :
          {ui->plusbox, ui->minusbox, ui->timesbox, ui->dividebox, ui->threebox, ui->limitbox,
-          ui->plainbox, ui->remainderbox, ui->differentbox, ui->secondbox, ui->tensbox})
+          ui->plainbox, ui->remainderbox, ui->differentbox, ui->secondbox, ui->tensbox,
+          ui->muladdbox, ui->mulsubbox, ui->bracketbox})
         connect(box, &QCheckBox::toggled, this, &WorksheetWindow::settingsChange);
     for (NumberField* box :
          {ui->smallest, ui->largest, ui->secondsmallest, ui->secondlargest, ui->limit, ui->floor,
@@ -143,12 +144,17 @@ void WorksheetWindow::showChoice(const WorksheetChoice& choice) {
         QSignalBlocker(ui->secondsmallest), QSignalBlocker(ui->secondlargest),
         QSignalBlocker(ui->titleedit),      QSignalBlocker(ui->answersbox),
         QSignalBlocker(ui->fontbox),        QSignalBlocker(ui->spacingbox),
-        QSignalBlocker(ui->numbersbox),     QSignalBlocker(ui->tensbox)};
+        QSignalBlocker(ui->numbersbox),     QSignalBlocker(ui->tensbox),
+        QSignalBlocker(ui->muladdbox),      QSignalBlocker(ui->mulsubbox),
+        QSignalBlocker(ui->bracketbox)};
     ui->plusbox->setChecked(s.addition);
     ui->minusbox->setChecked(s.subtraction);
     ui->timesbox->setChecked(s.multiplication);
     ui->dividebox->setChecked(s.division);
     ui->threebox->setChecked(s.threeOperands);
+    ui->muladdbox->setChecked(s.multiplyAdd);
+    ui->mulsubbox->setChecked(s.multiplySubtract);
+    ui->bracketbox->setChecked(s.brackets);
     ui->limitbox->setChecked(s.largestResult.has_value());
     if (s.largestResult)
         ui->limit->setValue(*s.largestResult);
@@ -188,6 +194,9 @@ WorksheetSettings WorksheetWindow::settings() const {
     s.multiplication = ui->timesbox->isChecked();
     s.division = ui->dividebox->isChecked();
     s.threeOperands = ui->threebox->isChecked();
+    s.multiplyAdd = ui->muladdbox->isChecked();
+    s.multiplySubtract = ui->mulsubbox->isChecked();
+    s.brackets = ui->bracketbox->isChecked();
     s.smallestOperand = ui->smallest->value();
     s.largestOperand = ui->largest->value();
     s.largestResult =
