@@ -391,6 +391,39 @@ bool InBrackets(const Problem& problem) {
            (second == Operator::Plus || second == Operator::Minus);
 }
 
+std::optional<ColumnForm> ColumnFormOf(const Problem& problem) {
+    if (problem.operandCount != 2 || problem.blank != -1 || problem.withRemainder)
+        return std::nullopt;
+    const int a = problem.operands[0];
+    const int b = problem.operands[1];
+    switch (problem.operators[0]) {
+    case Operator::Plus:
+    case Operator::Minus:
+        return ColumnForm{a, problem.operators[0], b};
+    case Operator::Times:
+        if (b <= 9)
+            return ColumnForm{a, Operator::Times, b};
+        if (a <= 9)
+            return ColumnForm{b, Operator::Times, a};
+        return std::nullopt;
+    case Operator::Divide:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool FitColumnForm(const std::vector<std::vector<Problem>>& sheets) {
+    bool any = false;
+    for (const auto& sheet : sheets) {
+        for (const Problem& p : sheet) {
+            if (!ColumnFormOf(p))
+                return false;
+            any = true;
+        }
+    }
+    return any;
+}
+
 std::string ProblemText(const Problem& problem) {
     return Equation(problem, false);
 }

@@ -54,6 +54,19 @@ std::string AnswerText(const Problem& problem);
 // The asked-for number alone: "12", "3……2".
 std::string MissingText(const Problem& problem);
 
+// A problem as column arithmetic (竖式) sets it: the top number, then the operation and the
+// number under it, right-aligned digit by digit, the result to be written under a rule.
+struct ColumnForm {
+    int top;
+    Operator op;
+    int bottom;
+};
+// The column form of a problem of two numbers that asks for the result: every + and −, and ×
+// by one digit (the longer factor on top); none for the others.
+std::optional<ColumnForm> ColumnFormOf(const Problem& problem);
+// Whether every problem of the sheets has a column form.
+bool FitColumnForm(const std::vector<std::vector<Problem>>& sheets);
+
 inline constexpr int kLargestOperandLimit = 10000;
 inline constexpr int kLargestResultLimit = 100'000'000; // the largest product of two operands
 inline constexpr int kMostProblems = 500;

@@ -182,6 +182,7 @@ WorksheetChoice ReadWorksheetChoice() {
     choice.spacing = static_cast<Spacing>(
         ReadWord(*stored, QStringLiteral("spacing"), kSpacings, static_cast<int>(choice.spacing)));
     choice.numbers = ReadFlag(*stored, QStringLiteral("numbers"), choice.numbers);
+    choice.vertical = ReadFlag(*stored, QStringLiteral("vertical"), choice.vertical);
     const int more =
         std::min(stored->beginReadArray(kGroups), static_cast<int>(kMostSheetGroups) - 1);
     for (int g = 0; g < more; ++g) {
@@ -204,6 +205,7 @@ void WriteWorksheetChoice(const WorksheetChoice& choice) {
     stored->setValue(QStringLiteral("fontSize"), choice.fontSize);
     stored->setValue(QStringLiteral("spacing"), kSpacings[static_cast<qsizetype>(choice.spacing)]);
     stored->setValue(QStringLiteral("numbers"), Flag(choice.numbers));
+    stored->setValue(QStringLiteral("vertical"), Flag(choice.vertical));
     stored->remove(kGroups);
     if (!choice.moreGroups.empty()) {
         stored->beginWriteArray(kGroups, static_cast<int>(choice.moreGroups.size()));

@@ -34,6 +34,8 @@ struct WorksheetChoice {
     Spacing spacing = Spacing::Standard;
     // Whether every problem, and its answer, starts with its number: "(1)".
     bool numbers = false;
+    // Whether the problems are set as column arithmetic (竖式) where they all can be.
+    bool vertical = false;
 };
 
 inline constexpr int kLongestTitle = 30;

@@ -1247,6 +1247,41 @@ private slots:
     }
 
     // The texts the page, the clipboard and the printout are made of.
+    // 竖式: which problems column arithmetic sets, and how.
+    void columnForms_data() {
+        QTest::addColumn<Problem>("problem");
+        QTest::addColumn<QString>("form"); // top, sign, bottom; empty: none
+        const auto two = [](int a, Operator op, int b) {
+            Problem p{{a, b, 0}, {op, Operator::Plus}, 2, 0};
+            return p;
+        };
+        QTest::newRow("sum") << two(47, Operator::Plus, 25) << "47 + 25";
+        QTest::newRow("difference") << two(503, Operator::Minus, 78) << "503 − 78";
+        QTest::newRow("× one digit") << two(36, Operator::Times, 7) << "36 × 7";
+        QTest::newRow("one digit ×") << two(7, Operator::Times, 36) << "36 × 7";
+        QTest::newRow("× two digits") << two(12, Operator::Times, 36) << "";
+        QTest::newRow("÷") << two(36, Operator::Divide, 4) << "";
+        Problem blank = two(47, Operator::Plus, 25);
+        blank.blank = 1;
+        QTest::newRow("blank operand") << blank << "";
+        Problem chain{{4, 5, 6}, {Operator::Plus, Operator::Plus}, 3, 15};
+        QTest::newRow("three numbers") << chain << "";
+    }
+    void columnForms() {
+        QFETCH(Problem, problem);
+        QFETCH(QString, form);
+        const std::optional<ColumnForm> column = ColumnFormOf(problem);
+        QCOMPARE(column.has_value(), !form.isEmpty());
+        if (column)
+            QCOMPARE(QStringLiteral("%1 %2 %3")
+                         .arg(column->top)
+                         .arg(QString::fromUtf8(OperatorSymbol(column->op).data()))
+                         .arg(column->bottom),
+                     form);
+        QCOMPARE(FitColumnForm({{problem}}), !form.isEmpty());
+        QVERIFY(!FitColumnForm({{}}));
+    }
+
     void texts_data() {
         QTest::addColumn<Problem>("problem");
         QTest::addColumn<QString>("text");

@@ -915,6 +915,88 @@ private slots:
         QCOMPARE(tavrin::records::ReadWorksheetChoice().settings.brackets, true);
     }
 
+    // 竖式: each problem as column arithmetic, read back from the PDF's words: its top number,
+    // under it the sign and the second number ending at the same right edge, no "=" on the
+    // problem pages, and the answers as a list; a page with a problem that has no column form
+    // stays as it was, and the window says so.
+    void columnArithmetic_data() {
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<bool>("vertical");
+        QTest::newRow("+ − of two digits")
+            << QStringList{"smallest=10", "largest=99", "limit=100", "countbox=40"} << true;
+        QTest::newRow("× of one digit, numbered")
+            << QStringList{"plusbox=0", "minusbox=0", "timesbox=1", "numbersbox=1"} << true;
+        QTest::newRow("÷ stays as it was")
+            << QStringList{"plusbox=0", "minusbox=0", "dividebox=1"} << false;
+    }
+    void columnArithmetic() {
+        QFETCH(QStringList, changes);
+        QFETCH(bool, vertical);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        FakeDialogs dialogs;
+        WorksheetWindow window(dialogs);
+        Apply(window, changes << QStringLiteral("verticalbox=1"));
+        QCOMPARE(Child<QLabel>(&window, "notice")->text().contains(QStringLiteral("按横式排")),
+                 !vertical);
+        QVERIFY(tavrin::records::ReadWorksheetChoice().vertical);
+        dialogs.pdfAnswer = dir.filePath(QStringLiteral("vertical.pdf"));
+        QTest::mouseClick(Child<QPushButton>(&window, "exporting"), Qt::LeftButton);
+        SKIP_WITHOUT_PDF_READER();
+        const QStringList pages = PdfPages(dialogs.pdfAnswer);
+        const int answersFrom = FirstAnswerPage(pages);
+        QVERIFY(answersFrom > 0);
+        const QList<QList<Word>> words = PdfWords(dialogs.pdfAnswer, dir.path());
+        const std::vector<Problem>& problems = window.sheet().problems;
+        int equals = 0;
+        for (int page = 0; page < answersFrom; ++page) {
+            for (const Word& w : words[page])
+                equals += w.text == u"=" ? 1 : 0;
+        }
+        QCOMPARE(equals, vertical ? 0 : int(problems.size()));
+        const QString answerText = pages.mid(answersFrom).join(u' ');
+        for (const Problem& p : problems)
+            QVERIFY2(answerText.contains(u' ' + Answer(p) + u' '), qPrintable(Answer(p)));
+        if (!vertical)
+            return;
+        // Each problem's numbers one over the other, the sign before the lower one.
+        std::set<std::pair<int, int>> used; // (page, word) taken as a top number
+        for (const Problem& p : problems) {
+            const std::optional<tavrin::ColumnForm> form = tavrin::ColumnFormOf(p);
+            QVERIFY(form);
+            const QString sign = QString::fromUtf8(tavrin::OperatorSymbol(form->op).data());
+            bool found = false;
+            for (int page = 0; page < answersFrom && !found; ++page) {
+                const QList<Word>& list = words[page];
+                for (int t = 0; t < list.size() && !found; ++t) {
+                    const Word& top = list[t];
+                    if (top.text != QString::number(form->top) || used.count({page, t}) > 0)
+                        continue;
+                    const double height = top.bottom - top.top;
+                    const auto signBefore = [&](const Word& under) {
+                        for (const Word& w : list) {
+                            if (w.text == sign && std::abs(w.top - under.top) < 1 &&
+                                w.right < under.left && under.left - w.right < 2 * height)
+                                return true;
+                        }
+                        return false;
+                    };
+                    for (const Word& under : list) {
+                        const bool below = under.top > top.top + height * 0.5 &&
+                                           under.top < top.top + height * 1.6;
+                        if (under.text == QString::number(form->bottom) && below &&
+                            std::abs(under.right - top.right) < 0.5 && signBefore(under)) {
+                            used.insert({page, t});
+                            found = true;
+                            break;
+                        }
+                    }
+                }
+            }
+            QVERIFY2(found, qPrintable(Text(p)));
+        }
+    }
+
     // 日期: today's date on one copy, a line to write it on for several, or as chosen.
     void dateLine_data() {
         QTest::addColumn<QStringList>("changes");
@@ -1025,7 +1107,7 @@ private slots:
                    "dividebox=1",        "copiesbox=4",  "floor=2",          "differentbox=1",
                    "datebox=2",          "secondbox=1",  "secondsmallest=4", "secondlargest=8",
                    "titleedit=周末练习", "answersbox=0", "fontbox=16",       "spacingbox=2",
-                   "numbersbox=1",       "tensbox=1",    "mulsubbox=1"});
+                   "numbersbox=1",       "tensbox=1",    "mulsubbox=1",      "verticalbox=1"});
         }
         const auto stored = tavrin::records::OpenSettings();
         stored->beginGroup(QStringLiteral("worksheet"));
@@ -1056,7 +1138,8 @@ private slots:
                                                   {"fontSize", "16"},
                                                   {"spacing", "wide"},
                                                   {"numbers", "true"},
-                                                  {"tens", "true"}};
+                                                  {"tens", "true"},
+                                                  {"vertical", "true"}};
         QCOMPARE(stored->childKeys().size(), int(expected.size()));
         for (const auto& [key, value] : expected)
             QCOMPARE(stored->value(key).toString(), value);

@@ -87,7 +87,7 @@ int NumberedUpTo(const std::vector<std::vector<Problem>>& sheets, bool numbered)
 }
 
 Fit FitColumns(const std::vector<Problem>& all, int wanted, bool answers, qreal points,
-               const QPaintDevice& device, qreal width, int numberedUpTo) {
+               const QPaintDevice& device, qreal width, int numberedUpTo, bool vertical = false) {
     const qreal gap = Mm(device, kColumnGapMm);
     const qreal blank = answers ? 0 : Mm(device, kWritingRoomMm);
     // The fonts tried, the chosen one first, then smaller down to the smallest.
@@ -97,7 +97,8 @@ Fit FitColumns(const std::vector<Problem>& all, int wanted, bool answers, qreal 
         sizes.push_back(size);
     int fitting = 1;
     for (const qreal size : sizes) {
-        const ProblemGrid grid(all, 1, answers, SheetFont(size), &device, blank, numberedUpTo);
+        const ProblemGrid grid(all, 1, answers, SheetFont(size), &device, blank, numberedUpTo,
+                               vertical);
         fitting = ColumnsFitting(width, grid.cellWidth(), gap);
         if (fitting >= wanted)
             return {size, std::max(1, wanted)};
@@ -126,8 +127,9 @@ public:
           space_(Mm(device, 3)), blank_(Mm(device, 35)) {
         const std::vector<Problem> all = AllProblems(sheet.sheets);
         const int numbers = NumberedUpTo(sheet.sheets, sheet.numbered);
+        vertical_ = sheet.vertical && FitColumnForm(sheet.sheets);
         const Fit problems =
-            FitColumns(all, sheet.columns, false, sheet.points, device, width_, numbers);
+            FitColumns(all, sheet.columns, false, sheet.points, device, width_, numbers, vertical_);
         const Fit answers =
             FitColumns(all, kMostAnswerColumns, true, kAnswerPoints, device, width_, numbers);
         measureBlocks(device);
@@ -135,7 +137,7 @@ public:
             problems_.clear();
             for (const auto& problemsOfSheet : sheet.sheets)
                 problems_.emplace_back(problemsOfSheet, columns, false, SheetFont(problems.points),
-                                       &device, Mm(device, kWritingRoomMm), numbers);
+                                       &device, Mm(device, kWritingRoomMm), numbers, vertical_);
         };
         grids(problems.columns);
         for (const auto& problemsOfSheet : sheet.sheets)
@@ -143,9 +145,11 @@ public:
                                   answers.columns, true, SheetFont(kAnswerPoints), &device, 0,
                                   numbers);
         if (!problems_.empty()) {
-            problemPitch_ = problems_.front().lineHeight() * sheet.pitch;
+            problemPitch_ =
+                problems_.front().lineHeight() * sheet.pitch * (vertical_ ? kColumnRowLines : 1);
             answerPitch_ = answers_.front().lineHeight() * kAnswerPitch;
-            fitToWholePages(device, problems.columns, grids);
+            if (!vertical_)
+                fitToWholePages(device, problems.columns, grids);
         }
         paginate();
     }
@@ -310,6 +314,7 @@ private:
     }
 
     const PrintedWorksheet& sheet_;
+    bool vertical_ = false;
     qreal width_;
     qreal height_;
     std::vector<ProblemGrid> problems_;
@@ -373,9 +378,10 @@ QString NumberText(std::size_t index) {
 
 ProblemGrid::ProblemGrid(std::vector<Problem> problems, int columns, bool answers,
                          const QFont& font, const QPaintDevice* device, qreal blank,
-                         int numberedUpTo)
+                         int numberedUpTo, bool vertical)
     : problems_(std::move(problems)), columns_(std::max(1, columns)), answers_(answers),
-      font_(font), blank_(answers ? 0 : blank), numbered_(numberedUpTo > 0) {
+      font_(font), blank_(answers ? 0 : blank), numbered_(numberedUpTo > 0),
+      vertical_(vertical && !answers) {
     const QFontMetricsF metrics(font_, device);
     gap_ = metrics.horizontalAdvance(u' ');
     if (numbered_)
@@ -388,6 +394,12 @@ ProblemGrid::ProblemGrid(std::vector<Problem> problems, int columns, bool answer
     descent_ = metrics.descent();
     lineHeight_ = metrics.height();
     for (const Problem& p : problems_) {
+        if (const std::optional<ColumnForm> form = ColumnFormOf(p); vertical_ && form) {
+            sign_ = std::max(sign_, metrics.horizontalAdvance(FromUtf8(OperatorSymbol(form->op))));
+            for (const int n : {form->top, form->bottom, p.answer})
+                digits_ = std::max(digits_, metrics.horizontalAdvance(QString::number(n)));
+            continue;
+        }
         const Runs runs = Expression(p, answers_);
         qreal width = runs.blanks * blank_;
         for (const QString& text : runs.texts)
@@ -409,6 +421,8 @@ int ProblemGrid::rows() const {
 qreal ProblemGrid::cellWidth() const {
     if (problems_.empty())
         return 0;
+    if (vertical_)
+        return number_ + std::max(blank_, sign_ + 2 * gap_ + digits_);
     return number_ + expression_ + equals_ + result_;
 }
 
@@ -439,6 +453,12 @@ void ProblemGrid::paint(QPainter& painter, const QRectF& area, int firstRow, int
             for (const QString& text : runs.texts)
                 width += metrics.horizontalAdvance(text);
             const qreal left = area.left() + column * columnWidth;
+            if (vertical_) {
+                paintColumnForm(painter, p, index, left,
+                                area.top() + (row - firstRow) * pitch + lineHeight_ * 0.3,
+                                lineWidth);
+                continue;
+            }
             if (numbered_)
                 painter.drawText(QPointF(left, baseline), NumberText(index));
             const qreal equals = left + number_ + expression_;
@@ -467,14 +487,41 @@ void ProblemGrid::paint(QPainter& painter, const QRectF& area, int firstRow, int
     }
 }
 
+// One problem as column arithmetic from `top` down: its number, the top number, the sign and
+// the number under it, both right-aligned, and the rule under them.
+void ProblemGrid::paintColumnForm(QPainter& painter, const Problem& p, std::size_t index,
+                                  qreal left, qreal top, qreal lineWidth) const {
+    const std::optional<ColumnForm> form = ColumnFormOf(p);
+    if (!form)
+        return;
+    const QFontMetricsF metrics(font_, painter.device());
+    const qreal first = top + ascent_;
+    const qreal second = first + lineHeight_;
+    if (numbered_)
+        painter.drawText(QPointF(left, first), NumberText(index));
+    const qreal start = left + number_;
+    const qreal right = left + cellWidth();
+    const auto rightAligned = [&](int n, qreal baseline) {
+        const QString text = QString::number(n);
+        painter.drawText(QPointF(right - metrics.horizontalAdvance(text), baseline), text);
+    };
+    rightAligned(form->top, first);
+    painter.drawText(QPointF(right - digits_ - 2 * gap_ - sign_, second),
+                     FromUtf8(OperatorSymbol(form->op)));
+    rightAligned(form->bottom, second);
+    const qreal rule = second + descent_ + lineHeight_ * 0.15;
+    const qreal from = std::max(start, right - digits_ - 2 * gap_ - sign_ - gap_);
+    painter.fillRect(QRectF(from, rule, right - from, lineWidth), painter.pen().color());
+}
+
 int PrintedColumns(const std::vector<std::vector<Problem>>& sheets, int wanted, qreal points,
-                   bool numbered) {
+                   bool numbered, bool vertical) {
     QBuffer nowhere;
     nowhere.open(QIODevice::WriteOnly);
     QPdfWriter writer(&nowhere);
     SetUpWorksheetPage(writer);
     return FitColumns(AllProblems(sheets), wanted, false, points, writer, writer.width(),
-                      NumberedUpTo(sheets, numbered))
+                      NumberedUpTo(sheets, numbered), vertical && FitColumnForm(sheets))
         .columns;
 }
 

@@ -84,6 +84,7 @@ WorksheetWindow::WorksheetWindow(DialogSeam& dialogs, QWidget* parent)
     connect(ui->fontbox, &QSpinBox::valueChanged, this, &WorksheetWindow::columnsChange);
     connect(ui->answersbox, &QCheckBox::toggled, this, &WorksheetWindow::columnsChange);
     connect(ui->numbersbox, &QCheckBox::toggled, this, &WorksheetWindow::columnsChange);
+    connect(ui->verticalbox, &QCheckBox::toggled, this, &WorksheetWindow::columnsChange);
     connect(ui->spacingbox, &QComboBox::currentIndexChanged, this, &WorksheetWindow::columnsChange);
     connect(ui->titleedit, &QLineEdit::editingFinished, this, &WorksheetWindow::columnsChange);
     for (const std::string_view name : PresetNames())
@@ -145,8 +146,8 @@ void WorksheetWindow::showChoice(const WorksheetChoice& choice) {
         QSignalBlocker(ui->titleedit),      QSignalBlocker(ui->answersbox),
         QSignalBlocker(ui->fontbox),        QSignalBlocker(ui->spacingbox),
         QSignalBlocker(ui->numbersbox),     QSignalBlocker(ui->tensbox),
-        QSignalBlocker(ui->muladdbox),      QSignalBlocker(ui->mulsubbox),
-        QSignalBlocker(ui->bracketbox)};
+        QSignalBlocker(ui->verticalbox),    QSignalBlocker(ui->muladdbox),
+        QSignalBlocker(ui->mulsubbox),      QSignalBlocker(ui->bracketbox)};
     ui->plusbox->setChecked(s.addition);
     ui->minusbox->setChecked(s.subtraction);
     ui->timesbox->setChecked(s.multiplication);
@@ -174,6 +175,7 @@ void WorksheetWindow::showChoice(const WorksheetChoice& choice) {
     ui->fontbox->setValue(choice.fontSize);
     ui->spacingbox->setCurrentIndex(static_cast<int>(choice.spacing));
     ui->numbersbox->setChecked(choice.numbers);
+    ui->verticalbox->setChecked(choice.vertical);
     ui->smallest->setValue(s.smallestOperand);
     ui->largest->setValue(s.largestOperand);
     ui->factorsmallest->setValue(s.smallestFactor);
@@ -429,6 +431,7 @@ WorksheetChoice WorksheetWindow::choice() const {
     chosen.fontSize = ui->fontbox->value();
     chosen.spacing = static_cast<records::Spacing>(std::max(0, ui->spacingbox->currentIndex()));
     chosen.numbers = ui->numbersbox->isChecked();
+    chosen.vertical = ui->verticalbox->isChecked();
     return chosen;
 }
 
@@ -456,16 +459,26 @@ void WorksheetWindow::drawPage() {
     showNotice(QString());
 }
 
-// The page in the columns chosen, or in as many as the printed page has room for.
+// The page in the columns chosen, or in as many as the printed page has room for, as column
+// arithmetic when it is chosen and every problem has a column form.
 void WorksheetWindow::layOutColumns() {
     const bool numbered = ui->numbersbox->isChecked();
-    shownColumns_ = sheet_.problems.empty() ? columns_
-                                            : PrintedColumns({sheet_.problems}, columns_,
-                                                             ui->fontbox->value(), numbered);
+    const bool vertical = ui->verticalbox->isChecked() && FitColumnForm({sheet_.problems});
+    shownColumns_ =
+        sheet_.problems.empty()
+            ? columns_
+            : PrintedColumns({sheet_.problems}, columns_, ui->fontbox->value(), numbered, vertical);
     ui->page->setNumbered(numbered);
+    ui->page->setVertical(vertical);
     ui->page->setColumns(shownColumns_);
     columnsNotice_ =
         shownColumns_ < columns_ ? QStringLiteral("每行最多 %1 列").arg(shownColumns_) : QString();
+    if (ui->verticalbox->isChecked() && !vertical && !sheet_.problems.empty()) {
+        if (!columnsNotice_.isEmpty())
+            columnsNotice_ += u'\n';
+        columnsNotice_ +=
+            QStringLiteral("竖式只排两个数的加减法和乘一位数的乘法（求得数），这一页按横式排。");
+    }
 }
 
 void WorksheetWindow::showNotice(const QString& text) {
@@ -493,6 +506,7 @@ PrintedWorksheet WorksheetWindow::printed() const {
     const std::array<qreal, 3> pitches{kCompactPitch, kStandardPitch, kWidePitch};
     page.pitch = pitches[static_cast<std::size_t>(chosen.spacing)];
     page.numbered = chosen.numbers;
+    page.vertical = chosen.vertical;
     if (!CheckGroups(drawn_)) {
         for (int copy = 1; copy < copies_; ++copy)
             page.sheets.push_back(JoinGroups(DrawNewGroups(drawn_)).problems);
