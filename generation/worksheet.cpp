@@ -452,6 +452,7 @@ struct Preset {
     DigitRule carry, borrow;
     bool remainder;
     bool tens = false;
+    bool oneDigit = false;
 };
 
 constexpr DigitRule kAny = DigitRule::Any;
@@ -479,6 +480,22 @@ const Preset kPresets[] = {
     {"100以内加减", true, true, false, false, 1, 100, {}, 100, 1, 9, kAny, kAny, false},
     {"整十数加减", true, true, false, false, 10, 90, {}, 100, 1, 9, kAny, kAny, false, true},
     {"表内乘法", false, false, true, false, 1, 20, {}, 20, 1, 9, kAny, kAny, false},
+    {"两位数乘一位数",
+     false,
+     false,
+     true,
+     false,
+     1,
+     20,
+     {},
+     20,
+     10,
+     99,
+     kAny,
+     kAny,
+     false,
+     false,
+     true},
     {"表内除法", false, false, false, true, 1, 20, {}, 20, 1, 9, kAny, kAny, false},
     {"有余数除法", false, false, false, true, 1, 20, {}, 20, 1, 9, kAny, kAny, true},
 };
@@ -510,6 +527,7 @@ WorksheetSettings WithPreset(WorksheetSettings s, std::size_t preset) {
     s.smallestResult = 0;
     s.differentOperands = false;
     s.wholeTens = p.tens;
+    s.oneDigitFactor = p.oneDigit;
     s.smallestFactor = p.factorLo;
     s.largestFactor = p.factorHi;
     s.carry = p.carry;
@@ -655,29 +673,30 @@ ProblemSpace::ProblemSpace(const WorksheetSettings& settings)
     const std::vector<int> blanks = Blanks(settings.form, 2);
     // A blank operand must have one answer: ____ × 0 = 0 and 12 ÷ ____ = 0……12 have many, so
     // there the other factor, or the quotient, is at least 1.
-    const auto split = [&](Kind kind, Operator op, int lo1, int lo2, int needsFirst,
+    const auto split = [&](Kind kind, Operator op, int lo1, int lo2, int hi2, int needsFirst,
                            int needsSecond) {
         std::vector<int> free;
         for (const int blank : blanks) {
             if (blank == needsFirst && lo1 < 1)
-                addShape(kind,
-                         {{op, Operator::Plus}, 2, 1, factorHi, lo2, factorHi, {blank}, 0, {}});
+                addShape(kind, {{op, Operator::Plus}, 2, 1, factorHi, lo2, hi2, {blank}, 0, {}});
             else if (blank == needsSecond && lo2 < 1)
-                addShape(kind,
-                         {{op, Operator::Plus}, 2, lo1, factorHi, 1, factorHi, {blank}, 0, {}});
+                addShape(kind, {{op, Operator::Plus}, 2, lo1, factorHi, 1, hi2, {blank}, 0, {}});
             else
                 free.push_back(blank);
         }
         if (!free.empty())
-            addShape(kind, {{op, Operator::Plus}, 2, lo1, factorHi, lo2, factorHi, free, 0, {}});
+            addShape(kind, {{op, Operator::Plus}, 2, lo1, factorHi, lo2, hi2, free, 0, {}});
     };
-    if (settings.multiplication)
-        split(Kind::Multiply, Operator::Times, factorLo, factorLo, 1, 0);
+    // 乘一位数: the second factor a single digit whatever the range of the first.
+    if (settings.multiplication && settings.oneDigitFactor)
+        split(Kind::Multiply, Operator::Times, factorLo, plain ? 2 : 1, 9, 1, 0);
+    else if (settings.multiplication)
+        split(Kind::Multiply, Operator::Times, factorLo, factorLo, factorHi, 1, 0);
     if (settings.division) {
         // Without a remainder 0 ÷ a and a ÷ a are as plain as × 0 and × 1; 7 ÷ 5 = 1……2 is not.
         const int quotientLo = plain ? std::max(settings.smallestFactor, settings.remainder ? 1 : 2)
                                      : settings.smallestFactor;
-        split(Kind::Divide, Operator::Divide, std::max(factorLo, 1), quotientLo, -2, 1);
+        split(Kind::Divide, Operator::Divide, std::max(factorLo, 1), quotientLo, factorHi, -2, 1);
     }
 
     // 乘加 and 乘减: the factors as those of ×, the number added or taken away as an operand of

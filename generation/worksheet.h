@@ -139,6 +139,9 @@ struct WorksheetSettings {
     // Both factors of ×, and the divisor and the quotient of ÷, lie in this range.
     int smallestFactor = 1;
     int largestFactor = 9;
+    // 乘一位数: the second factor of × is a single digit, 1 .. 9 (2 .. 9 under 不出简单题),
+    // whatever the range; the first keeps the range (两位数乘一位数: 10 .. 99).
+    bool oneDigitFactor = false;
     int problemCount = 50;
     Share share = Share::Equal;
     // Leaves out × 0, × 1, ÷ 1, a ÷ a, 0 ÷ a, + 0, − 0 and a − a: every operand of + and − is at
@@ -155,7 +158,7 @@ struct WorksheetSettings {
 
 // The usual drills of grades 1 to 3, each setting the operations, the ranges and the rules of a
 // page in one step: "20以内进位加法", "十几减几（退位）", "两位数加一位数", "两位数减一位数",
-// "100以内加减", "整十数加减", "表内乘法", "表内除法", "有余数除法" (UTF-8).
+// "100以内加减", "整十数加减", "表内乘法", "两位数乘一位数", "表内除法", "有余数除法" (UTF-8).
 std::vector<std::string_view> PresetNames();
 // `settings` with preset `preset` (below PresetNames().size()) applied: the operations, the
 // ranges, the result limits and the carry, borrow and remainder rules are the drill's; the number

@@ -104,6 +104,7 @@ WorksheetSettings ReadSettings(const QSettings& stored, WorksheetSettings s) {
         ReadNumber(stored, QStringLiteral("resultMin"), 0, kLargestResultLimit, s.smallestResult);
     s.differentOperands = ReadFlag(stored, QStringLiteral("different"), s.differentOperands);
     s.wholeTens = ReadFlag(stored, QStringLiteral("tens"), s.wholeTens);
+    s.oneDigitFactor = ReadFlag(stored, QStringLiteral("oneDigit"), s.oneDigitFactor);
     s.smallestFactor =
         ReadNumber(stored, QStringLiteral("factorMin"), 0, kLargestOperandLimit, s.smallestFactor);
     s.largestFactor =
@@ -148,6 +149,7 @@ void WriteSettings(QSettings& stored, const WorksheetSettings& s) {
     stored.setValue(QStringLiteral("resultMin"), s.smallestResult);
     stored.setValue(QStringLiteral("different"), Flag(s.differentOperands));
     stored.setValue(QStringLiteral("tens"), Flag(s.wholeTens));
+    stored.setValue(QStringLiteral("oneDigit"), Flag(s.oneDigitFactor));
     stored.setValue(QStringLiteral("factorMin"), s.smallestFactor);
     stored.setValue(QStringLiteral("factorMax"), s.largestFactor);
     stored.setValue(QStringLiteral("count"), s.problemCount);

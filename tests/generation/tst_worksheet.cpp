@@ -230,7 +230,8 @@ QString Broken(const Problem& p, const WorksheetSettings& s) {
             return v >= s.smallestFactor && v <= s.largestFactor;
         };
         if (first == Operator::Times) {
-            if (!factor(x[0]) || !factor(x[1]))
+            const bool second = s.oneDigitFactor ? x[1] >= 1 && x[1] <= 9 : factor(x[1]);
+            if (!factor(x[0]) || !second)
                 return QStringLiteral("factor out of range");
             if (s.noTrivial && (x[0] <= 1 || x[1] <= 1))
                 return QStringLiteral("× 0 or × 1");
@@ -365,8 +366,11 @@ std::vector<Problem> Enumerate(const WorksheetSettings& s) {
             }
         }
     }
+    // With 乘一位数 the second factor also over 1 .. 9, which the divisor's rules then refuse.
+    const int flo = s.oneDigitFactor ? std::min(s.smallestFactor, 1) : s.smallestFactor;
+    const int fhi = s.oneDigitFactor ? std::max(s.largestFactor, 9) : s.largestFactor;
     for (int a = s.smallestFactor; a <= s.largestFactor; ++a) {
-        for (int b = s.smallestFactor; b <= s.largestFactor; ++b) {
+        for (int b = flo; b <= fhi; ++b) {
             keep({{a, b, 0}, {Operator::Times, Operator::Plus}, 2, a * b});
             // b is the divisor, a the quotient.
             for (int r = 0; r < std::max(b, 1); ++r) {
@@ -542,6 +546,14 @@ private slots:
         all.form = Form::Mixed;
         all.share = Share::Equal;
         QTest::newRow("every kind, 混合") << all;
+        WorksheetSettings oneDigit = with(Settings("*/", 0, 30, {}), 0, false, false);
+        oneDigit.oneDigitFactor = true;
+        oneDigit.form = Form::Mixed;
+        QTest::newRow("乘一位数 over 0..30, ÷ beside it") << oneDigit;
+        oneDigit.noTrivial = true;
+        oneDigit.differentOperands = true;
+        oneDigit.smallestFactor = 10;
+        QTest::newRow("两位数乘一位数, plain, operands differ") << oneDigit;
         QTest::newRow("× and ÷ with different operands, 0 in range")
             << with(Settings("*/", 0, 7, {}), 0, true, false);
     }
@@ -1038,7 +1050,7 @@ private slots:
         WorksheetSettings tables = WithPreset(WorksheetSettings{}, 6);
         tables.problemCount = 30;
         tables.form = Form::Mixed;
-        WorksheetSettings division = WithPreset(WorksheetSettings{}, 7);
+        WorksheetSettings division = WithPreset(WorksheetSettings{}, 8);
         division.problemCount = 30;
         division.form = Form::Unknown;
         QTest::newRow("× then ÷ of the same tables, asked both ways")

@@ -926,6 +926,10 @@ private slots:
             << QStringList{"smallest=10", "largest=99", "limit=100", "countbox=40"} << true;
         QTest::newRow("× of one digit, numbered")
             << QStringList{"plusbox=0", "minusbox=0", "timesbox=1", "numbersbox=1"} << true;
+        QTest::newRow("两位数乘一位数")
+            << QStringList{"plusbox=0",         "minusbox=0",       "timesbox=1",
+                           "factorsmallest=10", "factorlargest=99", "onedigitbox=1"}
+            << true;
         QTest::newRow("÷ stays as it was")
             << QStringList{"plusbox=0", "minusbox=0", "dividebox=1"} << false;
     }
@@ -1107,7 +1111,8 @@ private slots:
                    "dividebox=1",        "copiesbox=4",  "floor=2",          "differentbox=1",
                    "datebox=2",          "secondbox=1",  "secondsmallest=4", "secondlargest=8",
                    "titleedit=周末练习", "answersbox=0", "fontbox=16",       "spacingbox=2",
-                   "numbersbox=1",       "tensbox=1",    "mulsubbox=1",      "verticalbox=1"});
+                   "numbersbox=1",       "tensbox=1",    "mulsubbox=1",      "verticalbox=1",
+                   "onedigitbox=1"});
         }
         const auto stored = tavrin::records::OpenSettings();
         stored->beginGroup(QStringLiteral("worksheet"));
@@ -1139,7 +1144,8 @@ private slots:
                                                   {"spacing", "wide"},
                                                   {"numbers", "true"},
                                                   {"tens", "true"},
-                                                  {"vertical", "true"}};
+                                                  {"vertical", "true"},
+                                                  {"oneDigit", "true"}};
         QCOMPARE(stored->childKeys().size(), int(expected.size()));
         for (const auto& [key, value] : expected)
             QCOMPARE(stored->value(key).toString(), value);
@@ -1163,6 +1169,7 @@ private slots:
         QCOMPARE(s.largestSecond, 8);
         QVERIFY(s.differentOperands);
         QVERIFY(s.wholeTens);
+        QVERIFY(s.oneDigitFactor);
         QCOMPARE(Child<QComboBox>(&window, "datebox")->currentIndex(), 2);
         QCOMPARE(Child<QLineEdit>(&window, "titleedit")->text(), QStringLiteral("周末练习"));
         QVERIFY(!Child<QCheckBox>(&window, "answersbox")->isChecked());
@@ -1237,6 +1244,8 @@ private slots:
                                         << "−" << QList<int>{10, 99, 1, 9, 98} << 0;
         QTest::newRow("整十数加减") << "整十数加减"
                                     << "+−" << QList<int>{10, 90, 10, 90, 100} << 4;
+        QTest::newRow("两位数乘一位数") << "两位数乘一位数"
+                                        << "×" << QList<int>{10, 99, 2, 9, 891} << 0;
         QTest::newRow("表内乘法") << "表内乘法"
                                   << "×" << QList<int>{2, 9, 2, 9, 81} << 0;
         QTest::newRow("有余数除法") << "有余数除法"

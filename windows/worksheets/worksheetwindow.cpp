@@ -72,7 +72,7 @@ WorksheetWindow::WorksheetWindow(DialogSeam& dialogs, QWidget* parent)
     for (QCheckBox* box :
          {ui->plusbox, ui->minusbox, ui->timesbox, ui->dividebox, ui->threebox, ui->limitbox,
           ui->plainbox, ui->remainderbox, ui->differentbox, ui->secondbox, ui->tensbox,
-          ui->muladdbox, ui->mulsubbox, ui->bracketbox})
+          ui->muladdbox, ui->mulsubbox, ui->bracketbox, ui->onedigitbox})
         connect(box, &QCheckBox::toggled, this, &WorksheetWindow::settingsChange);
     for (NumberField* box :
          {ui->smallest, ui->largest, ui->secondsmallest, ui->secondlargest, ui->limit, ui->floor,
@@ -147,7 +147,8 @@ void WorksheetWindow::showChoice(const WorksheetChoice& choice) {
         QSignalBlocker(ui->fontbox),        QSignalBlocker(ui->spacingbox),
         QSignalBlocker(ui->numbersbox),     QSignalBlocker(ui->tensbox),
         QSignalBlocker(ui->verticalbox),    QSignalBlocker(ui->muladdbox),
-        QSignalBlocker(ui->mulsubbox),      QSignalBlocker(ui->bracketbox)};
+        QSignalBlocker(ui->mulsubbox),      QSignalBlocker(ui->bracketbox),
+        QSignalBlocker(ui->onedigitbox)};
     ui->plusbox->setChecked(s.addition);
     ui->minusbox->setChecked(s.subtraction);
     ui->timesbox->setChecked(s.multiplication);
@@ -169,6 +170,7 @@ void WorksheetWindow::showChoice(const WorksheetChoice& choice) {
     ui->secondlargest->setEnabled(s.secondRange);
     ui->differentbox->setChecked(s.differentOperands);
     ui->tensbox->setChecked(s.wholeTens);
+    ui->onedigitbox->setChecked(s.oneDigitFactor);
     ui->datebox->setCurrentIndex(static_cast<int>(choice.date));
     ui->titleedit->setText(choice.title);
     ui->answersbox->setChecked(choice.answers);
@@ -218,6 +220,7 @@ WorksheetSettings WorksheetWindow::settings() const {
     s.smallestResult = ui->floor->value();
     s.differentOperands = ui->differentbox->isChecked();
     s.wholeTens = ui->tensbox->isChecked();
+    s.oneDigitFactor = ui->onedigitbox->isChecked();
     return s;
 }
 
