@@ -1,6 +1,7 @@
-// Worksheets of 500 problems: drawing the page alone, and drawing it in the worksheet window and
-// showing it (the 换一批 button through to the repainted window), with the default rules beside
-// every option on over the widest ranges; and exporting one sheet beside 50 copies as a PDF.
+// Worksheets of 500 problems: drawing the page alone (of every kind, and of two groups), and
+// drawing it in the worksheet window and showing it (the 换一批 button through to the repainted
+// window), with the default rules beside every option on over the widest ranges; and exporting one
+// sheet beside 50 copies as a PDF.
 #include "dialogs.h"
 #include "worksheet.h"
 #include "worksheetpage.h"
@@ -53,6 +54,34 @@ void DrawPage(benchmark::State& state) {
     state.SetLabel(Label(everything));
 }
 BENCHMARK(DrawPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The kinds of three numbers at their widest (乘加 and 乘减 with factors to 100, 带括号 over
+// 0 .. 10000, no limit), and a sheet of two groups (400 within 20, then 100 within 10000), beside
+// the default page of DrawPage.
+void DrawMixedPage(benchmark::State& state) {
+    tavrin::WorksheetSettings settings = Settings(false);
+    settings.addition = settings.subtraction = false;
+    settings.multiplyAdd = settings.multiplySubtract = settings.brackets = true;
+    settings.smallestOperand = settings.smallestFactor = 0;
+    settings.largestOperand = 10000;
+    settings.largestFactor = tavrin::kLargestMixedFactor;
+    settings.largestResult.reset();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tavrin::DrawNewWorksheet(settings));
+    state.SetLabel("乘加, 乘减, 带括号 at their widest");
+}
+BENCHMARK(DrawMixedPage)->Unit(benchmark::kMillisecond);
+
+void DrawTwoGroups(benchmark::State& state) {
+    tavrin::WorksheetSettings first = Settings(false, 400);
+    tavrin::WorksheetSettings second = Settings(false, 100);
+    second.largestOperand = 10000;
+    second.largestResult = 10000;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tavrin::DrawNewGroups({first, second}));
+    state.SetLabel("two groups: 400 within 20, 100 within 10000");
+}
+BENCHMARK(DrawTwoGroups)->Unit(benchmark::kMillisecond);
 
 void DrawAndShowPage(benchmark::State& state) {
     const bool everything = state.range(0) != 0;

@@ -336,6 +336,12 @@ std::string_view KindName(Kind kind) {
         return "连减";
     case Kind::ChainMixed:
         return "加减混合";
+    case Kind::MultiplyAdd:
+        return "乘加";
+    case Kind::MultiplySubtract:
+        return "乘减";
+    case Kind::Brackets:
+        return "带括号";
     }
     return "";
 }
@@ -356,13 +362,18 @@ std::string Equation(const Problem& problem, bool filled) {
                    ? std::string(kBlank)
                    : std::to_string(problem.operands[static_cast<std::size_t>(i)]);
     };
+    const bool brackets = InBrackets(problem);
     std::string text = operand(0);
     for (int i = 1; i < problem.operandCount; ++i) {
         text += ' ';
         text += OperatorSymbol(problem.operators[static_cast<std::size_t>(i - 1)]);
         text += ' ';
+        if (brackets && i == 1)
+            text += '(';
         text += operand(i);
     }
+    if (brackets)
+        text += ')';
     text += " = ";
     if (filled || problem.blank != -1)
         return text + ResultText(problem);
@@ -373,6 +384,45 @@ std::string Equation(const Problem& problem, bool filled) {
 }
 
 } // namespace
+
+bool InBrackets(const Problem& problem) {
+    const Operator second = problem.operators[1];
+    return problem.operandCount == 3 && problem.rightFirst &&
+           (second == Operator::Plus || second == Operator::Minus);
+}
+
+std::optional<ColumnForm> ColumnFormOf(const Problem& problem) {
+    if (problem.operandCount != 2 || problem.blank != -1 || problem.withRemainder)
+        return std::nullopt;
+    const int a = problem.operands[0];
+    const int b = problem.operands[1];
+    switch (problem.operators[0]) {
+    case Operator::Plus:
+    case Operator::Minus:
+        return ColumnForm{a, problem.operators[0], b};
+    case Operator::Times:
+        if (b <= 9)
+            return ColumnForm{a, Operator::Times, b};
+        if (a <= 9)
+            return ColumnForm{b, Operator::Times, a};
+        return std::nullopt;
+    case Operator::Divide:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool FitColumnForm(const std::vector<std::vector<Problem>>& sheets) {
+    bool any = false;
+    for (const auto& sheet : sheets) {
+        for (const Problem& p : sheet) {
+            if (!ColumnFormOf(p))
+                return false;
+            any = true;
+        }
+    }
+    return any;
+}
 
 std::string ProblemText(const Problem& problem) {
     return Equation(problem, false);
@@ -401,6 +451,8 @@ struct Preset {
     int factorLo, factorHi;
     DigitRule carry, borrow;
     bool remainder;
+    bool tens = false;
+    bool oneDigit = false;
 };
 
 constexpr DigitRule kAny = DigitRule::Any;
@@ -426,7 +478,24 @@ const Preset kPresets[] = {
     {"两位数减一位数", false, true, false, false, 10, 99, std::pair{1, 9}, 100, 1, 9, kAny, kAny,
      false},
     {"100以内加减", true, true, false, false, 1, 100, {}, 100, 1, 9, kAny, kAny, false},
+    {"整十数加减", true, true, false, false, 10, 90, {}, 100, 1, 9, kAny, kAny, false, true},
     {"表内乘法", false, false, true, false, 1, 20, {}, 20, 1, 9, kAny, kAny, false},
+    {"两位数乘一位数",
+     false,
+     false,
+     true,
+     false,
+     1,
+     20,
+     {},
+     20,
+     10,
+     99,
+     kAny,
+     kAny,
+     false,
+     false,
+     true},
     {"表内除法", false, false, false, true, 1, 20, {}, 20, 1, 9, kAny, kAny, false},
     {"有余数除法", false, false, false, true, 1, 20, {}, 20, 1, 9, kAny, kAny, true},
 };
@@ -457,6 +526,8 @@ WorksheetSettings WithPreset(WorksheetSettings s, std::size_t preset) {
     s.largestResult = p.largestResult;
     s.smallestResult = 0;
     s.differentOperands = false;
+    s.wholeTens = p.tens;
+    s.oneDigitFactor = p.oneDigit;
     s.smallestFactor = p.factorLo;
     s.largestFactor = p.factorHi;
     s.carry = p.carry;
@@ -466,7 +537,8 @@ WorksheetSettings WithPreset(WorksheetSettings s, std::size_t preset) {
 }
 
 std::optional<SettingsFault> CheckSettings(const WorksheetSettings& s) {
-    if (!s.addition && !s.subtraction && !s.multiplication && !s.division)
+    if (!s.addition && !s.subtraction && !s.multiplication && !s.division && !s.multiplyAdd &&
+        !s.multiplySubtract && !s.brackets)
         return SettingsFault::NoOperation;
     if (s.threeOperands && !s.addition && !s.subtraction)
         return SettingsFault::ThreeOperandsNeedAdditionOrSubtraction;
@@ -489,6 +561,8 @@ std::optional<SettingsFault> CheckSettings(const WorksheetSettings& s) {
         return SettingsFault::FactorOutOfRange;
     if (s.smallestFactor > s.largestFactor)
         return SettingsFault::SmallestFactorAboveLargest;
+    if ((s.multiplyAdd || s.multiplySubtract) && s.largestFactor > kLargestMixedFactor)
+        return SettingsFault::MixedFactorOutOfRange;
     if (s.problemCount < 1 || s.problemCount > kMostProblems)
         return SettingsFault::CountOutOfRange;
     return std::nullopt;
@@ -518,29 +592,55 @@ std::string_view SettingsFaultMessage(SettingsFault fault) {
         return "乘除范围须在 0 到 10000 之间。";
     case SettingsFault::SmallestFactorAboveLargest:
         return "乘除范围：最小的数不能大于最大的数。";
+    case SettingsFault::MixedFactorOutOfRange:
+        return "乘加、乘减的乘数不能大于 100，请缩小乘除范围。";
     case SettingsFault::CountOutOfRange:
         return "题数须在 1 到 500 之间。";
     }
     return "";
 }
 
+namespace {
+
+// The whole tens of a bound: those at or above a lower one, at or below an upper one.
+std::int64_t TensFrom(std::int64_t lo) {
+    return (lo + 9) / 10;
+}
+std::int64_t TensUpTo(std::int64_t hi) {
+    return hi / 10;
+}
+
+} // namespace
+
 ProblemSpace::ProblemSpace(const WorksheetSettings& settings)
     : limit_(settings.largestResult ? *settings.largestResult : kNoLimit),
       floorPlus_(settings.smallestResult),
-      floorMinus_(std::max(settings.smallestResult, settings.noTrivial ? 1 : 0)),
-      different_(settings.differentOperands), carry_(settings.carry), borrow_(settings.borrow),
-      remainder_(settings.remainder) {
+      floorMinus_(std::max(settings.smallestResult, settings.noTrivial ? 1 : 0)), rawLimit_(limit_),
+      rawFloorPlus_(floorPlus_), rawFloorMinus_(floorMinus_),
+      different_(settings.differentOperands), scale_(settings.wholeTens ? 10 : 1),
+      carry_(settings.carry), borrow_(settings.borrow), remainder_(settings.remainder) {
     if (CheckSettings(settings))
         throw std::invalid_argument("worksheet settings out of range");
     const bool plain = settings.noTrivial;
-    const int lo = plain ? std::max(settings.smallestOperand, 1) : settings.smallestOperand;
-    const int hi = settings.largestOperand;
+    int lo = plain ? std::max(settings.smallestOperand, 1) : settings.smallestOperand;
+    int hi = settings.largestOperand;
     // The second operand's range, which two operands may have of their own.
     const bool ownSecond = settings.secondRange && !settings.threeOperands;
-    const int secondLo = !ownSecond ? lo
-                         : plain    ? std::max(settings.smallestSecond, 1)
-                                    : settings.smallestSecond;
-    const int secondHi = ownSecond ? settings.largestSecond : hi;
+    int secondLo = !ownSecond ? lo
+                   : plain    ? std::max(settings.smallestSecond, 1)
+                              : settings.smallestSecond;
+    int secondHi = ownSecond ? settings.largestSecond : hi;
+    // Whole tens are counted as their tens, every bound of + and − with them.
+    if (settings.wholeTens) {
+        lo = static_cast<int>(TensFrom(lo));
+        hi = static_cast<int>(TensUpTo(hi));
+        secondLo = static_cast<int>(TensFrom(secondLo));
+        secondHi = static_cast<int>(TensUpTo(secondHi));
+        if (settings.largestResult)
+            limit_ = TensUpTo(limit_);
+        floorPlus_ = TensFrom(floorPlus_);
+        floorMinus_ = TensFrom(floorMinus_);
+    }
     const auto plusMinus = [&](Kind kind, Operator first, Operator second, int operands) {
         addShape(kind, {{first, second},
                         operands,
@@ -573,29 +673,67 @@ ProblemSpace::ProblemSpace(const WorksheetSettings& settings)
     const std::vector<int> blanks = Blanks(settings.form, 2);
     // A blank operand must have one answer: ____ × 0 = 0 and 12 ÷ ____ = 0……12 have many, so
     // there the other factor, or the quotient, is at least 1.
-    const auto split = [&](Kind kind, Operator op, int lo1, int lo2, int needsFirst,
+    const auto split = [&](Kind kind, Operator op, int lo1, int lo2, int hi2, int needsFirst,
                            int needsSecond) {
         std::vector<int> free;
         for (const int blank : blanks) {
             if (blank == needsFirst && lo1 < 1)
-                addShape(kind,
-                         {{op, Operator::Plus}, 2, 1, factorHi, lo2, factorHi, {blank}, 0, {}});
+                addShape(kind, {{op, Operator::Plus}, 2, 1, factorHi, lo2, hi2, {blank}, 0, {}});
             else if (blank == needsSecond && lo2 < 1)
-                addShape(kind,
-                         {{op, Operator::Plus}, 2, lo1, factorHi, 1, factorHi, {blank}, 0, {}});
+                addShape(kind, {{op, Operator::Plus}, 2, lo1, factorHi, 1, hi2, {blank}, 0, {}});
             else
                 free.push_back(blank);
         }
         if (!free.empty())
-            addShape(kind, {{op, Operator::Plus}, 2, lo1, factorHi, lo2, factorHi, free, 0, {}});
+            addShape(kind, {{op, Operator::Plus}, 2, lo1, factorHi, lo2, hi2, free, 0, {}});
     };
-    if (settings.multiplication)
-        split(Kind::Multiply, Operator::Times, factorLo, factorLo, 1, 0);
+    // 乘一位数: the second factor a single digit whatever the range of the first.
+    if (settings.multiplication && settings.oneDigitFactor)
+        split(Kind::Multiply, Operator::Times, factorLo, plain ? 2 : 1, 9, 1, 0);
+    else if (settings.multiplication)
+        split(Kind::Multiply, Operator::Times, factorLo, factorLo, factorHi, 1, 0);
     if (settings.division) {
         // Without a remainder 0 ÷ a and a ÷ a are as plain as × 0 and × 1; 7 ÷ 5 = 1……2 is not.
         const int quotientLo = plain ? std::max(settings.smallestFactor, settings.remainder ? 1 : 2)
                                      : settings.smallestFactor;
-        split(Kind::Divide, Operator::Divide, std::max(factorLo, 1), quotientLo, -2, 1);
+        split(Kind::Divide, Operator::Divide, std::max(factorLo, 1), quotientLo, factorHi, -2, 1);
+    }
+
+    // 乘加 and 乘减: the factors as those of ×, the number added or taken away as an operand of
+    // + and −, whole tens or not.
+    const int addedLo = plain ? std::max(settings.smallestOperand, 1) : settings.smallestOperand;
+    const auto product = [&](Kind kind, Operator op) {
+        addShape(kind, {{Operator::Times, op},
+                        3,
+                        factorLo,
+                        factorHi,
+                        addedLo,
+                        settings.largestOperand,
+                        {-1},
+                        0,
+                        {},
+                        Mix::ProductFirst});
+        addShape(kind, {{op, Operator::Times},
+                        3,
+                        factorLo,
+                        factorHi,
+                        addedLo,
+                        settings.largestOperand,
+                        {-1},
+                        0,
+                        {},
+                        Mix::ProductLast});
+    };
+    if (settings.multiplyAdd)
+        product(Kind::MultiplyAdd, Operator::Plus);
+    if (settings.multiplySubtract)
+        product(Kind::MultiplySubtract, Operator::Minus);
+    if (settings.brackets) {
+        for (const auto& [first, second] : {std::pair{Operator::Plus, Operator::Minus},
+                                            std::pair{Operator::Minus, Operator::Plus},
+                                            std::pair{Operator::Minus, Operator::Minus}})
+            addShape(Kind::Brackets,
+                     {{first, second}, 3, lo, hi, lo, hi, {-1}, 0, {}, Mix::Bracket});
     }
 }
 
@@ -604,7 +742,14 @@ void ProblemSpace::addShape(Kind kind, Shape shape) {
         kinds_.push_back({kind, {}});
     kinds_.back().shapes.push_back(shapes_.size());
     Span outer{shape.lo, shape.hi};
-    if (shape.operandCount == 3) {
+    if (shape.mix == Mix::Bracket) {
+        // Counted over the number in the brackets: a sum of two operands, or a difference.
+        if (shape.operators[1] == Operator::Plus)
+            outer = {std::max(floorPlus_, 2 * std::int64_t{shape.lo}),
+                     std::min(limit_, 2 * std::int64_t{shape.hi})};
+        else
+            outer = {floorMinus_, std::min(limit_, std::int64_t{shape.hi} - shape.lo)};
+    } else if (shape.mix == Mix::None && shape.operandCount == 3) {
         if (shape.operators[0] == Operator::Plus)
             outer = {std::max(floorPlus_, 2 * std::int64_t{shape.lo}),
                      std::min(limit_, 2 * std::int64_t{shape.hi})};
@@ -619,7 +764,99 @@ void ProblemSpace::addShape(Kind kind, Shape shape) {
     shapes_.push_back(std::move(shape));
 }
 
+namespace {
+
+// The numbers c of c ± p or p ± c, for a product p, that keep the results in limit: at least
+// floorPlus for a sum and floorMinus for a difference, at most limit.
+Span AddedToProduct(bool plus, bool productFirst, std::int64_t p, std::int64_t lo, std::int64_t hi,
+                    std::int64_t limit, std::int64_t floorPlus, std::int64_t floorMinus) {
+    if (plus)
+        return {std::max(lo, floorPlus - p), std::min(hi, limit - p)};
+    if (productFirst)
+        return {std::max(lo, p - limit), std::min(hi, p - floorMinus)};
+    return {std::max(lo, p + floorMinus), std::min(hi, p + limit)};
+}
+
+// The first number b of the pairs b + c or b − c in lo .. hi whose sum or difference is v.
+Span PairsOf(bool plus, std::int64_t v, std::int64_t lo, std::int64_t hi) {
+    if (plus)
+        return {std::max(lo, v - hi), std::min(hi, v - lo)};
+    return {lo + v, hi};
+}
+
+// The numbers a of a + v and a − v in lo .. hi that keep the result in limit.
+Span BeforeBrackets(bool plus, std::int64_t v, std::int64_t lo, std::int64_t hi, std::int64_t limit,
+                    std::int64_t floorPlus, std::int64_t floorMinus) {
+    if (plus)
+        return {std::max(lo, floorPlus - v), std::min(hi, limit - v)};
+    return {std::max(lo, v + floorMinus), std::min(hi, v + limit)};
+}
+
+} // namespace
+
+// A shape of 乘加 or 乘减 is counted over the first factor, each second factor in turn; one of
+// 带括号 over the number in the brackets, whose pairs and the numbers before it are intervals.
+std::uint64_t ProblemSpace::countMixed(const Shape& shape, std::int64_t outer) const {
+    if (shape.mix == Mix::Bracket) {
+        const Span pairs = PairsOf(shape.operators[1] == Operator::Plus, outer, shape.lo, shape.hi);
+        const Span before = BeforeBrackets(shape.operators[0] == Operator::Plus, outer, shape.lo,
+                                           shape.hi, limit_, floorPlus_, floorMinus_);
+        return pairs.size() * before.size();
+    }
+    const bool first = shape.mix == Mix::ProductFirst;
+    const bool plus = shape.operators[first ? 1 : 0] == Operator::Plus;
+    std::uint64_t total = 0;
+    for (std::int64_t b = shape.lo; b <= shape.hi; ++b)
+        total += AddedToProduct(plus, first, outer * b, shape.lo2, shape.hi2, rawLimit_,
+                                rawFloorPlus_, rawFloorMinus_)
+                     .size();
+    return total;
+}
+
+Problem ProblemSpace::decodeMixed(const Shape& shape, int outer, std::uint64_t offset) const {
+    Problem problem;
+    problem.operandCount = 3;
+    problem.operators = shape.operators;
+    if (shape.mix == Mix::Bracket) {
+        const bool innerPlus = shape.operators[1] == Operator::Plus;
+        const bool outerPlus = shape.operators[0] == Operator::Plus;
+        const Span pairs = PairsOf(innerPlus, outer, shape.lo, shape.hi);
+        const Span before =
+            BeforeBrackets(outerPlus, outer, shape.lo, shape.hi, limit_, floorPlus_, floorMinus_);
+        const std::int64_t a = before.lo + static_cast<std::int64_t>(offset / pairs.size());
+        const std::int64_t b = pairs.lo + static_cast<std::int64_t>(offset % pairs.size());
+        const std::int64_t c = innerPlus ? outer - b : b - outer;
+        const auto scaled = [&](std::int64_t n) { return static_cast<int>(n * scale_); };
+        problem.operands = {scaled(a), scaled(b), scaled(c)};
+        problem.answer = scaled(outerPlus ? a + outer : a - outer);
+        problem.rightFirst = true;
+        return problem;
+    }
+    const bool first = shape.mix == Mix::ProductFirst;
+    const bool plus = shape.operators[first ? 1 : 0] == Operator::Plus;
+    for (std::int64_t b = shape.lo; b <= shape.hi; ++b) {
+        const std::int64_t p = outer * b;
+        const Span added = AddedToProduct(plus, first, p, shape.lo2, shape.hi2, rawLimit_,
+                                          rawFloorPlus_, rawFloorMinus_);
+        if (offset >= added.size()) {
+            offset -= added.size();
+            continue;
+        }
+        const std::int64_t c = added.lo + static_cast<std::int64_t>(offset);
+        const std::int64_t answer = plus ? p + c : (first ? p - c : c - p);
+        problem.operands =
+            first ? std::array<int, 3>{outer, static_cast<int>(b), static_cast<int>(c)}
+                  : std::array<int, 3>{static_cast<int>(c), outer, static_cast<int>(b)};
+        problem.answer = static_cast<int>(answer);
+        problem.rightFirst = !first;
+        return problem;
+    }
+    throw std::out_of_range("problem number beyond its quantity");
+}
+
 std::uint64_t ProblemSpace::count(const Shape& shape, std::int64_t outer) const {
+    if (shape.mix != Mix::None)
+        return countMixed(shape, outer);
     switch (shape.operators[0]) {
     case Operator::Times:
         return SecondFactors(shape.operators[0], shape.lo2, shape.hi2, outer, different_,
@@ -681,6 +918,8 @@ Problem ProblemSpace::problem(std::size_t shape, std::uint64_t index) const {
 }
 
 Problem ProblemSpace::decode(const Shape& shape, int outer, std::uint64_t offset) const {
+    if (shape.mix != Mix::None)
+        return decodeMixed(shape, outer, offset);
     Problem problem;
     problem.operandCount = shape.operandCount;
     problem.operators = shape.operators;
@@ -713,28 +952,33 @@ Problem ProblemSpace::decode(const Shape& shape, int outer, std::uint64_t offset
         StepsAt(shape.operators, shape.operandCount, shape.lo2, shape.hi2,
                 Bounds{limit_, floorPlus_, floorMinus_, different_}, carry_, borrow_, outer);
     const auto [t, u] = PiecesAt(pm, shape.operandCount, offset);
+    const auto scaled = [&](std::int64_t n) { return static_cast<int>(n * scale_); };
     if (shape.operandCount == 2) {
-        problem.operands = {outer, static_cast<int>(t), 0};
-        problem.answer = static_cast<int>(Apply(shape.operators[0], outer, t));
+        problem.operands = {scaled(outer), scaled(t), 0};
+        problem.answer = scaled(Apply(shape.operators[0], outer, t));
         return problem;
     }
     const std::int64_t v = outer;
     const std::int64_t a = shape.operators[0] == Operator::Plus ? t : v + t;
     const std::int64_t b = shape.operators[0] == Operator::Plus ? v - t : t;
-    problem.operands = {static_cast<int>(a), static_cast<int>(b), static_cast<int>(u)};
-    problem.answer = static_cast<int>(Apply(shape.operators[1], v, u));
+    problem.operands = {scaled(a), scaled(b), scaled(u)};
+    problem.answer = scaled(Apply(shape.operators[1], v, u));
     return problem;
 }
 
 namespace {
 
+// The equations (AnswerText) of the problems of the earlier groups of a sheet.
+using Equations = std::unordered_set<std::string>;
+
 // `count` problems numbered below n (count <= n), none twice. When `distinct`, no two are the
-// same equation (the numbers asked for aside) while the numbers hold enough equations: drawn at
-// random, a problem whose equation is on the page already is passed over; a small space is
-// shuffled whole and the problems passed over fill what the others leave.
+// same equation (the numbers asked for aside), nor one of `before`, while the numbers hold enough
+// equations: drawn at random, a problem whose equation is on the page already is passed over; a
+// small space is shuffled whole and the problems passed over fill what the others leave.
 template <class ProblemAt>
 std::vector<Problem> DrawDistinct(std::uint64_t count, std::uint64_t n, bool distinct,
-                                  const ProblemAt& problemAt, PressGenerator& generator) {
+                                  const ProblemAt& problemAt, PressGenerator& generator,
+                                  const Equations& before) {
     std::vector<Problem> drawn;
     drawn.reserve(static_cast<std::size_t>(count));
     if (!distinct) {
@@ -742,11 +986,11 @@ std::vector<Problem> DrawDistinct(std::uint64_t count, std::uint64_t n, bool dis
             drawn.push_back(problemAt(number));
         return drawn;
     }
-    std::unordered_set<std::string> equations;
+    Equations equations = before;
     // A problem of a large space shares its equation with at most a few others (one for each
     // number that may be asked for, and a shape beside it), so random draws soon find new ones.
     constexpr std::uint64_t kLargeSpace = 8;
-    if (n > kLargeSpace * count) {
+    if (n > kLargeSpace * (count + before.size())) {
         std::unordered_set<std::uint64_t> tried;
         while (drawn.size() < count) {
             const std::uint64_t number = generator.below(n);
@@ -780,7 +1024,7 @@ std::vector<Problem> DrawDistinct(std::uint64_t count, std::uint64_t n, bool dis
 // Every problem equally likely among all, in rounds through the whole space when it is smaller
 // than the page.
 void DrawUniform(const ProblemSpace& space, std::uint64_t asked, bool distinct,
-                 PressGenerator& generator, Worksheet& sheet) {
+                 PressGenerator& generator, Worksheet& sheet, const Equations& before) {
     std::vector<std::uint64_t> starts; // the number of each shape's first problem
     std::uint64_t start = 0;
     for (std::size_t s = 0; s < space.shapeCount(); ++s) {
@@ -797,7 +1041,7 @@ void DrawUniform(const ProblemSpace& space, std::uint64_t asked, bool distinct,
     while (remaining > 0) {
         const std::uint64_t count = std::min(remaining, sheet.possible);
         std::vector<Problem> round =
-            DrawDistinct(count, sheet.possible, distinct, problemAt, generator);
+            DrawDistinct(count, sheet.possible, distinct, problemAt, generator, before);
         Shuffle(round, generator);
         sheet.problems.insert(sheet.problems.end(), round.begin(), round.end());
         remaining -= count;
@@ -808,7 +1052,7 @@ void DrawUniform(const ProblemSpace& space, std::uint64_t asked, bool distinct,
 // left give all they have, until every kind left has more; these share the rest equally, the
 // odd problems going to kinds chosen at random.
 void DrawEqual(const ProblemSpace& space, std::uint64_t asked, bool distinct,
-               PressGenerator& generator, Worksheet& sheet) {
+               PressGenerator& generator, Worksheet& sheet, const Equations& before) {
     const std::size_t kinds = space.kindCount();
     for (std::size_t k = 0; k < kinds; ++k)
         sheet.kinds.push_back({space.kind(k), space.kindSize(k), asked / kinds, 0});
@@ -839,28 +1083,91 @@ void DrawEqual(const ProblemSpace& space, std::uint64_t asked, bool distinct,
     for (std::size_t k = 0; k < kinds; ++k) {
         const auto problemAt = [&](std::uint64_t number) { return space.kindProblem(k, number); };
         for (const Problem& p : DrawDistinct(sheet.kinds[k].given, sheet.kinds[k].possible,
-                                             distinct, problemAt, generator))
+                                             distinct, problemAt, generator, before))
             sheet.problems.push_back(p);
     }
     Shuffle(sheet.problems, generator);
 }
 
-} // namespace
-
-Worksheet DrawWorksheet(const WorksheetSettings& settings, PressGenerator& generator) {
+// A page, or a group after those whose equations are `before`.
+Worksheet DrawAfter(const WorksheetSettings& settings, PressGenerator& generator,
+                    const Equations& before) {
     const ProblemSpace space(settings);
     Worksheet sheet;
     sheet.possible = space.size();
     sheet.share = settings.share;
     const auto asked = static_cast<std::uint64_t>(settings.problemCount);
     sheet.problems.reserve(static_cast<std::size_t>(asked));
-    // Only a page that asks for operands can give one problem's answer away in another.
-    const bool distinct = settings.form != Form::Result;
+    // Only a page that asks for operands can give one problem's answer away in another; a later
+    // group can repeat an earlier one's problem whatever it asks for.
+    const bool distinct = settings.form != Form::Result || !before.empty();
     if (settings.share == Share::Equal)
-        DrawEqual(space, asked, distinct, generator, sheet);
+        DrawEqual(space, asked, distinct, generator, sheet, before);
     else if (sheet.possible > 0)
-        DrawUniform(space, asked, distinct, generator, sheet);
+        DrawUniform(space, asked, distinct, generator, sheet, before);
     return sheet;
+}
+
+} // namespace
+
+Worksheet DrawWorksheet(const WorksheetSettings& settings, PressGenerator& generator) {
+    return DrawAfter(settings, generator, {});
+}
+
+std::optional<std::pair<std::size_t, SettingsFault>>
+CheckGroups(const std::vector<WorksheetSettings>& groups) {
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (const std::optional<SettingsFault> fault = CheckSettings(groups[g]))
+            return std::pair{g, *fault};
+    }
+    return std::nullopt;
+}
+
+std::vector<Worksheet> DrawGroups(const std::vector<WorksheetSettings>& groups,
+                                  PressGenerator& generator) {
+    if (groups.empty() || groups.size() > kMostSheetGroups || CheckGroups(groups))
+        throw std::invalid_argument("worksheet groups out of range");
+    std::vector<Worksheet> drawn;
+    Equations before;
+    for (const WorksheetSettings& settings : groups) {
+        drawn.push_back(DrawAfter(settings, generator, before));
+        for (const Problem& p : drawn.back().problems)
+            before.insert(AnswerText(p));
+    }
+    return drawn;
+}
+
+std::vector<Worksheet> DrawNewGroups(const std::vector<WorksheetSettings>& groups) {
+    PressGenerator generator = PressGenerator::FromEntropy();
+    return DrawGroups(groups, generator);
+}
+
+Worksheet JoinGroups(const std::vector<Worksheet>& groups) {
+    if (groups.size() == 1)
+        return groups.front();
+    Worksheet sheet;
+    sheet.share = Share::Uniform;
+    for (const Worksheet& group : groups) {
+        sheet.problems.insert(sheet.problems.end(), group.problems.begin(), group.problems.end());
+        sheet.possible += group.possible;
+    }
+    return sheet;
+}
+
+std::string GroupsNotice(const std::vector<WorksheetSettings>& settings,
+                         const std::vector<Worksheet>& groups) {
+    if (groups.size() == 1)
+        return WorksheetNotice(settings.front(), groups.front());
+    std::string text;
+    for (std::size_t g = 0; g < groups.size() && g < settings.size(); ++g) {
+        const std::string notice = WorksheetNotice(settings[g], groups[g]);
+        if (notice.empty())
+            continue;
+        if (!text.empty())
+            text += '\n';
+        text += "第 " + std::to_string(g + 1) + " 组：" + notice;
+    }
+    return text;
 }
 
 Worksheet DrawNewWorksheet(const WorksheetSettings& settings) {

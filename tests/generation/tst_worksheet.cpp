@@ -20,6 +20,7 @@ using namespace tavrin;
 
 Q_DECLARE_METATYPE(tavrin::WorksheetSettings)
 Q_DECLARE_METATYPE(tavrin::Problem)
+Q_DECLARE_METATYPE(std::vector<tavrin::WorksheetSettings>)
 
 namespace {
 
@@ -96,9 +97,81 @@ bool Holds(const Problem& p, const std::array<long long, 3>& x, long long answer
     return value == answer;
 }
 
+// Whether a problem is one of 乘加, 乘减 or 带括号: three numbers with ×, or the second operation
+// done first.
+bool Mixed(const Problem& p) {
+    return p.operandCount == 3 &&
+           (p.rightFirst || p.operators[0] == Operator::Times || p.operators[1] == Operator::Times);
+}
+
+// Why a problem of 乘加, 乘减 or 带括号 breaks the settings, × before + and −, brackets first.
+QString BrokenMixed(const Problem& p, const WorksheetSettings& s) {
+    const long long limit = Limit(s);
+    const long long floorMinus = std::max(s.smallestResult, s.noTrivial ? 1 : 0);
+    const auto inLimits = [&](long long v, Operator op) {
+        return v <= limit && v >= (op == Operator::Plus ? s.smallestResult : floorMinus);
+    };
+    const auto operand = [&](long long v, bool tens) {
+        return v >= s.smallestOperand && v <= s.largestOperand && !(s.noTrivial && v == 0) &&
+               !(tens && v % 10 != 0);
+    };
+    const auto factor = [&](long long v) {
+        return v >= s.smallestFactor && v <= s.largestFactor && !(s.noTrivial && v <= 1);
+    };
+    if (p.blank != -1)
+        return QStringLiteral("a number other than the result asked for");
+    if (p.withRemainder)
+        return QStringLiteral("remainder outside division");
+    const std::array<long long, 3> x{p.operands[0], p.operands[1], p.operands[2]};
+    const bool timesFirst = p.operators[0] == Operator::Times;
+    const bool timesLast = p.operators[1] == Operator::Times;
+    long long value = 0;
+    if (timesFirst || timesLast) {
+        if (timesFirst && timesLast)
+            return QStringLiteral("two products");
+        if (timesFirst == p.rightFirst)
+            return QStringLiteral("× not done first");
+        const Operator op = timesFirst ? p.operators[1] : p.operators[0];
+        if (op != Operator::Plus && op != Operator::Minus)
+            return QStringLiteral("÷ beside ×");
+        if (!(op == Operator::Plus ? s.multiplyAdd : s.multiplySubtract))
+            return QStringLiteral("operation not chosen");
+        const long long a = timesFirst ? x[0] : x[1];
+        const long long b = timesFirst ? x[1] : x[2];
+        const long long c = timesFirst ? x[2] : x[0];
+        if (!factor(a) || !factor(b))
+            return QStringLiteral("factor out of range");
+        if (!operand(c, false))
+            return QStringLiteral("added number out of range");
+        value = op == Operator::Plus ? a * b + c : (timesFirst ? a * b - c : c - a * b);
+        if (!inLimits(value, op))
+            return QStringLiteral("result out of limits");
+    } else {
+        if (!s.brackets)
+            return QStringLiteral("brackets not chosen");
+        if (p.operators[0] == Operator::Plus && p.operators[1] == Operator::Plus)
+            return QStringLiteral("brackets that change nothing");
+        for (const long long v : x) {
+            if (!operand(v, s.wholeTens))
+                return QStringLiteral("operand out of range");
+        }
+        const long long inner = p.operators[1] == Operator::Plus ? x[1] + x[2] : x[1] - x[2];
+        if (!inLimits(inner, p.operators[1]))
+            return QStringLiteral("brackets out of limits");
+        value = p.operators[0] == Operator::Plus ? x[0] + inner : x[0] - inner;
+        if (!inLimits(value, p.operators[0]))
+            return QStringLiteral("result out of limits");
+    }
+    if (value != p.answer)
+        return QStringLiteral("wrong answer");
+    return QString();
+}
+
 // Why a problem breaks the settings, from the rules as a parent reads them; an empty text when
 // it keeps them.
 QString Broken(const Problem& p, const WorksheetSettings& s) {
+    if (Mixed(p))
+        return BrokenMixed(p, s);
     const long long limit = Limit(s);
     const Operator first = p.operators[0];
     const bool plusMinus = first == Operator::Plus || first == Operator::Minus;
@@ -120,6 +193,8 @@ QString Broken(const Problem& p, const WorksheetSettings& s) {
                 return QStringLiteral("operand out of range");
             if (s.noTrivial && x[i] == 0)
                 return QStringLiteral("+ 0 or − 0");
+            if (s.wholeTens && x[i] % 10 != 0)
+                return QStringLiteral("not a whole ten");
         }
         for (int i = 1; i < p.operandCount; ++i) {
             const Operator op = p.operators[i - 1];
@@ -155,7 +230,8 @@ QString Broken(const Problem& p, const WorksheetSettings& s) {
             return v >= s.smallestFactor && v <= s.largestFactor;
         };
         if (first == Operator::Times) {
-            if (!factor(x[0]) || !factor(x[1]))
+            const bool second = s.oneDigitFactor ? x[1] >= 1 && x[1] <= 9 : factor(x[1]);
+            if (!factor(x[0]) || !second)
                 return QStringLiteral("factor out of range");
             if (s.noTrivial && (x[0] <= 1 || x[1] <= 1))
                 return QStringLiteral("× 0 or × 1");
@@ -248,8 +324,53 @@ std::vector<Problem> Enumerate(const WorksheetSettings& s) {
             }
         }
     }
-    for (int a = s.smallestFactor; a <= s.largestFactor; ++a) {
+    // 乘加 and 乘减 in both orders, and a ± (b ± c), when chosen (Broken refuses them else).
+    const bool products = s.multiplyAdd || s.multiplySubtract;
+    for (int a = s.smallestFactor; products && a <= s.largestFactor; ++a) {
         for (int b = s.smallestFactor; b <= s.largestFactor; ++b) {
+            for (int c = s.smallestOperand; c <= s.largestOperand; ++c) {
+                keep({{a, b, c}, {Operator::Times, Operator::Plus}, 3, a * b + c});
+                keep({{c, a, b},
+                      {Operator::Plus, Operator::Times},
+                      3,
+                      c + a * b,
+                      false,
+                      0,
+                      -1,
+                      true});
+                if (a * b >= c)
+                    keep({{a, b, c}, {Operator::Times, Operator::Minus}, 3, a * b - c});
+                if (c >= a * b)
+                    keep({{c, a, b},
+                          {Operator::Minus, Operator::Times},
+                          3,
+                          c - a * b,
+                          false,
+                          0,
+                          -1,
+                          true});
+            }
+        }
+    }
+    for (int a = lo; s.brackets && a <= hi; ++a) {
+        for (int b = lo; b <= hi; ++b) {
+            for (int c = lo; c <= hi; ++c) {
+                for (Operator first : signs) {
+                    for (Operator second : signs) {
+                        const int inner = second == Operator::Plus ? b + c : b - c;
+                        const int w = first == Operator::Plus ? a + inner : a - inner;
+                        if (inner >= 0 && w >= 0)
+                            keep({{a, b, c}, {first, second}, 3, w, false, 0, -1, true});
+                    }
+                }
+            }
+        }
+    }
+    // With 乘一位数 the second factor also over 1 .. 9, which the divisor's rules then refuse.
+    const int flo = s.oneDigitFactor ? std::min(s.smallestFactor, 1) : s.smallestFactor;
+    const int fhi = s.oneDigitFactor ? std::max(s.largestFactor, 9) : s.largestFactor;
+    for (int a = s.smallestFactor; a <= s.largestFactor; ++a) {
+        for (int b = flo; b <= fhi; ++b) {
             keep({{a, b, 0}, {Operator::Times, Operator::Plus}, 2, a * b});
             // b is the divisor, a the quotient.
             for (int r = 0; r < std::max(b, 1); ++r) {
@@ -264,6 +385,13 @@ std::vector<Problem> Enumerate(const WorksheetSettings& s) {
 }
 
 Kind KindOf(const Problem& p) {
+    if (Mixed(p)) {
+        if (p.operators[0] != Operator::Times && p.operators[1] != Operator::Times)
+            return Kind::Brackets;
+        return p.operators[0] == Operator::Plus || p.operators[1] == Operator::Plus
+                   ? Kind::MultiplyAdd
+                   : Kind::MultiplySubtract;
+    }
     if (p.operandCount == 3) {
         if (p.operators[0] != p.operators[1])
             return Kind::ChainMixed;
@@ -381,6 +509,51 @@ private slots:
         chained.smallestSecond = 20;
         chained.largestSecond = 30;
         QTest::newRow("chains keep one range") << chained;
+        WorksheetSettings tens = with(Settings("+-", 0, 100, 100), 0, false, true);
+        tens.wholeTens = true;
+        QTest::newRow("整十数加减") << tens;
+        tens.carry = DigitRule::Require;
+        tens.borrow = DigitRule::Forbid;
+        QTest::newRow("整十数 with carrying, without borrowing") << tens;
+        WorksheetSettings tensChained = with(Settings("+-3", 5, 45, 95), 0, false, false);
+        tensChained.wholeTens = true;
+        QTest::newRow("整十数 in chains") << tensChained;
+        // 乘加, 乘减 and 带括号, alone and beside the others, plain or not, with result limits.
+        const auto mixed = [&](const char* ops, int largest, std::optional<int> limit, bool add,
+                               bool subtract, bool brackets, int smallestResult, bool plain) {
+            WorksheetSettings s =
+                with(Settings(ops, 0, largest, limit), smallestResult, false, plain);
+            s.multiplyAdd = add;
+            s.multiplySubtract = subtract;
+            s.brackets = brackets;
+            s.smallestFactor = 0;
+            s.largestFactor = 6;
+            return s;
+        };
+        QTest::newRow("乘加 and 乘减 within 30") << mixed("", 12, 30, true, true, false, 0, false);
+        QTest::newRow("乘减, plain, results from 3")
+            << mixed("", 12, {}, false, true, false, 3, true);
+        QTest::newRow("带括号 within 15") << mixed("", 9, 15, false, false, true, 0, false);
+        QTest::newRow("带括号, plain, from 4") << mixed("", 10, 12, false, false, true, 4, true);
+        WorksheetSettings bracketTens = mixed("", 40, 60, false, false, true, 0, true);
+        bracketTens.wholeTens = true;
+        bracketTens.share = Share::Equal;
+        QTest::newRow("带括号 of whole tens, 乘加 beside them") << [](WorksheetSettings s) {
+            s.multiplyAdd = true;
+            return s;
+        }(bracketTens);
+        WorksheetSettings all = mixed("+-*/3", 8, 20, true, true, true, 0, true);
+        all.form = Form::Mixed;
+        all.share = Share::Equal;
+        QTest::newRow("every kind, 混合") << all;
+        WorksheetSettings oneDigit = with(Settings("*/", 0, 30, {}), 0, false, false);
+        oneDigit.oneDigitFactor = true;
+        oneDigit.form = Form::Mixed;
+        QTest::newRow("乘一位数 over 0..30, ÷ beside it") << oneDigit;
+        oneDigit.noTrivial = true;
+        oneDigit.differentOperands = true;
+        oneDigit.smallestFactor = 10;
+        QTest::newRow("两位数乘一位数, plain, operands differ") << oneDigit;
         QTest::newRow("× and ÷ with different operands, 0 in range")
             << with(Settings("*/", 0, 7, {}), 0, true, false);
     }
@@ -406,13 +579,14 @@ private slots:
             int smallestResult;
             bool different;
             bool secondRange;
+            bool tens;
         };
-        // The second operand of two in a range of its own (3 .. 12), which chains leave aside.
-        const std::vector<Extra> extras{{0, false, false},
-                                        {7, false, false},
-                                        {0, true, false},
-                                        {12, true, true},
-                                        {0, false, true}};
+        // The second operand of two in a range of its own (3 .. 12), which chains leave aside,
+        // and operands of whole tens.
+        const std::vector<Extra> extras{{0, false, false, false}, {7, false, false, false},
+                                        {0, true, false, false},  {12, true, true, false},
+                                        {0, false, true, false},  {0, false, false, true},
+                                        {11, true, true, true}};
         int settingsTried = 0;
         for (const char* ops : {"+", "-", "+-", "+-3", "+3", "-3", "*/"}) {
             const std::string o(ops);
@@ -445,6 +619,7 @@ private slots:
                                             s.smallestResult = extra.smallestResult;
                                             s.differentOperands = extra.different;
                                             s.secondRange = extra.secondRange;
+                                            s.wholeTens = extra.tens;
                                             s.smallestSecond = 3;
                                             s.largestSecond = 12;
                                             s.smallestFactor = flo;
@@ -461,10 +636,11 @@ private slots:
                                                 qWarning(
                                                     "%s %d..%d factors %d..%d plain %d carry %d "
                                                     "borrow %d form %d remainder %d results "
-                                                    "from %d different %d",
+                                                    "from %d different %d tens %d",
                                                     ops, r.lo, r.hi, flo, fhi, plain, int(carry),
                                                     int(borrow), int(form), remainder,
-                                                    extra.smallestResult, extra.different);
+                                                    extra.smallestResult, extra.different,
+                                                    extra.tens);
                                             }
                                             QCOMPARE(listed, allowed);
                                             ++settingsTried;
@@ -518,6 +694,25 @@ private slots:
         QTest::newRow("equal share, chains without carrying, to 100")
             << everything("+-3", 100, R::Forbid, R::Require, Form::Result, false) << 20;
         QTest::newRow("equal share, the defaults") << WorksheetSettings{} << 100;
+        const auto mixedKinds = [](int largest, std::optional<int> limit, int factor, Share share) {
+            WorksheetSettings s = Settings("+", 0, largest, limit, 500);
+            s.multiplyAdd = s.multiplySubtract = s.brackets = true;
+            s.smallestFactor = 0;
+            s.largestFactor = factor;
+            s.share = share;
+            s.noTrivial = share == Share::Equal;
+            return s;
+        };
+        QTest::newRow("乘加, 乘减, 带括号 to 10000")
+            << mixedKinds(10000, {}, 100, Share::Uniform) << 10;
+        QTest::newRow("乘加, 乘减, 带括号 within 100, equal share")
+            << mixedKinds(100, 100, 9, Share::Equal) << 20;
+        // Every drill of 常用练习 keeps its own rules, those of per-number ranges and whole tens
+        // among them.
+        const std::vector<std::string_view> drills = PresetNames();
+        for (std::size_t i = 0; i < drills.size(); ++i)
+            QTest::newRow(std::string(drills[i]).c_str())
+                << WithPreset(WorksheetSettings{}, i) << 50;
     }
     void pagesKeepTheRules() {
         QFETCH(WorksheetSettings, settings);
@@ -552,6 +747,9 @@ private slots:
         QTest::newRow("one shape") << Settings("+", 0, 3, 3, 1);
         QTest::newRow("two shapes of unequal size") << Settings("+/", 0, 3, 3, 1);
         QTest::newRow("three operands") << Settings("+-3", 0, 2, 3, 1);
+        WorksheetSettings mixed = Settings("", 0, 2, 3, 1);
+        mixed.multiplySubtract = mixed.brackets = true;
+        QTest::newRow("乘减 and 带括号") << mixed;
     }
     void problemsAreEquallyLikely() {
         QFETCH(WorksheetSettings, settings);
@@ -838,6 +1036,107 @@ private slots:
         }
     }
 
+    // Groups on one sheet: each group keeps its own rules and count, in the order given, and no
+    // later group repeats an earlier group's equation while its own space has others; one group
+    // is the page DrawWorksheet draws from the same generator.
+    void groupsKeepTheirOwnRules_data() {
+        QTest::addColumn<std::vector<WorksheetSettings>>("groups");
+        QTest::addColumn<bool>("repeats"); // whether a later group must repeat earlier problems
+        WorksheetSettings within20 = WorksheetSettings{};
+        within20.problemCount = 80;
+        WorksheetSettings within100 = WithPreset(WorksheetSettings{}, 4);
+        within100.problemCount = 20;
+        QTest::newRow("80 within 20, 20 within 100") << std::vector{within20, within100} << false;
+        WorksheetSettings tables = WithPreset(WorksheetSettings{}, 6);
+        tables.problemCount = 30;
+        tables.form = Form::Mixed;
+        WorksheetSettings division = WithPreset(WorksheetSettings{}, 8);
+        division.problemCount = 30;
+        division.form = Form::Unknown;
+        QTest::newRow("× then ÷ of the same tables, asked both ways")
+            << std::vector{tables, division, within20} << false;
+        WorksheetSettings tiny = Settings("+", 0, 2, 2, 6);
+        QTest::newRow("the same small space twice") << std::vector{tiny, tiny} << true;
+        WorksheetSettings three = Settings("+", 0, 2, 2, 3);
+        QTest::newRow("two groups share a small space") << std::vector{three, three} << false;
+        QTest::newRow("one group") << std::vector{within20} << false;
+    }
+    void groupsKeepTheirOwnRules() {
+        QFETCH(std::vector<WorksheetSettings>, groups);
+        QFETCH(bool, repeats);
+        PressGenerator generator = FixedGenerator(99u);
+        for (int page = 0; page < 50; ++page) {
+            PressGenerator again = FixedGenerator(1000u + unsigned(page));
+            PressGenerator same = FixedGenerator(1000u + unsigned(page));
+            const std::vector<Worksheet> drawn = DrawGroups(groups, page % 2 ? generator : again);
+            QCOMPARE(drawn.size(), groups.size());
+            if (groups.size() == 1 && page % 2 == 0)
+                QVERIFY(drawn.front().problems == DrawWorksheet(groups.front(), same).problems);
+            const Worksheet sheet = JoinGroups(drawn);
+            std::size_t at = 0;
+            std::set<std::string> equations;
+            bool repeated = false;
+            for (std::size_t g = 0; g < groups.size(); ++g) {
+                const std::uint64_t possible = ProblemSpace(groups[g]).size();
+                const auto asked = std::uint64_t(groups[g].problemCount);
+                QCOMPARE(drawn[g].possible, possible);
+                QCOMPARE(std::uint64_t(drawn[g].problems.size()), std::min(asked, possible));
+                for (const Problem& p : drawn[g].problems) {
+                    QVERIFY(sheet.problems[at++] == p);
+                    QVERIFY2(Broken(p, groups[g]).isEmpty(),
+                             qPrintable(Broken(p, groups[g]) + u' ' + Key(p).c_str()));
+                    repeated = !equations.insert(AnswerText(p)).second || repeated;
+                }
+            }
+            QCOMPARE(at, sheet.problems.size());
+            QCOMPARE(repeated, repeats);
+        }
+    }
+
+    // A later group sharing a space with an earlier one: every page of one problem from each
+    // group is two different problems, every such pair equally likely.
+    void laterGroupsAreEquallyLikely() {
+        const WorksheetSettings one = Settings("+", 0, 2, 2, 1);
+        QCOMPARE(int(Enumerate(one).size()), 6);
+        const int pages = 30 * 400;
+        std::map<std::pair<std::string, std::string>, int> pairs;
+        PressGenerator generator = FixedGenerator(4242u);
+        for (int i = 0; i < pages; ++i) {
+            const std::vector<Worksheet> drawn = DrawGroups({one, one}, generator);
+            ++pairs[{Key(drawn[0].problems.at(0)), Key(drawn[1].problems.at(0))}];
+        }
+        QCOMPARE(int(pairs.size()), 30);
+        std::vector<int> counts;
+        for (const auto& [pair, count] : pairs) {
+            QVERIFY(pair.first != pair.second);
+            counts.push_back(count);
+        }
+        QVERIFY2(ChiSquare(counts, pages) < Critical(29),
+                 QByteArray::number(ChiSquare(counts, pages)));
+    }
+
+    // What the window says of groups: each group's own notice after its number.
+    void groupsNotice() {
+        WorksheetSettings tiny = Settings("+", 0, 2, 2, 10);
+        const WorksheetSettings plenty = WorksheetSettings{};
+        PressGenerator generator = FixedGenerator(5u);
+        const std::vector<WorksheetSettings> groups{plenty, tiny};
+        const std::string notice = GroupsNotice(groups, DrawGroups(groups, generator));
+        QCOMPARE(QString::fromStdString(notice),
+                 QStringLiteral("第 2 组：符合设置的题目只有 6 道，少于题数 10 道：每道题都出过一"
+                                "次后才会重复。"));
+        QVERIFY(GroupsNotice({plenty}, DrawGroups({plenty}, generator)).empty());
+        QVERIFY(!CheckGroups(groups));
+        tiny.largestOperand = -1;
+        const auto fault = CheckGroups({plenty, tiny});
+        QVERIFY(fault && fault->first == 1 && fault->second == SettingsFault::OperandOutOfRange);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, DrawGroups({plenty, tiny}, generator));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, DrawGroups({}, generator));
+        QVERIFY_THROWS_EXCEPTION(
+            std::invalid_argument,
+            DrawGroups(std::vector<WorksheetSettings>(kMostSheetGroups + 1, plenty), generator));
+    }
+
     void nonePossible_data() {
         QTest::addColumn<WorksheetSettings>("settings");
         QTest::newRow("sums above the largest result") << Settings("+", 5, 10, 9);
@@ -925,6 +1224,20 @@ private slots:
             s.smallestFactor = 6;
             return s;
         }() << f(SettingsFault::SmallestFactorAboveLargest);
+        const auto mixed = [](bool add, bool subtract, bool brackets, int largestFactor) {
+            WorksheetSettings s = Settings("", 0, 5, {});
+            s.multiplyAdd = add;
+            s.multiplySubtract = subtract;
+            s.brackets = brackets;
+            s.largestFactor = largestFactor;
+            return s;
+        };
+        QTest::newRow("乘加 alone") << mixed(true, false, false, 100) << -1;
+        QTest::newRow("带括号 alone, factors to 10000") << mixed(false, false, true, 10000) << -1;
+        QTest::newRow("乘加 with factors above 100")
+            << mixed(true, false, false, 101) << f(SettingsFault::MixedFactorOutOfRange);
+        QTest::newRow("乘减 with factors above 100")
+            << mixed(false, true, false, 101) << f(SettingsFault::MixedFactorOutOfRange);
         QTest::newRow("no problems")
             << Settings("+", 1, 5, {}, 0) << f(SettingsFault::CountOutOfRange);
         QTest::newRow("501 problems")
@@ -946,6 +1259,41 @@ private slots:
     }
 
     // The texts the page, the clipboard and the printout are made of.
+    // 竖式: which problems column arithmetic sets, and how.
+    void columnForms_data() {
+        QTest::addColumn<Problem>("problem");
+        QTest::addColumn<QString>("form"); // top, sign, bottom; empty: none
+        const auto two = [](int a, Operator op, int b) {
+            Problem p{{a, b, 0}, {op, Operator::Plus}, 2, 0};
+            return p;
+        };
+        QTest::newRow("sum") << two(47, Operator::Plus, 25) << "47 + 25";
+        QTest::newRow("difference") << two(503, Operator::Minus, 78) << "503 − 78";
+        QTest::newRow("× one digit") << two(36, Operator::Times, 7) << "36 × 7";
+        QTest::newRow("one digit ×") << two(7, Operator::Times, 36) << "36 × 7";
+        QTest::newRow("× two digits") << two(12, Operator::Times, 36) << "";
+        QTest::newRow("÷") << two(36, Operator::Divide, 4) << "";
+        Problem blank = two(47, Operator::Plus, 25);
+        blank.blank = 1;
+        QTest::newRow("blank operand") << blank << "";
+        Problem chain{{4, 5, 6}, {Operator::Plus, Operator::Plus}, 3, 15};
+        QTest::newRow("three numbers") << chain << "";
+    }
+    void columnForms() {
+        QFETCH(Problem, problem);
+        QFETCH(QString, form);
+        const std::optional<ColumnForm> column = ColumnFormOf(problem);
+        QCOMPARE(column.has_value(), !form.isEmpty());
+        if (column)
+            QCOMPARE(QStringLiteral("%1 %2 %3")
+                         .arg(column->top)
+                         .arg(QString::fromUtf8(OperatorSymbol(column->op).data()))
+                         .arg(column->bottom),
+                     form);
+        QCOMPARE(FitColumnForm({{problem}}), !form.isEmpty());
+        QVERIFY(!FitColumnForm({{}}));
+    }
+
     void texts_data() {
         QTest::addColumn<Problem>("problem");
         QTest::addColumn<QString>("text");

@@ -21,9 +21,9 @@ check() {
 tabs() { local n; for ((n = 0; n < $1; n++)); do keys "$2"; done; }
 
 # Starts the program, opens the worksheet window and moves the keyboard to 题数: the keyboard
-# starts at 加法, 题数 is 19 fields on and 乘法 17 back from there (a build with another tab order
+# starts at 加法, 题数 is 24 fields on and 乘法 22 back from there (a build with another tab order
 # gives its own: COUNT_TABS, TIMES_BACK).
-count_tabs=${COUNT_TABS:-19} times_back=${TIMES_BACK:-17}
+count_tabs=${COUNT_TABS:-24} times_back=${TIMES_BACK:-22}
 start() {
     HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data "$program" &
     pid=$!

@@ -485,6 +485,9 @@ private slots:
         QTest::newRow("remainders, 5 columns") << QStringList{
             "plusbox=0", "minusbox=0", "dividebox=1", "remainderbox=1", "columnsbox=5"};
         QTest::newRow("+ − within 20, 5 columns") << QStringList{"columnsbox=5"};
+        QTest::newRow("乘加, 乘减, 带括号 within 100, 5 columns") << QStringList{
+            "plusbox=0",   "minusbox=0", "muladdbox=1",  "mulsubbox=1", "bracketbox=1",
+            "largest=100", "limit=100",  "countbox=100", "columnsbox=5"};
     }
     void everyProblemHasRoomToWrite() {
         QFETCH(QStringList, changes);
@@ -728,6 +731,276 @@ private slots:
         QVERIFY2(std::abs(apart - pitch) < 0.15, qPrintable(QString::number(apart)));
     }
 
+    // 题号: each problem and its answer after its number on the sheet, counted from 1 on every
+    // copy; without it no number shows.
+    void problemNumbers_data() {
+        QTest::addColumn<bool>("numbered");
+        QTest::addColumn<int>("copies");
+        QTest::newRow("numbered") << true << 1;
+        QTest::newRow("numbered, two copies") << true << 2;
+        QTest::newRow("not numbered") << false << 1;
+    }
+    void problemNumbers() {
+        QFETCH(bool, numbered);
+        QFETCH(int, copies);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        FakeDialogs dialogs;
+        WorksheetWindow window(dialogs);
+        Apply(window, {QStringLiteral("numbersbox=%1").arg(numbered ? 1 : 0),
+                       QStringLiteral("copiesbox=%1").arg(copies), "countbox=60"});
+        // The numbers take room: the default problems keep three columns of their four.
+        QCOMPARE(window.shownColumns(), numbered ? 3 : 4);
+        dialogs.pdfAnswer = dir.filePath(QStringLiteral("numbered.pdf"));
+        QTest::mouseClick(Child<QPushButton>(&window, "exporting"), Qt::LeftButton);
+        SKIP_WITHOUT_PDF_READER();
+        const QStringList pages = PdfPages(dialogs.pdfAnswer);
+        const int answersFrom = FirstAnswerPage(pages);
+        QVERIFY(answersFrom > 0);
+        const QString problemText = pages.mid(0, answersFrom).join(u' ');
+        const QString answerText = pages.mid(answersFrom).join(u' ');
+        const std::vector<Problem>& problems = window.sheet().problems;
+        for (std::size_t i = 0; i < problems.size(); ++i) {
+            const QString number = QStringLiteral(" (%1) ").arg(i + 1);
+            QCOMPARE(problemText.contains(number + PdfText(problems[i]) + u' '), numbered);
+            QCOMPARE(answerText.contains(number + Answer(problems[i]) + u' '), numbered);
+        }
+        QCOMPARE(problemText.count(QStringLiteral(" (60) ")), numbered ? copies : 0);
+        QCOMPARE(problemText.contains(QStringLiteral(" (61) ")), false);
+        QCOMPARE(tavrin::records::ReadWorksheetChoice().numbers, numbered);
+    }
+
+    // 分组: 80 problems within 20, then 20 within 100, on one sheet in that order, each group with
+    // its own settings, kept for the next start; choosing a group shows its settings and leaves
+    // the page, and removing one draws the page without it.
+    void groupsShareOneSheet() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        {
+            FakeDialogs dialogs;
+            WorksheetWindow window(dialogs);
+            auto* groups = Child<QComboBox>(&window, "groupbox");
+            auto* remove = Child<QPushButton>(&window, "removegroup");
+            QCOMPARE(groups->count(), 1);
+            QVERIFY(!remove->isEnabled());
+            Apply(window, {"countbox=80"});
+            QTest::mouseClick(Child<QPushButton>(&window, "addgroup"), Qt::LeftButton);
+            QCOMPARE(groups->count(), 2);
+            QCOMPARE(groups->currentIndex(), 1);
+            QVERIFY(remove->isEnabled());
+            Apply(window, {"largest=100", "limit=100", "countbox=20"});
+            QCOMPARE(groups->itemText(1), QStringLiteral("第 2 组"));
+            const std::vector<Problem> problems = window.sheet().problems;
+            QCOMPARE(int(problems.size()), 100);
+            bool beyond20 = false;
+            std::set<QString> seen;
+            for (std::size_t i = 0; i < problems.size(); ++i) {
+                const Problem& p = problems[i];
+                const int most = i < 80 ? 20 : 100;
+                QVERIFY2(p.operands[0] <= most && p.operands[1] <= most && p.answer <= most,
+                         qPrintable(Text(p)));
+                beyond20 = beyond20 || p.answer > 20;
+                QVERIFY2(seen.insert(Answer(p)).second, qPrintable(Text(p)));
+            }
+            QVERIFY(beyond20);
+
+            dialogs.pdfAnswer = dir.filePath(QStringLiteral("groups.pdf"));
+            QTest::mouseClick(Child<QPushButton>(&window, "exporting"), Qt::LeftButton);
+            SKIP_WITHOUT_PDF_READER();
+            const QStringList pages = PdfPages(dialogs.pdfAnswer);
+            const int answersFrom = FirstAnswerPage(pages);
+            QVERIFY(answersFrom > 0);
+            QVERIFY(pages[0].contains(QStringLiteral("得分：____ / 100")));
+            // Row by row, the problems in the order of their groups.
+            const QString problemText = pages.mid(0, answersFrom).join(u' ');
+            qsizetype from = 0;
+            for (const Problem& p : problems) {
+                const qsizetype at = problemText.indexOf(u' ' + PdfText(p) + u' ', from);
+                QVERIFY2(at >= from, qPrintable(Text(p)));
+                from = at + 1;
+            }
+
+            groups->setCurrentIndex(0);
+            groups->activated(0);
+            QCOMPARE(window.settings().largestOperand, 20);
+            QCOMPARE(Child<QSpinBox>(&window, "countbox")->value(), 80);
+            QVERIFY(window.sheet().problems == problems);
+        }
+        const tavrin::records::WorksheetChoice stored = tavrin::records::ReadWorksheetChoice();
+        QCOMPARE(stored.settings.problemCount, 80);
+        QCOMPARE(int(stored.moreGroups.size()), 1);
+        QCOMPARE(stored.moreGroups[0].problemCount, 20);
+        QCOMPARE(stored.moreGroups[0].largestOperand, 100);
+
+        FakeDialogs dialogs;
+        WorksheetWindow window(dialogs);
+        auto* groups = Child<QComboBox>(&window, "groupbox");
+        QCOMPARE(groups->count(), 2);
+        QCOMPARE(int(window.sheet().problems.size()), 100);
+        QTest::mouseClick(Child<QPushButton>(&window, "removegroup"), Qt::LeftButton);
+        QCOMPARE(groups->count(), 1);
+        QVERIFY(!Child<QPushButton>(&window, "removegroup")->isEnabled());
+        QCOMPARE(int(window.sheet().problems.size()), 20);
+        QCOMPARE(window.settings().largestOperand, 100);
+        QVERIFY(tavrin::records::ReadWorksheetChoice().moreGroups.empty());
+        const auto file = tavrin::records::OpenSettings();
+        file->beginGroup(QStringLiteral("worksheet"));
+        QVERIFY(file->childGroups().isEmpty());
+    }
+
+    // A fault in a group that is not shown is named with its group.
+    void faultOfAnotherGroup() {
+        FakeDialogs dialogs;
+        WorksheetWindow window(dialogs);
+        QTest::mouseClick(Child<QPushButton>(&window, "addgroup"), Qt::LeftButton);
+        Apply(window, {"plusbox=0", "minusbox=0"});
+        QCOMPARE(Child<QLabel>(&window, "notice")->text(),
+                 QStringLiteral("第 2 组：请至少选择一种运算。"));
+        QVERIFY(window.sheet().problems.empty());
+        auto* groups = Child<QComboBox>(&window, "groupbox");
+        groups->setCurrentIndex(0);
+        groups->activated(0);
+        QVERIFY(Child<QCheckBox>(&window, "plusbox")->isChecked());
+        QVERIFY(!Child<QPushButton>(&window, "exporting")->isEnabled());
+    }
+
+    // 乘加, 乘减 and 带括号 through the window: each kind on the page in its share, × done before
+    // + and −, brackets first, every result in its limits, and the PDF showing the brackets and
+    // the answers.
+    void mixedOperationsAndBrackets() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        FakeDialogs dialogs;
+        WorksheetWindow window(dialogs);
+        Apply(window, {"plusbox=0", "minusbox=0", "muladdbox=1", "mulsubbox=1", "bracketbox=1",
+                       "largest=50", "limit=50", "countbox=60"});
+        const std::vector<Problem> problems = window.sheet().problems;
+        QCOMPARE(int(problems.size()), 60);
+        std::map<QString, int> kinds;
+        for (const Problem& p : problems) {
+            const QString text = Text(p);
+            QCOMPARE(p.operandCount, 3);
+            const auto& x = p.operands;
+            const auto times = tavrin::Operator::Times;
+            const auto plus = tavrin::Operator::Plus;
+            int value = 0;
+            if (p.operators[0] == times) {
+                value = p.operators[1] == plus ? x[0] * x[1] + x[2] : x[0] * x[1] - x[2];
+                ++kinds[p.operators[1] == plus ? "乘加" : "乘减"];
+            } else if (p.operators[1] == times) {
+                value = p.operators[0] == plus ? x[0] + x[1] * x[2] : x[0] - x[1] * x[2];
+                ++kinds[p.operators[0] == plus ? "乘加" : "乘减"];
+            } else {
+                QVERIFY2(text.contains(u'(') && text.contains(u')'), qPrintable(text));
+                const int inner = p.operators[1] == plus ? x[1] + x[2] : x[1] - x[2];
+                QVERIFY2(inner >= 1 && inner <= 50, qPrintable(text));
+                value = p.operators[0] == plus ? x[0] + inner : x[0] - inner;
+                ++kinds["带括号"];
+            }
+            QVERIFY2(value == p.answer && value >= 1 && value <= 50, qPrintable(text));
+        }
+        QCOMPARE(kinds, (std::map<QString, int>{{"乘加", 20}, {"乘减", 20}, {"带括号", 20}}));
+        dialogs.pdfAnswer = dir.filePath(QStringLiteral("brackets.pdf"));
+        QTest::mouseClick(Child<QPushButton>(&window, "exporting"), Qt::LeftButton);
+        SKIP_WITHOUT_PDF_READER();
+        const QStringList pages = PdfPages(dialogs.pdfAnswer);
+        const int answersFrom = FirstAnswerPage(pages);
+        QVERIFY(answersFrom > 0);
+        const QString problemText = pages.mid(0, answersFrom).join(u' ');
+        const QString answerText = pages.mid(answersFrom).join(u' ');
+        for (const Problem& p : problems) {
+            QVERIFY2(problemText.contains(u' ' + PdfText(p) + u' '), qPrintable(Text(p)));
+            QVERIFY2(answerText.contains(u' ' + Answer(p) + u' '), qPrintable(Answer(p)));
+        }
+        QCOMPARE(tavrin::records::ReadWorksheetChoice().settings.brackets, true);
+    }
+
+    // 竖式: each problem as column arithmetic, read back from the PDF's words: its top number,
+    // under it the sign and the second number ending at the same right edge, no "=" on the
+    // problem pages, and the answers as a list; a page with a problem that has no column form
+    // stays as it was, and the window says so.
+    void columnArithmetic_data() {
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<bool>("vertical");
+        QTest::newRow("+ − of two digits")
+            << QStringList{"smallest=10", "largest=99", "limit=100", "countbox=40"} << true;
+        QTest::newRow("× of one digit, numbered")
+            << QStringList{"plusbox=0", "minusbox=0", "timesbox=1", "numbersbox=1"} << true;
+        QTest::newRow("两位数乘一位数")
+            << QStringList{"plusbox=0",         "minusbox=0",       "timesbox=1",
+                           "factorsmallest=10", "factorlargest=99", "onedigitbox=1"}
+            << true;
+        QTest::newRow("÷ stays as it was")
+            << QStringList{"plusbox=0", "minusbox=0", "dividebox=1"} << false;
+    }
+    void columnArithmetic() {
+        QFETCH(QStringList, changes);
+        QFETCH(bool, vertical);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        FakeDialogs dialogs;
+        WorksheetWindow window(dialogs);
+        Apply(window, changes << QStringLiteral("verticalbox=1"));
+        QCOMPARE(Child<QLabel>(&window, "notice")->text().contains(QStringLiteral("按横式排")),
+                 !vertical);
+        QVERIFY(tavrin::records::ReadWorksheetChoice().vertical);
+        dialogs.pdfAnswer = dir.filePath(QStringLiteral("vertical.pdf"));
+        QTest::mouseClick(Child<QPushButton>(&window, "exporting"), Qt::LeftButton);
+        SKIP_WITHOUT_PDF_READER();
+        const QStringList pages = PdfPages(dialogs.pdfAnswer);
+        const int answersFrom = FirstAnswerPage(pages);
+        QVERIFY(answersFrom > 0);
+        const QList<QList<Word>> words = PdfWords(dialogs.pdfAnswer, dir.path());
+        const std::vector<Problem>& problems = window.sheet().problems;
+        int equals = 0;
+        for (int page = 0; page < answersFrom; ++page) {
+            for (const Word& w : words[page])
+                equals += w.text == u"=" ? 1 : 0;
+        }
+        QCOMPARE(equals, vertical ? 0 : int(problems.size()));
+        const QString answerText = pages.mid(answersFrom).join(u' ');
+        for (const Problem& p : problems)
+            QVERIFY2(answerText.contains(u' ' + Answer(p) + u' '), qPrintable(Answer(p)));
+        if (!vertical)
+            return;
+        // Each problem's numbers one over the other, the sign before the lower one.
+        std::set<std::pair<int, int>> used; // (page, word) taken as a top number
+        for (const Problem& p : problems) {
+            const std::optional<tavrin::ColumnForm> form = tavrin::ColumnFormOf(p);
+            QVERIFY(form);
+            const QString sign = QString::fromUtf8(tavrin::OperatorSymbol(form->op).data());
+            bool found = false;
+            for (int page = 0; page < answersFrom && !found; ++page) {
+                const QList<Word>& list = words[page];
+                for (int t = 0; t < list.size() && !found; ++t) {
+                    const Word& top = list[t];
+                    if (top.text != QString::number(form->top) || used.count({page, t}) > 0)
+                        continue;
+                    const double height = top.bottom - top.top;
+                    const auto signBefore = [&](const Word& under) {
+                        for (const Word& w : list) {
+                            if (w.text == sign && std::abs(w.top - under.top) < 1 &&
+                                w.right < under.left && under.left - w.right < 2 * height)
+                                return true;
+                        }
+                        return false;
+                    };
+                    for (const Word& under : list) {
+                        const bool below = under.top > top.top + height * 0.5 &&
+                                           under.top < top.top + height * 1.6;
+                        if (under.text == QString::number(form->bottom) && below &&
+                            std::abs(under.right - top.right) < 0.5 && signBefore(under)) {
+                            used.insert({page, t});
+                            found = true;
+                            break;
+                        }
+                    }
+                }
+            }
+            QVERIFY2(found, qPrintable(Text(p)));
+        }
+    }
+
     // 日期: today's date on one copy, a line to write it on for several, or as chosen.
     void dateLine_data() {
         QTest::addColumn<QStringList>("changes");
@@ -837,11 +1110,13 @@ private slots:
                    "carrybox=1",         "borrowbox=2",  "formbox=1",        "remainderbox=1",
                    "dividebox=1",        "copiesbox=4",  "floor=2",          "differentbox=1",
                    "datebox=2",          "secondbox=1",  "secondsmallest=4", "secondlargest=8",
-                   "titleedit=周末练习", "answersbox=0", "fontbox=16",       "spacingbox=2"});
+                   "titleedit=周末练习", "answersbox=0", "fontbox=16",       "spacingbox=2",
+                   "numbersbox=1",       "tensbox=1",    "mulsubbox=1",      "verticalbox=1",
+                   "onedigitbox=1"});
         }
         const auto stored = tavrin::records::OpenSettings();
         stored->beginGroup(QStringLiteral("worksheet"));
-        const std::map<QString, QString> expected{{"operations", "sub,mul,div"},
+        const std::map<QString, QString> expected{{"operations", "sub,mul,div,mulsub"},
                                                   {"chain", "false"},
                                                   {"min", "3"},
                                                   {"max", "70"},
@@ -866,7 +1141,11 @@ private slots:
                                                   {"title", "周末练习"},
                                                   {"answers", "false"},
                                                   {"fontSize", "16"},
-                                                  {"spacing", "wide"}};
+                                                  {"spacing", "wide"},
+                                                  {"numbers", "true"},
+                                                  {"tens", "true"},
+                                                  {"vertical", "true"},
+                                                  {"oneDigit", "true"}};
         QCOMPARE(stored->childKeys().size(), int(expected.size()));
         for (const auto& [key, value] : expected)
             QCOMPARE(stored->value(key).toString(), value);
@@ -875,6 +1154,7 @@ private slots:
         WorksheetWindow window(dialogs);
         const tavrin::WorksheetSettings s = window.settings();
         QVERIFY(!s.addition && s.subtraction && s.multiplication && s.division);
+        QVERIFY(!s.multiplyAdd && s.multiplySubtract && !s.brackets);
         QCOMPARE(s.smallestOperand, 3);
         QCOMPARE(s.largestOperand, 70);
         QVERIFY(!s.largestResult);
@@ -888,11 +1168,14 @@ private slots:
         QCOMPARE(s.smallestSecond, 4);
         QCOMPARE(s.largestSecond, 8);
         QVERIFY(s.differentOperands);
+        QVERIFY(s.wholeTens);
+        QVERIFY(s.oneDigitFactor);
         QCOMPARE(Child<QComboBox>(&window, "datebox")->currentIndex(), 2);
         QCOMPARE(Child<QLineEdit>(&window, "titleedit")->text(), QStringLiteral("周末练习"));
         QVERIFY(!Child<QCheckBox>(&window, "answersbox")->isChecked());
         QCOMPARE(Child<QSpinBox>(&window, "fontbox")->value(), 16);
         QCOMPARE(Child<QComboBox>(&window, "spacingbox")->currentIndex(), 2);
+        QVERIFY(Child<QCheckBox>(&window, "numbersbox")->isChecked());
         QCOMPARE(Child<QSpinBox>(&window, "columnsbox")->value(), 3);
         QCOMPARE(Child<QSpinBox>(&window, "copiesbox")->value(), 4);
         QCOMPARE(int(window.sheet().problems.size()), 80);
@@ -904,7 +1187,7 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QByteArray text = file.readAll();
             file.close();
-            text.replace("operations=\"sub,mul,div\"", "operations=add,mul");
+            text.replace("operations=\"sub,mul,div,mulsub\"", "operations=add,mul");
             QVERIFY(text.contains("operations=add,mul"));
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(text);
@@ -949,7 +1232,8 @@ private slots:
         QTest::addColumn<QString>("drill");
         QTest::addColumn<QString>("sign");      // the one operation on the page
         QTest::addColumn<QList<int>>("ranges"); // first lo, hi, second lo, hi; result at most
-        QTest::addColumn<int>("rule"); // 1: every + carries, 2: every − borrows, 3: remainders
+        // 1: every + carries, 2: every − borrows, 3: remainders, 4: whole tens
+        QTest::addColumn<int>("rule");
         QTest::newRow("20以内进位加法") << "20以内进位加法"
                                         << "+" << QList<int>{1, 9, 1, 9, 18} << 1;
         QTest::newRow("十几减几") << "十几减几（退位）"
@@ -958,6 +1242,10 @@ private slots:
                                         << "+" << QList<int>{10, 99, 1, 9, 100} << 0;
         QTest::newRow("两位数减一位数") << "两位数减一位数"
                                         << "−" << QList<int>{10, 99, 1, 9, 98} << 0;
+        QTest::newRow("整十数加减") << "整十数加减"
+                                    << "+−" << QList<int>{10, 90, 10, 90, 100} << 4;
+        QTest::newRow("两位数乘一位数") << "两位数乘一位数"
+                                        << "×" << QList<int>{10, 99, 2, 9, 891} << 0;
         QTest::newRow("表内乘法") << "表内乘法"
                                   << "×" << QList<int>{2, 9, 2, 9, 81} << 0;
         QTest::newRow("有余数除法") << "有余数除法"
@@ -984,7 +1272,9 @@ private slots:
                  std::min<std::uint64_t>(50, window.sheet().possible));
         for (const Problem& p : window.sheet().problems) {
             const QString text = Text(p);
-            QCOMPARE(QString::fromUtf8(tavrin::OperatorSymbol(p.operators[0]).data()), sign);
+            QVERIFY2(
+                sign.contains(QString::fromUtf8(tavrin::OperatorSymbol(p.operators[0]).data())),
+                qPrintable(text));
             QCOMPARE(p.operandCount, 2);
             const int first = p.operands[0], second = p.operands[1];
             QVERIFY2(first >= ranges[0] && first <= ranges[1], qPrintable(text));
@@ -995,6 +1285,8 @@ private slots:
             if (rule == 2)
                 QVERIFY2(first % 10 < second % 10, qPrintable(text));
             QCOMPARE(p.withRemainder, rule == 3);
+            if (rule == 4)
+                QVERIFY2(first % 10 == 0 && second % 10 == 0, qPrintable(text));
         }
         // Kept for the next start.
         QCOMPARE(tavrin::records::ReadWorksheetChoice().settings.largestOperand,

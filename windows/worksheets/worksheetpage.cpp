@@ -78,8 +78,16 @@ struct Fit {
     int columns;
 };
 
+// The number the widest problem number of the sheets shows, 0 without numbers.
+int NumberedUpTo(const std::vector<std::vector<Problem>>& sheets, bool numbered) {
+    std::size_t most = 0;
+    for (const auto& sheet : sheets)
+        most = std::max(most, sheet.size());
+    return numbered ? static_cast<int>(most) : 0;
+}
+
 Fit FitColumns(const std::vector<Problem>& all, int wanted, bool answers, qreal points,
-               const QPaintDevice& device, qreal width) {
+               const QPaintDevice& device, qreal width, int numberedUpTo, bool vertical = false) {
     const qreal gap = Mm(device, kColumnGapMm);
     const qreal blank = answers ? 0 : Mm(device, kWritingRoomMm);
     // The fonts tried, the chosen one first, then smaller down to the smallest.
@@ -89,7 +97,8 @@ Fit FitColumns(const std::vector<Problem>& all, int wanted, bool answers, qreal 
         sizes.push_back(size);
     int fitting = 1;
     for (const qreal size : sizes) {
-        const ProblemGrid grid(all, 1, answers, SheetFont(size), &device, blank);
+        const ProblemGrid grid(all, 1, answers, SheetFont(size), &device, blank, numberedUpTo,
+                               vertical);
         fitting = ColumnsFitting(width, grid.cellWidth(), gap);
         if (fitting >= wanted)
             return {size, std::max(1, wanted)};
@@ -117,24 +126,30 @@ public:
           heading_(SheetFont(kHeadingPoints, true)), footer_(SheetFont(kFooterPoints)),
           space_(Mm(device, 3)), blank_(Mm(device, 35)) {
         const std::vector<Problem> all = AllProblems(sheet.sheets);
-        const Fit problems = FitColumns(all, sheet.columns, false, sheet.points, device, width_);
+        const int numbers = NumberedUpTo(sheet.sheets, sheet.numbered);
+        vertical_ = sheet.vertical && FitColumnForm(sheet.sheets);
+        const Fit problems =
+            FitColumns(all, sheet.columns, false, sheet.points, device, width_, numbers, vertical_);
         const Fit answers =
-            FitColumns(all, kMostAnswerColumns, true, kAnswerPoints, device, width_);
+            FitColumns(all, kMostAnswerColumns, true, kAnswerPoints, device, width_, numbers);
         measureBlocks(device);
         const auto grids = [&](int columns) {
             problems_.clear();
             for (const auto& problemsOfSheet : sheet.sheets)
                 problems_.emplace_back(problemsOfSheet, columns, false, SheetFont(problems.points),
-                                       &device, Mm(device, kWritingRoomMm));
+                                       &device, Mm(device, kWritingRoomMm), numbers, vertical_);
         };
         grids(problems.columns);
         for (const auto& problemsOfSheet : sheet.sheets)
             answers_.emplace_back(sheet.answers ? problemsOfSheet : std::vector<Problem>{},
-                                  answers.columns, true, SheetFont(kAnswerPoints), &device);
+                                  answers.columns, true, SheetFont(kAnswerPoints), &device, 0,
+                                  numbers);
         if (!problems_.empty()) {
-            problemPitch_ = problems_.front().lineHeight() * sheet.pitch;
+            problemPitch_ =
+                problems_.front().lineHeight() * sheet.pitch * (vertical_ ? kColumnRowLines : 1);
             answerPitch_ = answers_.front().lineHeight() * kAnswerPitch;
-            fitToWholePages(device, problems.columns, grids);
+            if (!vertical_)
+                fitToWholePages(device, problems.columns, grids);
         }
         paginate();
     }
@@ -299,6 +314,7 @@ private:
     }
 
     const PrintedWorksheet& sheet_;
+    bool vertical_ = false;
     qreal width_;
     qreal height_;
     std::vector<ProblemGrid> problems_;
@@ -334,10 +350,13 @@ struct Runs {
 Runs Expression(const Problem& p, bool answers) {
     Runs runs;
     QString text;
+    const bool brackets = InBrackets(p);
     for (int i = 0; i < p.operandCount; ++i) {
         if (i > 0)
             text += u' ' + FromUtf8(OperatorSymbol(p.operators[static_cast<std::size_t>(i - 1)])) +
                     u' ';
+        if (brackets && i == 1)
+            text += u'(';
         if (!answers && p.blank == i) {
             runs.texts << text;
             text.clear();
@@ -346,22 +365,41 @@ Runs Expression(const Problem& p, bool answers) {
             text += QString::number(p.operands[static_cast<std::size_t>(i)]);
         }
     }
+    if (brackets)
+        text += u')';
     runs.texts << text;
     return runs;
 }
 
+// A problem's number as it stands before it: "(12)".
+QString NumberText(std::size_t index) {
+    return QStringLiteral("(%1)").arg(index + 1);
+}
+
 ProblemGrid::ProblemGrid(std::vector<Problem> problems, int columns, bool answers,
-                         const QFont& font, const QPaintDevice* device, qreal blank)
+                         const QFont& font, const QPaintDevice* device, qreal blank,
+                         int numberedUpTo, bool vertical)
     : problems_(std::move(problems)), columns_(std::max(1, columns)), answers_(answers),
-      font_(font), blank_(answers ? 0 : blank) {
+      font_(font), blank_(answers ? 0 : blank), numbered_(numberedUpTo > 0),
+      vertical_(vertical && !answers) {
     const QFontMetricsF metrics(font_, device);
     gap_ = metrics.horizontalAdvance(u' ');
+    if (numbered_)
+        number_ = metrics.horizontalAdvance(
+                      NumberText(static_cast<std::size_t>(std::max(numberedUpTo, 1)) - 1)) +
+                  2 * gap_;
     equals_ = metrics.horizontalAdvance(QStringLiteral(" = "));
     mark_ = metrics.horizontalAdvance(FromUtf8(kRemainderMark));
     ascent_ = metrics.ascent();
     descent_ = metrics.descent();
     lineHeight_ = metrics.height();
     for (const Problem& p : problems_) {
+        if (const std::optional<ColumnForm> form = ColumnFormOf(p); vertical_ && form) {
+            sign_ = std::max(sign_, metrics.horizontalAdvance(FromUtf8(OperatorSymbol(form->op))));
+            for (const int n : {form->top, form->bottom, p.answer})
+                digits_ = std::max(digits_, metrics.horizontalAdvance(QString::number(n)));
+            continue;
+        }
         const Runs runs = Expression(p, answers_);
         qreal width = runs.blanks * blank_;
         for (const QString& text : runs.texts)
@@ -383,7 +421,9 @@ int ProblemGrid::rows() const {
 qreal ProblemGrid::cellWidth() const {
     if (problems_.empty())
         return 0;
-    return expression_ + equals_ + result_;
+    if (vertical_)
+        return number_ + std::max(blank_, sign_ + 2 * gap_ + digits_);
+    return number_ + expression_ + equals_ + result_;
 }
 
 void ProblemGrid::paint(QPainter& painter, const QRectF& area, int firstRow, int rowCount,
@@ -412,7 +452,16 @@ void ProblemGrid::paint(QPainter& painter, const QRectF& area, int firstRow, int
             qreal width = runs.blanks * blank_;
             for (const QString& text : runs.texts)
                 width += metrics.horizontalAdvance(text);
-            const qreal equals = area.left() + column * columnWidth + expression_;
+            const qreal left = area.left() + column * columnWidth;
+            if (vertical_) {
+                paintColumnForm(painter, p, index, left,
+                                area.top() + (row - firstRow) * pitch + lineHeight_ * 0.3,
+                                lineWidth);
+                continue;
+            }
+            if (numbered_)
+                painter.drawText(QPointF(left, baseline), NumberText(index));
+            const qreal equals = left + number_ + expression_;
             qreal x = equals - width;
             for (qsizetype i = 0; i < runs.texts.size(); ++i) {
                 if (i > 0) {
@@ -438,12 +487,42 @@ void ProblemGrid::paint(QPainter& painter, const QRectF& area, int firstRow, int
     }
 }
 
-int PrintedColumns(const std::vector<std::vector<Problem>>& sheets, int wanted, qreal points) {
+// One problem as column arithmetic from `top` down: its number, the top number, the sign and
+// the number under it, both right-aligned, and the rule under them.
+void ProblemGrid::paintColumnForm(QPainter& painter, const Problem& p, std::size_t index,
+                                  qreal left, qreal top, qreal lineWidth) const {
+    const std::optional<ColumnForm> form = ColumnFormOf(p);
+    if (!form)
+        return;
+    const QFontMetricsF metrics(font_, painter.device());
+    const qreal first = top + ascent_;
+    const qreal second = first + lineHeight_;
+    if (numbered_)
+        painter.drawText(QPointF(left, first), NumberText(index));
+    const qreal start = left + number_;
+    const qreal right = left + cellWidth();
+    const auto rightAligned = [&](int n, qreal baseline) {
+        const QString text = QString::number(n);
+        painter.drawText(QPointF(right - metrics.horizontalAdvance(text), baseline), text);
+    };
+    rightAligned(form->top, first);
+    painter.drawText(QPointF(right - digits_ - 2 * gap_ - sign_, second),
+                     FromUtf8(OperatorSymbol(form->op)));
+    rightAligned(form->bottom, second);
+    const qreal rule = second + descent_ + lineHeight_ * 0.15;
+    const qreal from = std::max(start, right - digits_ - 2 * gap_ - sign_ - gap_);
+    painter.fillRect(QRectF(from, rule, right - from, lineWidth), painter.pen().color());
+}
+
+int PrintedColumns(const std::vector<std::vector<Problem>>& sheets, int wanted, qreal points,
+                   bool numbered, bool vertical) {
     QBuffer nowhere;
     nowhere.open(QIODevice::WriteOnly);
     QPdfWriter writer(&nowhere);
     SetUpWorksheetPage(writer);
-    return FitColumns(AllProblems(sheets), wanted, false, points, writer, writer.width()).columns;
+    return FitColumns(AllProblems(sheets), wanted, false, points, writer, writer.width(),
+                      NumberedUpTo(sheets, numbered), vertical && FitColumnForm(sheets))
+        .columns;
 }
 
 int WorksheetPageCount(const QPagedPaintDevice& device, const PrintedWorksheet& sheet) {

@@ -23,12 +23,16 @@ namespace tavrin {
 // Problems row by row in `columns` columns, each set to the right of a field as wide as the
 // widest problem on the page, so that "=" lines up down every column, then the result. A
 // number asked for is a blank line `blank` wide to write on; on an answers grid every number is
-// shown.
+// shown. With `numberedUpTo` above 0 each problem starts with its number, "(1)", "(2)", in a
+// field as wide as "(numberedUpTo)". `vertical` sets each problem as column arithmetic (竖式,
+// every problem having a column form): its numbers right-aligned over a rule on the first two
+// of its lines, the rest of its row left to work in.
 class ProblemGrid {
 public:
     // Measures with `font` as it is set on `device`.
     ProblemGrid(std::vector<Problem> problems, int columns, bool answers, const QFont& font,
-                const QPaintDevice* device, qreal blank = 0);
+                const QPaintDevice* device, qreal blank = 0, int numberedUpTo = 0,
+                bool vertical = false);
 
     int columns() const { return columns_; }
     int rows() const;
@@ -44,11 +48,19 @@ public:
                qreal pitch) const;
 
 private:
+    void paintColumnForm(QPainter& painter, const Problem& p, std::size_t index, qreal left,
+                         qreal top, qreal lineWidth) const;
+
     std::vector<Problem> problems_;
     int columns_;
     bool answers_;
     QFont font_;
     qreal blank_;
+    bool numbered_;
+    bool vertical_;
+    qreal sign_ = 0;       // the widest sign of a column form
+    qreal digits_ = 0;     // the widest number of a column form, its result too
+    qreal number_ = 0;     // the number field with the blank after it
     qreal gap_ = 0;        // a blank
     qreal equals_ = 0;     // " = "
     qreal mark_ = 0;       // "……"
@@ -69,6 +81,9 @@ inline constexpr qreal kLargestProblemPoints = 20;
 inline constexpr qreal kCompactPitch = 1.6;
 inline constexpr qreal kStandardPitch = 1.9;
 inline constexpr qreal kWidePitch = 2.5;
+// Rows of column arithmetic are this many times as far apart: two lines of numbers, the rule,
+// and room under it for the result and the working.
+inline constexpr qreal kColumnRowLines = 2.9;
 
 // What a printed worksheet shows: one sheet, or several different sheets (份) in one document,
 // each with its problem pages, then the answers of every sheet.
@@ -86,12 +101,17 @@ struct PrintedWorksheet {
     // lines.
     qreal points = kProblemPoints;
     qreal pitch = kStandardPitch;
+    // Whether each problem, and its answer, starts with its number on the sheet.
+    bool numbered = false;
+    // Whether the problem pages set the problems as column arithmetic (竖式), when every problem
+    // has a column form; the answers stay a list.
+    bool vertical = false;
 };
 
 // How many columns the printed page gives these problems when `wanted` are asked for: fewer
 // when a problem and its room to write would not fit at the smallest font.
 int PrintedColumns(const std::vector<std::vector<Problem>>& sheets, int wanted,
-                   qreal points = kProblemPoints);
+                   qreal points = kProblemPoints, bool numbered = false, bool vertical = false);
 
 // How many pages the worksheet takes on the device with its page layout as it stands.
 int WorksheetPageCount(const QPagedPaintDevice& device, const PrintedWorksheet& sheet);

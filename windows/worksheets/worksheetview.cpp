@@ -46,10 +46,21 @@ void WorksheetView::setColumns(int columns) {
     layOut();
 }
 
+void WorksheetView::setNumbered(bool numbered) {
+    numbered_ = numbered;
+    layOut();
+}
+
+void WorksheetView::setVertical(bool vertical) {
+    vertical_ = vertical;
+    layOut();
+}
+
 void WorksheetView::layOut() {
     const qreal pixels = QFontInfo(font()).pixelSize();
-    grid_.emplace(problems_, columns_, false, font(), this, pixels * kBlankPerPixel);
-    pitch_ = grid_->lineHeight() * kPitch;
+    grid_.emplace(problems_, columns_, false, font(), this, pixels * kBlankPerPixel,
+                  numbered_ ? static_cast<int>(problems_.size()) : 0, vertical_);
+    pitch_ = grid_->lineHeight() * (vertical_ ? kColumnRowLines * kPitch : kPitch);
     const int width = static_cast<int>(std::ceil(
                           grid_->columns() * (grid_->cellWidth() + pixels * kColumnGapPerPixel))) +
                       2 * kMargin;

@@ -26,6 +26,11 @@ public:
 
     void setProblems(std::vector<Problem> problems);
     void setColumns(int columns);
+    // Whether each problem starts with its number, as on paper.
+    void setNumbered(bool numbered);
+    // Whether the problems are set as column arithmetic, as on paper (every problem having a
+    // column form).
+    void setVertical(bool vertical);
     // The grid as it is painted.
     const ProblemGrid& grid() const { return *grid_; }
 
@@ -39,6 +44,8 @@ private:
 
     std::vector<Problem> problems_;
     int columns_ = 4;
+    bool numbered_ = false;
+    bool vertical_ = false;
     std::optional<ProblemGrid> grid_;
     qreal pitch_ = 0;
     DialogSeam* dialogs_ = nullptr;

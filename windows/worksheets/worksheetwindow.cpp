@@ -64,11 +64,15 @@ WorksheetWindow::WorksheetWindow(DialogSeam& dialogs, QWidget* parent)
         connect(field.box, &NumberField::typingEnded, this,
                 [this, box = field.box](bool refused) { fieldTyped(box, refused); });
     }
-    showChoice(records::ReadWorksheetChoice());
+    const WorksheetChoice stored = records::ReadWorksheetChoice();
+    groups_ = records::Groups(stored);
+    showChoice(stored);
+    listGroups();
 
     for (QCheckBox* box :
          {ui->plusbox, ui->minusbox, ui->timesbox, ui->dividebox, ui->threebox, ui->limitbox,
-          ui->plainbox, ui->remainderbox, ui->differentbox, ui->secondbox})
+          ui->plainbox, ui->remainderbox, ui->differentbox, ui->secondbox, ui->tensbox,
+          ui->muladdbox, ui->mulsubbox, ui->bracketbox, ui->onedigitbox})
         connect(box, &QCheckBox::toggled, this, &WorksheetWindow::settingsChange);
     for (NumberField* box :
          {ui->smallest, ui->largest, ui->secondsmallest, ui->secondlargest, ui->limit, ui->floor,
@@ -79,11 +83,16 @@ WorksheetWindow::WorksheetWindow(DialogSeam& dialogs, QWidget* parent)
     connect(ui->columnsbox, &QSpinBox::valueChanged, this, &WorksheetWindow::columnsChange);
     connect(ui->fontbox, &QSpinBox::valueChanged, this, &WorksheetWindow::columnsChange);
     connect(ui->answersbox, &QCheckBox::toggled, this, &WorksheetWindow::columnsChange);
+    connect(ui->numbersbox, &QCheckBox::toggled, this, &WorksheetWindow::columnsChange);
+    connect(ui->verticalbox, &QCheckBox::toggled, this, &WorksheetWindow::columnsChange);
     connect(ui->spacingbox, &QComboBox::currentIndexChanged, this, &WorksheetWindow::columnsChange);
     connect(ui->titleedit, &QLineEdit::editingFinished, this, &WorksheetWindow::columnsChange);
     for (const std::string_view name : PresetNames())
         ui->presetbox->addItem(FromUtf8(name));
     connect(ui->presetbox, &QComboBox::activated, this, &WorksheetWindow::presetChosen);
+    connect(ui->groupbox, &QComboBox::activated, this, &WorksheetWindow::groupChosen);
+    connect(ui->addgroup, &QPushButton::clicked, this, &WorksheetWindow::addgroupClick);
+    connect(ui->removegroup, &QPushButton::clicked, this, &WorksheetWindow::removegroupClick);
     connect(ui->redraw, &QPushButton::clicked, this, &WorksheetWindow::redrawClick);
     connect(ui->copying, &QPushButton::clicked, this, &WorksheetWindow::copyingClick);
     connect(ui->printing, &QPushButton::clicked, this, &WorksheetWindow::printingClick);
@@ -135,12 +144,19 @@ void WorksheetWindow::showChoice(const WorksheetChoice& choice) {
         QSignalBlocker(ui->datebox),        QSignalBlocker(ui->secondbox),
         QSignalBlocker(ui->secondsmallest), QSignalBlocker(ui->secondlargest),
         QSignalBlocker(ui->titleedit),      QSignalBlocker(ui->answersbox),
-        QSignalBlocker(ui->fontbox),        QSignalBlocker(ui->spacingbox)};
+        QSignalBlocker(ui->fontbox),        QSignalBlocker(ui->spacingbox),
+        QSignalBlocker(ui->numbersbox),     QSignalBlocker(ui->tensbox),
+        QSignalBlocker(ui->verticalbox),    QSignalBlocker(ui->muladdbox),
+        QSignalBlocker(ui->mulsubbox),      QSignalBlocker(ui->bracketbox),
+        QSignalBlocker(ui->onedigitbox)};
     ui->plusbox->setChecked(s.addition);
     ui->minusbox->setChecked(s.subtraction);
     ui->timesbox->setChecked(s.multiplication);
     ui->dividebox->setChecked(s.division);
     ui->threebox->setChecked(s.threeOperands);
+    ui->muladdbox->setChecked(s.multiplyAdd);
+    ui->mulsubbox->setChecked(s.multiplySubtract);
+    ui->bracketbox->setChecked(s.brackets);
     ui->limitbox->setChecked(s.largestResult.has_value());
     if (s.largestResult)
         ui->limit->setValue(*s.largestResult);
@@ -153,11 +169,15 @@ void WorksheetWindow::showChoice(const WorksheetChoice& choice) {
     ui->secondsmallest->setEnabled(s.secondRange);
     ui->secondlargest->setEnabled(s.secondRange);
     ui->differentbox->setChecked(s.differentOperands);
+    ui->tensbox->setChecked(s.wholeTens);
+    ui->onedigitbox->setChecked(s.oneDigitFactor);
     ui->datebox->setCurrentIndex(static_cast<int>(choice.date));
     ui->titleedit->setText(choice.title);
     ui->answersbox->setChecked(choice.answers);
     ui->fontbox->setValue(choice.fontSize);
     ui->spacingbox->setCurrentIndex(static_cast<int>(choice.spacing));
+    ui->numbersbox->setChecked(choice.numbers);
+    ui->verticalbox->setChecked(choice.vertical);
     ui->smallest->setValue(s.smallestOperand);
     ui->largest->setValue(s.largestOperand);
     ui->factorsmallest->setValue(s.smallestFactor);
@@ -178,6 +198,9 @@ WorksheetSettings WorksheetWindow::settings() const {
     s.multiplication = ui->timesbox->isChecked();
     s.division = ui->dividebox->isChecked();
     s.threeOperands = ui->threebox->isChecked();
+    s.multiplyAdd = ui->muladdbox->isChecked();
+    s.multiplySubtract = ui->mulsubbox->isChecked();
+    s.brackets = ui->bracketbox->isChecked();
     s.smallestOperand = ui->smallest->value();
     s.largestOperand = ui->largest->value();
     s.largestResult =
@@ -196,7 +219,38 @@ WorksheetSettings WorksheetWindow::settings() const {
     s.largestSecond = ui->secondlargest->value();
     s.smallestResult = ui->floor->value();
     s.differentOperands = ui->differentbox->isChecked();
+    s.wholeTens = ui->tensbox->isChecked();
+    s.oneDigitFactor = ui->onedigitbox->isChecked();
     return s;
+}
+
+std::vector<WorksheetSettings> WorksheetWindow::groups() const {
+    std::vector<WorksheetSettings> all = groups_;
+    all[group_] = settings();
+    return all;
+}
+
+// The controls set to a group's settings, the page options as they are, with no hint of a text
+// refused in another group.
+void WorksheetWindow::showGroup(std::size_t group) {
+    WorksheetChoice shown = choice();
+    shown.settings = groups_[group];
+    showChoice(shown);
+    ui->limit->setEnabled(ui->limitbox->isChecked());
+    refused_.clear();
+    showHints();
+}
+
+// 分组 lists the groups, the chosen one shown; a group is added while there are fewer than the
+// most, and removed while there are two or more.
+void WorksheetWindow::listGroups() {
+    const QSignalBlocker blocker(ui->groupbox);
+    ui->groupbox->clear();
+    for (std::size_t g = 0; g < groups_.size(); ++g)
+        ui->groupbox->addItem(QStringLiteral("第 %1 组").arg(g + 1));
+    ui->groupbox->setCurrentIndex(static_cast<int>(group_));
+    ui->addgroup->setEnabled(groups_.size() < kMostSheetGroups);
+    ui->removegroup->setEnabled(groups_.size() > 1);
 }
 
 // The number fields with the hint beside them and the range they take.
@@ -254,6 +308,7 @@ void WorksheetWindow::settingsChange() {
         ui->secondsmallest->setEnabled(ui->secondbox->isChecked());
         ui->secondlargest->setEnabled(ui->secondbox->isChecked());
         takeValue();
+        groups_[group_] = settings();
         records::WriteWorksheetChoice(choice());
         drawPage();
     });
@@ -266,12 +321,54 @@ void WorksheetWindow::presetChosen(int index) {
         if (index < 1)
             return;
         WorksheetChoice chosen = choice();
-        chosen.settings = WithPreset(chosen.settings, static_cast<std::size_t>(index - 1));
+        chosen.settings = WithPreset(settings(), static_cast<std::size_t>(index - 1));
         showChoice(chosen);
         {
             const QSignalBlocker blocker(ui->presetbox);
             ui->presetbox->setCurrentIndex(0);
         }
+        groups_[group_] = settings();
+        records::WriteWorksheetChoice(choice());
+        drawPage();
+    });
+}
+
+// Another group chosen in 分组: its settings shown, the sheet as it is.
+void WorksheetWindow::groupChosen(int index) {
+    Guarded(dialogs_, this, [&] {
+        if (index < 0 || static_cast<std::size_t>(index) >= groups_.size())
+            return;
+        groups_[group_] = settings();
+        group_ = static_cast<std::size_t>(index);
+        showGroup(group_);
+        listGroups();
+    });
+}
+
+// 加一组: a group like the one shown added at the end of the sheet and shown, to be changed.
+void WorksheetWindow::addgroupClick() {
+    Guarded(dialogs_, this, [this] {
+        if (groups_.size() >= kMostSheetGroups)
+            return;
+        groups_[group_] = settings();
+        groups_.push_back(groups_[group_]);
+        group_ = groups_.size() - 1;
+        showGroup(group_);
+        listGroups();
+        records::WriteWorksheetChoice(choice());
+        drawPage();
+    });
+}
+
+// 删去这组: the group shown taken off the sheet, the one after it shown (or the last).
+void WorksheetWindow::removegroupClick() {
+    Guarded(dialogs_, this, [this] {
+        if (groups_.size() < 2)
+            return;
+        groups_.erase(groups_.begin() + static_cast<std::ptrdiff_t>(group_));
+        group_ = std::min(group_, groups_.size() - 1);
+        showGroup(group_);
+        listGroups();
         records::WriteWorksheetChoice(choice());
         drawPage();
     });
@@ -326,7 +423,9 @@ void WorksheetWindow::exportingClick() {
 
 WorksheetChoice WorksheetWindow::choice() const {
     WorksheetChoice chosen;
-    chosen.settings = settings();
+    const std::vector<WorksheetSettings> all = groups();
+    chosen.settings = all.front();
+    chosen.moreGroups.assign(all.begin() + 1, all.end());
     chosen.columns = columns_;
     chosen.copies = copies_;
     chosen.date = static_cast<records::DateLine>(std::max(0, ui->datebox->currentIndex()));
@@ -334,21 +433,26 @@ WorksheetChoice WorksheetWindow::choice() const {
     chosen.answers = ui->answersbox->isChecked();
     chosen.fontSize = ui->fontbox->value();
     chosen.spacing = static_cast<records::Spacing>(std::max(0, ui->spacingbox->currentIndex()));
+    chosen.numbers = ui->numbersbox->isChecked();
+    chosen.vertical = ui->verticalbox->isChecked();
     return chosen;
 }
 
 // Draws a page from the settings, or says why there is none, and shows it; the commands on a
 // page are there only while it has problems.
 void WorksheetWindow::drawPage() {
-    const WorksheetSettings s = settings();
-    drawn_ = s;
+    const std::vector<WorksheetSettings> all = groups();
+    drawn_ = all;
     ui->limit->setEnabled(ui->limitbox->isChecked());
-    if (const std::optional<SettingsFault> fault = CheckSettings(s)) {
+    if (const auto fault = CheckGroups(all)) {
         sheet_ = Worksheet{};
-        pageNotice_ = FromUtf8(SettingsFaultMessage(*fault));
+        pageNotice_ = FromUtf8(SettingsFaultMessage(fault->second));
+        if (all.size() > 1)
+            pageNotice_.prepend(QStringLiteral("第 %1 组：").arg(fault->first + 1));
     } else {
-        sheet_ = DrawNewWorksheet(s);
-        pageNotice_ = QString::fromStdString(WorksheetNotice(s, sheet_));
+        const std::vector<Worksheet> drawn = DrawNewGroups(all);
+        sheet_ = JoinGroups(drawn);
+        pageNotice_ = QString::fromStdString(GroupsNotice(all, drawn));
     }
     ui->page->setProblems(sheet_.problems);
     layOutColumns();
@@ -358,14 +462,26 @@ void WorksheetWindow::drawPage() {
     showNotice(QString());
 }
 
-// The page in the columns chosen, or in as many as the printed page has room for.
+// The page in the columns chosen, or in as many as the printed page has room for, as column
+// arithmetic when it is chosen and every problem has a column form.
 void WorksheetWindow::layOutColumns() {
-    shownColumns_ = sheet_.problems.empty()
-                        ? columns_
-                        : PrintedColumns({sheet_.problems}, columns_, ui->fontbox->value());
+    const bool numbered = ui->numbersbox->isChecked();
+    const bool vertical = ui->verticalbox->isChecked() && FitColumnForm({sheet_.problems});
+    shownColumns_ =
+        sheet_.problems.empty()
+            ? columns_
+            : PrintedColumns({sheet_.problems}, columns_, ui->fontbox->value(), numbered, vertical);
+    ui->page->setNumbered(numbered);
+    ui->page->setVertical(vertical);
     ui->page->setColumns(shownColumns_);
     columnsNotice_ =
         shownColumns_ < columns_ ? QStringLiteral("每行最多 %1 列").arg(shownColumns_) : QString();
+    if (ui->verticalbox->isChecked() && !vertical && !sheet_.problems.empty()) {
+        if (!columnsNotice_.isEmpty())
+            columnsNotice_ += u'\n';
+        columnsNotice_ +=
+            QStringLiteral("竖式只排两个数的加减法和乘一位数的乘法（求得数），这一页按横式排。");
+    }
 }
 
 void WorksheetWindow::showNotice(const QString& text) {
@@ -392,9 +508,11 @@ PrintedWorksheet WorksheetWindow::printed() const {
     page.points = chosen.fontSize;
     const std::array<qreal, 3> pitches{kCompactPitch, kStandardPitch, kWidePitch};
     page.pitch = pitches[static_cast<std::size_t>(chosen.spacing)];
-    if (!CheckSettings(drawn_)) {
+    page.numbered = chosen.numbers;
+    page.vertical = chosen.vertical;
+    if (!CheckGroups(drawn_)) {
         for (int copy = 1; copy < copies_; ++copy)
-            page.sheets.push_back(DrawNewWorksheet(drawn_).problems);
+            page.sheets.push_back(JoinGroups(DrawNewGroups(drawn_)).problems);
     }
     return page;
 }

@@ -41,8 +41,10 @@ public:
     // when the screen has room there.
     void showBeside(const QWidget& anchor);
 
-    // The settings as the window's controls hold them.
+    // The settings as the window's controls hold them: those of the group chosen in 分组.
     WorksheetSettings settings() const;
+    // Every group of the sheet, the one chosen as the controls hold it.
+    std::vector<WorksheetSettings> groups() const;
     // The columns the page is shown and printed in: those chosen, or fewer when its problems
     // and their room to write would not fit.
     int shownColumns() const { return shownColumns_; }
@@ -53,6 +55,9 @@ private:
     void settingsChange();
     void columnsChange();
     void presetChosen(int index);
+    void groupChosen(int index);
+    void addgroupClick();
+    void removegroupClick();
     void redrawClick();
     void copyingClick();
     void printingClick();
@@ -71,6 +76,8 @@ private:
     void showHints();
     void takeValue();
     void showChoice(const WorksheetChoice& choice);
+    void showGroup(std::size_t group);
+    void listGroups();
     void showNotice(const QString& text);
     PrintedWorksheet printed() const;
     WorksheetChoice choice() const;
@@ -78,7 +85,10 @@ private:
     std::unique_ptr<Ui::WorksheetWindow> ui;
     DialogSeam& dialogs_;
     Worksheet sheet_;
-    WorksheetSettings drawn_; // the settings the page was drawn from
+    // The groups of the sheet as last taken from the controls, and the one they show.
+    std::vector<WorksheetSettings> groups_;
+    std::size_t group_ = 0;
+    std::vector<WorksheetSettings> drawn_; // the groups the page was drawn from
     // What the window says about the page drawn, kept while other notices come and go.
     QString pageNotice_;
     QString columnsNotice_;
