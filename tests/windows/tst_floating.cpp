@@ -176,6 +176,36 @@ private slots:
                                  ResultCard::kShownMs + ResultCard::kFadeMs + 2000);
     }
 
+    // With 揭晓动画 the card rolls after the press is kept: a click on the card or on the button
+    // stops it on the press and draws nothing more; left alone it stops on the press too.
+    void cardRollsToThePress_data() {
+        QTest::addColumn<bool>("clickButton");
+        QTest::newRow("card clicked") << false;
+        QTest::newRow("button clicked") << true;
+    }
+    void cardRollsToThePress() {
+        QFETCH(bool, clickButton);
+        Program program;
+        QVERIFY(program.start(QStringLiteral("1"), QStringLiteral("500"), QStringLiteral("1")));
+        Child<QAction>(&program.randomform, "reveal")->trigger();
+        program.floating->trigger();
+        program.click();
+        QCOMPARE(program.recorded().size(), 1);
+        QVERIFY(program.card()->isVisible());
+        const int passing = program.card()->text().toInt();
+        QVERIFY(passing >= 1 && passing <= 500);
+        if (clickButton)
+            program.click();
+        else
+            QTest::mouseClick(program.card(), Qt::LeftButton);
+        QCOMPARE(program.recorded().size(), 1);
+        QVERIFY(program.card()->isVisible());
+        QCOMPARE(program.card()->text(), program.recorded().constLast());
+        program.click();
+        QCOMPARE(program.recorded().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(program.card()->text(), program.recorded().constLast(), 5000);
+    }
+
     // Let go near the right edge it docks as a tab there; a click brings it out without a press;
     // the next run finds it where it was left.
     void docksAndIsFoundAgain() {

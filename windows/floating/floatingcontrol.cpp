@@ -78,6 +78,7 @@ void FloatingControl::fillMenu() {
     menu_->addAction(QStringLiteral("抽取"), this, guarded([this] { press(); }));
     // The card no longer shows a press that is taken back.
     menu_->addAction(QStringLiteral("撤销上一次"), this, guarded([this] {
+                         roll_.skip();
                          card_->hide();
                          emit undoRequested();
                      }));
@@ -132,6 +133,7 @@ void FloatingControl::setShown(bool on) {
     records::WriteFloatingChoice(records::FloatingChoice::Button, on);
     if (!on) {
         if (button_) {
+            roll_.skip();
             button_->hide();
             card_->hide();
         }
@@ -150,7 +152,13 @@ void FloatingControl::setShown(bool on) {
         });
         connect(button_.get(), &FloatingButton::placeChanged, this,
                 [this] { Guarded(dialogs_, button_.get(), [this] { keepPlace(); }); });
-        connect(card_.get(), &ResultCard::clicked, card_.get(), &QWidget::hide);
+        // A click on the card while the roll passes shows the press at once; then it hides it.
+        connect(card_.get(), &ResultCard::clicked, this, [this] {
+            if (roll_.isRolling())
+                roll_.skip();
+            else
+                card_->hide();
+        });
         if (QSystemTrayIcon::isSystemTrayAvailable()) {
             tray_ = new QSystemTrayIcon(main_.windowIcon(), this);
             tray_->setToolTip(QStringLiteral("Tavrin"));
@@ -164,15 +172,23 @@ void FloatingControl::setShown(bool on) {
 }
 
 void FloatingControl::press() {
+    // A click while the roll passes skips it, and draws nothing more.
+    if (roll_.isRolling()) {
+        roll_.skip();
+        return;
+    }
     pressing_ = true;
     emit drawRequested();
     pressing_ = false;
 }
 
-void FloatingControl::showPress(const QString& text) {
+void FloatingControl::showPress(const QString& text, const QStringList& roll) {
     if (!pressing_ || !button_ || !button_->isVisible())
         return;
-    card_->showText(text, button_->geometry());
+    roll_.start(
+        roll.size(),
+        [this, roll](qsizetype i) { card_->showRolling(roll.at(i), button_->geometry()); },
+        [this, text] { card_->showText(text, button_->geometry()); });
 }
 
 void FloatingControl::keepPlace() {

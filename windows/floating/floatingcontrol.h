@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dialogs.h"
+#include "revealrun.h"
 
 #include <QObject>
 #include <QString>
@@ -31,8 +32,8 @@ public:
     ~FloatingControl() override;
 
     // A press was shown as `text` (names with their 学号, or numbers); the card shows it when
-    // the press came from the button.
-    void showPress(const QString& text);
+    // the press came from the button, after the passing texts of `roll` when there are any.
+    void showPress(const QString& text, const QStringList& roll = {});
 
 signals:
     // The button's click or 抽取: the main window's press is to run.
@@ -59,6 +60,7 @@ private:
     QSystemTrayIcon* tray_ = nullptr;
     // Set while a press asked for by the button runs.
     bool pressing_ = false;
+    RevealRun roll_{this};
 };
 
 } // namespace tavrin
