@@ -282,7 +282,7 @@ void Trandomform::randombottonClick() {
         keepPress(numbers, entriesText());
         if (press.remaining)
             showRemaining(press.remaining);
-        const RevealRoll roll = extras_->roll(currentRequest(), numbers, *class_, kCardLength);
+        const RevealRoll roll = extras_->pressed(currentRequest(), numbers, *class_, kCardLength);
         showPress(numbers, record_->lastPress()->entries, &roll);
         if (numbers.size() >= kLargeWork)
             giveBackMemorySoon();

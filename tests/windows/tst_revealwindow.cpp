@@ -1,12 +1,16 @@
-// The rolling reveal at the main window: 揭晓动画 kept in the settings, the press on the record
-// before the roll starts and shown when it ends, the skips, and presses as uniform with the roll
-// as without it.
+// The rolling reveal and 朗读结果 at the main window: 揭晓动画 kept in the settings, the press on
+// the record before the roll starts and shown when it ends, the skips, presses as uniform with the
+// roll as without it; the press spoken through a fake voice, after the roll, and a machine
+// without a voice said so.
 #include "../generation/chisquare.h"
 #include "Unit1.h"
 #include "bigdisplay.h"
 #include "fakedialogs.h"
 #include "mainwindowdriver.h"
+#include "pressextras.h"
 #include "reveal.h"
+#include "settings.h"
+#include "speaker.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -14,14 +18,31 @@
 #include <QTest>
 
 #include <clocale>
+#include <memory>
 #include <vector>
 
 using tavrin::BigDisplay;
 
 namespace {
 
+// A voice that writes down what it is given.
+struct FakeSpeaker final : tavrin::Speaker {
+    QString missingText;
+    QStringList* said;
+    FakeSpeaker(QString missing, QStringList* log) : missingText(std::move(missing)), said(log) {}
+    QString missing() const override { return missingText; }
+    void say(const QString& text) override { *said << text; }
+};
+
 struct Program : MainWindowDriver {
     QAction* reveal = Child<QAction>(&randomform, "reveal");
+    QAction* readAloud = Child<QAction>(&randomform, "readaloud");
+    QStringList said;
+
+    explicit Program(const QString& missing = {}) {
+        Child<tavrin::PressExtras>(&randomform, "pressextras")
+            ->setSpeaker(std::make_unique<FakeSpeaker>(missing, &said));
+    }
 
     void press() { QTest::mouseClick(Child<QPushButton>(&randomform, "Button1"), Qt::LeftButton); }
     QStringList recorded() { return randomform.record().split(u' ', Qt::SkipEmptyParts); }
@@ -51,7 +72,8 @@ private slots:
         QVERIFY(home_.isValid());
         KeepSettingsIn(home_.path());
     }
-    void cleanup() { QFile::remove(home_.path() + QStringLiteral("/config/Tavrin/Tavrin.conf")); }
+    // The settings file of the suite, wherever the platform keeps it.
+    void cleanup() { tavrin::records::OpenSettings()->clear(); }
 
     // Off at first; on, it stays on for the next run.
     void theChoiceIsKept() {
@@ -162,6 +184,65 @@ private slots:
             ++counts.at(static_cast<std::size_t>(number.toInt() - 1));
         QVERIFY2(ChiSquare(counts, kPresses) < Critical(9),
                  qPrintable(QString::number(ChiSquare(counts, kPresses))));
+    }
+
+    // Each press is spoken in order, at once without the roll; 朗读结果 is kept for the next run.
+    void readsEachPressAloud_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("one") << 1 << QStringLiteral("7");
+        QTest::newRow("several in order") << 3 << QStringLiteral("7；7；7");
+    }
+    void readsEachPressAloud() {
+        QFETCH(int, count);
+        QFETCH(QString, spoken);
+        {
+            Program p;
+            QVERIFY(p.start("7", "7", "1"));
+            p.press();
+            QVERIFY(p.said.isEmpty()); // off at first
+            p.readAloud->trigger();
+            QVERIFY(p.readAloud->isChecked());
+            p.dialogs->countAnswer = QString::number(count);
+            QTest::keyClick(&p.randomform, Qt::Key_F7);
+            p.press();
+            p.press();
+            QCOMPARE(p.said, (QStringList{spoken, spoken}));
+            QVERIFY(p.dialogs->messages.isEmpty());
+        }
+        Program again;
+        QVERIFY(again.readAloud->isChecked());
+    }
+
+    // With the roll the voice waits for it, so that it does not tell the press before it shows.
+    void speaksOnceTheRollHasPassed() {
+        Program p;
+        QVERIFY(p.start("1", "1000", "1"));
+        p.reveal->trigger();
+        p.readAloud->trigger();
+        BigDisplay* display = p.openDisplay();
+        QVERIFY(display != nullptr);
+        p.press();
+        QVERIFY(p.said.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(p.said, p.recorded(), 5000);
+    }
+
+    // Without a voice, turning 朗读结果 on says so and leaves it off; the command says it too.
+    void withoutAVoiceSaysSo() {
+        const QString missing = QStringLiteral("这台电脑没有中文语音：请安装 espeak-ng。");
+        Program p(missing);
+        QVERIFY(p.start("1", "9", "1"));
+        QCOMPARE(p.readAloud->text(), QStringLiteral("朗读结果（没有可用的语音）"));
+        QCOMPARE(p.readAloud->toolTip(), missing);
+        p.readAloud->trigger();
+        QVERIFY(!p.readAloud->isChecked());
+        QCOMPARE(p.dialogs->messages.size(), 1);
+        QCOMPARE(p.dialogs->messages[0].title, QStringLiteral("朗读结果"));
+        QCOMPARE(p.dialogs->messages[0].text, missing);
+        p.press();
+        QVERIFY(p.said.isEmpty());
+        Program again;
+        QVERIFY(!again.readAloud->isChecked());
     }
 
 private:
