@@ -170,15 +170,16 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
 }
 
 void Trandomform::showEvent(QShowEvent* event) {
-    Guarded(*dialogs_, this, [this] {
-        if (!listReopened_) {
-            // Once the window is up, so that a message about the list shows over it.
-            listReopened_ = true;
-            QTimer::singleShot(0, this,
-                               [this] { Guarded(*dialogs_, this, [this] { reopenLastList(); }); });
-        }
-    });
+    Guarded(*dialogs_, this, [this] { reopenListOnce(); });
     QMainWindow::showEvent(event);
+}
+
+void Trandomform::reopenListOnce() {
+    if (listReopened_)
+        return;
+    // Once the window is up, so that a message about the list shows over it.
+    listReopened_ = true;
+    QTimer::singleShot(0, this, [this] { Guarded(*dialogs_, this, [this] { reopenLastList(); }); });
 }
 
 void Trandomform::closeEvent(QCloseEvent* event) {

@@ -59,6 +59,9 @@ public:
     // named on the command line): the same checks, encodings and messages; a failure is shown
     // over the window, which stays.
     void openRecordFile(const QString& path);
+    // Opens the list that was open at the end of the last run, once: at the first show, or at
+    // start when the window starts hidden (with the floating button alone).
+    void reopenListOnce();
 
 protected:
     void showEvent(QShowEvent* event) override;

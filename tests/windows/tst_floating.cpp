@@ -4,6 +4,7 @@
 #include "bigdisplay.h"
 #include "fakedialogs.h"
 #include "floatingbutton.h"
+#include "floatingcontrol.h"
 #include "floatingplace.h"
 #include "mainwindowdriver.h"
 
@@ -159,6 +160,32 @@ private slots:
         QTest::qWait(50);
         QVERIFY(!program.floating->isChecked());
         QVERIFY(program.button() == nullptr);
+    }
+
+    // 启动时只显示悬浮按钮 is kept: the next run shows the button, though it was hidden, and the
+    // main window only when asked for; hidden while the main window is, the button brings it
+    // back, so that something of the program stays on the screen.
+    void startsWithTheButtonAlone() {
+        {
+            Program program;
+            QVERIFY(program.start(QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("1")));
+            QVERIFY(!tavrin::StartsWithButtonOnly());
+            program.floating->trigger();
+            program.command(QStringLiteral("启动时只显示悬浮按钮"));
+            program.command(QStringLiteral("隐藏悬浮按钮"));
+        }
+        QVERIFY(tavrin::StartsWithButtonOnly());
+        Program program; // not shown, as the program starts then
+        QTRY_VERIFY(program.button() != nullptr && program.button()->isVisible());
+        QVERIFY(!program.randomform.isVisible());
+        program.command(QStringLiteral("显示主窗口"));
+        QVERIFY(program.randomform.isVisible());
+        program.randomform.hide();
+        program.command(QStringLiteral("隐藏悬浮按钮"));
+        QVERIFY(program.randomform.isVisible());
+        QVERIFY(!program.button()->isVisible());
+        program.command(QStringLiteral("启动时只显示悬浮按钮"));
+        QVERIFY(!tavrin::StartsWithButtonOnly());
     }
 
     // The card goes on a click, or by itself after a few seconds.

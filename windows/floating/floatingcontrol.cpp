@@ -39,6 +39,10 @@ records::FloatingPlace DefaultPlace() {
 
 } // namespace
 
+bool StartsWithButtonOnly() {
+    return records::ReadFloatingChoice(records::FloatingChoice::ButtonOnly);
+}
+
 FloatingControl::FloatingControl(DialogSeam& dialogs, QWidget& mainWindow, QMenu& drawMenu)
     : QObject(&mainWindow), dialogs_(dialogs), main_(mainWindow),
       toggle_(new QAction(QStringLiteral("悬浮按钮"), &drawMenu)) {
@@ -55,7 +59,7 @@ FloatingControl::FloatingControl(DialogSeam& dialogs, QWidget& mainWindow, QMenu
     drawMenu.insertAction(before, toggle_);
     connect(toggle_, &QAction::toggled, this,
             [this](bool on) { Guarded(dialogs_, &main_, [this, on] { setShown(on); }); });
-    if (records::ReadFloatingChoice(records::FloatingChoice::Button)) {
+    if (records::ReadFloatingChoice(records::FloatingChoice::Button) || StartsWithButtonOnly()) {
         // Once the main window is up.
         QTimer::singleShot(0, this, [this] { toggle_->setChecked(true); });
     }
@@ -119,14 +123,35 @@ void FloatingControl::fillMenu() {
                 }));
     }
     menu_->addSeparator();
-    menu_->addAction(QStringLiteral("显示主窗口"), this, guarded([this] {
-                         main_.showNormal();
-                         main_.raise();
-                         main_.activateWindow();
+    menu_->addAction(QStringLiteral("显示主窗口"), this, guarded([this] { showMain(); }));
+    QAction* buttonOnly = menu_->addAction(QStringLiteral("启动时只显示悬浮按钮"));
+    buttonOnly->setObjectName(QStringLiteral("buttononly"));
+    buttonOnly->setCheckable(true);
+    buttonOnly->setChecked(StartsWithButtonOnly());
+    buttonOnly->setToolTip(QStringLiteral("下次启动时只显示悬浮按钮，主窗口从“显示主窗口”打开"));
+    connect(buttonOnly, &QAction::toggled, this, guarded([buttonOnly] {
+                records::WriteFloatingChoice(records::FloatingChoice::ButtonOnly,
+                                             buttonOnly->isChecked());
+            }));
+    // With the main window hidden, the button is all there is of the program: hidden, the main
+    // window comes back.
+    menu_->addAction(QStringLiteral("隐藏悬浮按钮"), this, guarded([this] {
+                         if (!main_.isVisible())
+                             showMain();
+                         toggle_->setChecked(false);
                      }));
-    menu_->addAction(QStringLiteral("隐藏悬浮按钮"), this,
-                     guarded([this] { toggle_->setChecked(false); }));
-    menu_->addAction(QStringLiteral("退出"), this, guarded([this] { emit quitRequested(); }));
+    // The main window is closed as by its close button, over which its questions show.
+    menu_->addAction(QStringLiteral("退出"), this, guarded([this] {
+                         if (!main_.isVisible())
+                             showMain();
+                         emit quitRequested();
+                     }));
+}
+
+void FloatingControl::showMain() {
+    main_.showNormal();
+    main_.raise();
+    main_.activateWindow();
 }
 
 void FloatingControl::setShown(bool on) {

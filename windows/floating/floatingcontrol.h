@@ -21,13 +21,18 @@ namespace tavrin {
 class FloatingButton;
 class ResultCard;
 
+// Whether the program is to start with the floating button alone, the main window hidden until
+// asked for (启动时只显示悬浮按钮 in the button's menu).
+bool StartsWithButtonOnly();
+
 class FloatingControl final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FloatingControl)
 
 public:
     // Adds 悬浮按钮 to `drawMenu` (before its first separator); shows the button at once when it
-    // was on at the end of the last run. `dialogs` must outlive the control.
+    // was on at the end of the last run or the program starts with it alone. `dialogs` must
+    // outlive the control.
     FloatingControl(DialogSeam& dialogs, QWidget& mainWindow, QMenu& drawMenu);
     ~FloatingControl() override;
 
@@ -50,6 +55,7 @@ private:
     void press();
     void keepPlace();
     void fillMenu();
+    void showMain();
 
     DialogSeam& dialogs_;
     QWidget& main_;
