@@ -538,6 +538,8 @@ void Trandomform::bigscreenClick() {
 QWidget* Trandomform::commandParent() {
     if (bigdisplay_ && (fromDisplay_ || sender() == bigdisplay_.data()))
         return bigdisplay_.data();
+    if (sender() == floating_.get())
+        return floating_->messageParent();
     return this;
 }
 

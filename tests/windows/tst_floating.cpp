@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -186,6 +187,24 @@ private slots:
         QVERIFY(!program.button()->isVisible());
         program.command(QStringLiteral("启动时只显示悬浮按钮"));
         QVERIFY(!tavrin::StartsWithButtonOnly());
+    }
+
+    // The warnings of a press from the button, and 撤销上一次's note, stand over the button, which
+    // never takes the keyboard (the real boxes then leave it too: check_floating_keyboard.sh).
+    void messagesStandOverTheButton() {
+        Program program;
+        QVERIFY(program.start(QStringLiteral("9"), QStringLiteral("1"), QStringLiteral("1")));
+        program.floating->trigger();
+        program.click();
+        program.command(QStringLiteral("撤销上一次"));
+        QCOMPARE(program.dialogs->messages.size(), 2);
+        QCOMPARE(program.dialogs->messages[0].text, QStringLiteral("最小值不可大于最大值！"));
+        for (const auto& message : program.dialogs->messages)
+            QCOMPARE(message.parent, program.button());
+        // From the main window they stand over it, as before.
+        QTest::mouseClick(Child<QPushButton>(&program.randomform, "Button1"), Qt::LeftButton);
+        QCOMPARE(program.dialogs->messages.size(), 3);
+        QCOMPARE(program.dialogs->messages[2].parent, &program.randomform);
     }
 
     // The card goes on a click, or by itself after a few seconds.

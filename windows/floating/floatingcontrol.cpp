@@ -216,6 +216,12 @@ void FloatingControl::showPress(const QString& text, const QStringList& roll) {
         [this, text] { card_->showText(text, button_->geometry()); });
 }
 
+QWidget* FloatingControl::messageParent() const {
+    if (button_ && button_->isVisible())
+        return button_.get();
+    return &main_;
+}
+
 void FloatingControl::keepPlace() {
     records::WriteFloatingPlace(CurrentLayout(), button_->place());
 }

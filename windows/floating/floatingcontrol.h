@@ -39,6 +39,9 @@ public:
     // A press was shown as `text` (names with their 学号, or numbers); the card shows it when
     // the press came from the button, after the passing texts of `roll` when there are any.
     void showPress(const QString& text, const QStringList& roll = {});
+    // What the messages of a press asked for by the button stand over: the button, which never
+    // takes the keyboard, so that they do not take it from the slides either.
+    QWidget* messageParent() const;
 
 signals:
     // The button's click or 抽取: the main window's press is to run.
