@@ -25,6 +25,11 @@ chmod 700 "$work/run"
     printf 'AudioOutputMethod "alsa"\nAudioALSADevice "null"\nDefaultModule espeak-ng\n'
     printf 'LogDir "%s"\nLogLevel 4\nCustomLogFile "protocol" "%s/protocol.log"\n' "$work/log" "$work/log"
 } >"$work/config/speech-dispatcher/speechd.conf"
+# Under AddressSanitizer libspeechd's reading of the voice list (strstr over the rest of a reply of
+# some two thousand voices, for each line) takes quadratic time in the interceptor's checks.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_strstr=0
+# The system libraries' leaks that the suites leave out (libspeechd's voice list among them).
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(dirname "${BASH_SOURCE[0]}")/lsan.supp:print_suppressions=0}
 set +e
 HOME=$work XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=offscreen \
     "$speakonce"
