@@ -3,6 +3,7 @@
 // the record; or, asked on the command line, the fairness check or the certificate check alone.
 #include "Unit1.h"
 #include "Unit2.h"
+#include "floatingcontrol.h"
 #include "guard.h"
 #include "startup.h"
 #include "statscommand.h"
@@ -37,9 +38,15 @@ int main(int argc, char* argv[]) {
     tavrin::Trandomform randomform;
     tavrin::Thelpf helpf;
     randomform.setHelpWindow(&helpf);
-    randomform.show();
+    const QString file = tavrin::RecordFileArgument(QApplication::arguments());
+    // Started with the floating button alone, the main window waits to be asked for, unless a
+    // file is to open in it.
+    if (!tavrin::StartsWithButtonOnly() || !file.isEmpty())
+        randomform.show();
+    else
+        randomform.reopenListOnce();
     // `tavrin FILE`: read once the window shows, so that what reading says stands over it.
-    if (const QString file = tavrin::RecordFileArgument(QApplication::arguments()); !file.isEmpty())
+    if (!file.isEmpty())
         QTimer::singleShot(0, &randomform,
                            [&randomform, file] { randomform.openRecordFile(file); });
     return QApplication::exec();

@@ -27,6 +27,8 @@ QString ChoiceKey(FloatingChoice choice) {
         return QStringLiteral("reveal");
     case FloatingChoice::ReadAloud:
         return QStringLiteral("readAloud");
+    case FloatingChoice::ButtonOnly:
+        return QStringLiteral("buttonOnly");
     }
     return {};
 }

@@ -38,8 +38,9 @@ QString ScreenLayoutKey(QList<QRect> screens);
 std::optional<FloatingPlace> ReadFloatingPlace(const QString& layout);
 void WriteFloatingPlace(const QString& layout, const FloatingPlace& place);
 
-// The on/off choices kept in group `floating`: 悬浮按钮, 揭晓动画, 朗读结果.
-enum class FloatingChoice { Button, Reveal, ReadAloud };
+// The on/off choices kept in group `floating`: 悬浮按钮, 揭晓动画, 朗读结果, and starting with the
+// button alone (启动时只显示悬浮按钮).
+enum class FloatingChoice { Button, Reveal, ReadAloud, ButtonOnly };
 bool ReadFloatingChoice(FloatingChoice choice);
 void WriteFloatingChoice(FloatingChoice choice, bool on);
 

@@ -19,6 +19,7 @@
 #include "notarywindow.h"
 #include "numbertext.h"
 #include "placement.h"
+#include "pressextras.h"
 #include "recordbox.h"
 #include "recordsession.h"
 #include "resources.h"
@@ -137,6 +138,7 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     connect(floating_.get(), &FloatingControl::bigDisplayRequested, this,
             &Trandomform::bigscreenClick);
     connect(floating_.get(), &FloatingControl::quitRequested, this, &QWidget::close);
+    extras_ = new PressExtras(*dialogs_, *this, *ui->drawing);
 
     // While no repeats are drawn, the count of numbers left follows the entries and the record.
     countTimer_.setSingleShot(true);
@@ -168,15 +170,16 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
 }
 
 void Trandomform::showEvent(QShowEvent* event) {
-    Guarded(*dialogs_, this, [this] {
-        if (!listReopened_) {
-            // Once the window is up, so that a message about the list shows over it.
-            listReopened_ = true;
-            QTimer::singleShot(0, this,
-                               [this] { Guarded(*dialogs_, this, [this] { reopenLastList(); }); });
-        }
-    });
+    Guarded(*dialogs_, this, [this] { reopenListOnce(); });
     QMainWindow::showEvent(event);
+}
+
+void Trandomform::reopenListOnce() {
+    if (listReopened_)
+        return;
+    // Once the window is up, so that a message about the list shows over it.
+    listReopened_ = true;
+    QTimer::singleShot(0, this, [this] { Guarded(*dialogs_, this, [this] { reopenLastList(); }); });
 }
 
 void Trandomform::closeEvent(QCloseEvent* event) {
@@ -280,7 +283,8 @@ void Trandomform::randombottonClick() {
         keepPress(numbers, entriesText());
         if (press.remaining)
             showRemaining(press.remaining);
-        showPress(numbers, record_->lastPress()->entries);
+        const RevealRoll roll = extras_->pressed(currentRequest(), numbers, *class_, kCardLength);
+        showPress(numbers, record_->lastPress()->entries, &roll);
         if (numbers.size() >= kLargeWork)
             giveBackMemorySoon();
     });
@@ -295,23 +299,27 @@ void Trandomform::keepPress(const records::NumberList& numbers, QString entries)
     scroll->setValue(scroll->maximum());
 }
 
-void Trandomform::showPress(const records::NumberList& numbers, const QString& entries) {
+void Trandomform::showPress(const records::NumberList& numbers, const QString& entries,
+                            const RevealRoll* roll) {
     ui->randomvalue->setText(class_->isOpen()
                                  ? class_->namedText(numbers, ui->randomvalue->maxLength())
                                  : numbers.leading(ui->randomvalue->maxLength()));
     if (numbers.size() > 1)
         ui->randomvalue->setCursorPosition(0); // the press from its first number on
     floating_->showPress(class_->isOpen() ? class_->namedText(numbers, kCardLength)
-                                          : numbers.leading(kCardLength));
+                                          : numbers.leading(kCardLength),
+                         roll ? roll->card : QStringList());
     if (!bigdisplay_ || !bigdisplay_->isVisible())
         return;
     if (!class_->isOpen()) {
-        bigdisplay_->showNumbers(numbers, entries, remaining_);
+        bigdisplay_->showNumbers(numbers, entries, remaining_, {},
+                                 roll ? roll->display : QList<RollFrame>());
         return;
     }
     // Names as large as fit, each 学号 small in the room two leading blanks keep.
     const records::ClassSession::Shown shown = class_->shown(numbers);
-    bigdisplay_->showNumbers(shown.names, class_->list().name(), remaining_, shown.labels);
+    bigdisplay_->showNumbers(shown.names, class_->list().name(), remaining_, shown.labels,
+                             roll ? roll->display : QList<RollFrame>());
 }
 
 void Trandomform::undoingClick() {
@@ -530,6 +538,8 @@ void Trandomform::bigscreenClick() {
 QWidget* Trandomform::commandParent() {
     if (bigdisplay_ && (fromDisplay_ || sender() == bigdisplay_.data()))
         return bigdisplay_.data();
+    if (sender() == floating_.get())
+        return floating_->messageParent();
     return this;
 }
 

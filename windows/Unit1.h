@@ -35,6 +35,8 @@ class FloatingControl;
 class GroupsWindow;
 class ListCommands;
 class NotaryWindow;
+class PressExtras;
+struct RevealRoll;
 class Thelpf;
 class WorksheetWindow;
 
@@ -57,6 +59,9 @@ public:
     // named on the command line): the same checks, encodings and messages; a failure is shown
     // over the window, which stays.
     void openRecordFile(const QString& path);
+    // Opens the list that was open at the end of the last run, once: at the first show, or at
+    // start when the window starts hidden (with the floating button alone).
+    void reopenListOnce();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -127,8 +132,10 @@ private:
     void keepPress(const records::NumberList& numbers, QString entries);
     // Shows the last press kept, or nothing.
     void showLastPress();
-    // Shows a press (or nothing) in the latest-number field and on the big display.
-    void showPress(const records::NumberList& numbers, const QString& entries);
+    // Shows a press (or nothing) in the latest-number field and on the big display, after the
+    // passing frames of `roll` where they show.
+    void showPress(const records::NumberList& numbers, const QString& entries,
+                   const RevealRoll* roll = nullptr);
     // Reads the record file the user chooses, with a progress dialog when it is large, into the
     // record (replacing it, or appended to it).
     void loadRecordFile(bool append);
@@ -150,6 +157,8 @@ private:
     std::unique_ptr<FairnessWindow> fairnessWindow_;
     // The floating button over other windows, with its command in the 抽取 menu.
     std::unique_ptr<FloatingControl> floating_;
+    // 揭晓动画 and 朗读结果 in the 抽取 menu; a child of the window.
+    PressExtras* extras_ = nullptr;
     // The record's files, its presses to take back and its memory.
     std::unique_ptr<records::RecordSession> record_;
     // The open class list and its record file.

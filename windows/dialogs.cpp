@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -80,7 +81,38 @@ public:
     }
     void showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                      const QString& text) override {
-        MakeMessageBox(parent, icon, title, text)->exec();
+        std::unique_ptr<QMessageBox> box = MakeMessageBox(parent, icon, title, text);
+        if (parent == nullptr || !parent->window()->testAttribute(Qt::WA_ShowWithoutActivating) ||
+            !parent->window()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) {
+            box->exec();
+            return;
+        }
+        // Over a window that never takes the keyboard (the floating button over the slides) the
+        // message does not take it either: it stays above like its window, its OK answers a
+        // click, and it returns at once.
+        constexpr int kBesideGap = 8;
+        constexpr Qt::WindowFlags kKept = Qt::WindowStaysOnTopHint |
+                                          Qt::X11BypassWindowManagerHint |
+                                          Qt::WindowDoesNotAcceptFocus;
+        box->setWindowFlags(box->windowFlags() | (parent->window()->windowFlags() & kKept));
+        box->setAttribute(Qt::WA_ShowWithoutActivating);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        // Beside its window on the side with more room, not over it.
+        box->adjustSize();
+        const QRect anchor = parent->window()->frameGeometry();
+        const QScreen* screen = parent->window()->screen();
+        const QRect area = screen != nullptr ? screen->availableGeometry() : anchor;
+        QPoint at(anchor.right() + kBesideGap, anchor.center().y() - box->height() / 2);
+        if (anchor.center().x() > area.center().x())
+            at.setX(anchor.left() - kBesideGap - box->width());
+        at.setX(
+            std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - box->width())));
+        at.setY(
+            std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - box->height())));
+        box->move(at);
+        box->show();
+        box.release()->setObjectName(QStringLiteral("quietmessage"));
     }
     bool ask(QWidget* parent, const QString& title, const QString& text) override {
         return MakeQuestionBox(parent, title, text)->exec() == QMessageBox::Yes;

@@ -28,7 +28,9 @@ public:
     virtual QString getSaveFileName(QWidget* parent) = 0;
     // The file chosen in the record open dialog, or an empty text when the user cancels.
     virtual QString getOpenFileName(QWidget* parent) = 0;
-    // A modal message box with one OK button; returns when the user has closed it.
+    // A modal message box with one OK button; returns when the user has closed it. Over a window
+    // that is shown without activating and never accepts the keyboard, the box does the same and
+    // returns at once.
     virtual void showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                              const QString& text) = 0;
     // A modal question with the buttons 是 and 否, 否 the default; true for 是.

@@ -4,6 +4,7 @@
 #include "bigdisplay.h"
 #include "fakedialogs.h"
 #include "floatingbutton.h"
+#include "floatingcontrol.h"
 #include "floatingplace.h"
 #include "mainwindowdriver.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -161,6 +163,50 @@ private slots:
         QVERIFY(program.button() == nullptr);
     }
 
+    // 启动时只显示悬浮按钮 is kept: the next run shows the button, though it was hidden, and the
+    // main window only when asked for; hidden while the main window is, the button brings it
+    // back, so that something of the program stays on the screen.
+    void startsWithTheButtonAlone() {
+        {
+            Program program;
+            QVERIFY(program.start(QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("1")));
+            QVERIFY(!tavrin::StartsWithButtonOnly());
+            program.floating->trigger();
+            program.command(QStringLiteral("启动时只显示悬浮按钮"));
+            program.command(QStringLiteral("隐藏悬浮按钮"));
+        }
+        QVERIFY(tavrin::StartsWithButtonOnly());
+        Program program; // not shown, as the program starts then
+        QTRY_VERIFY(program.button() != nullptr && program.button()->isVisible());
+        QVERIFY(!program.randomform.isVisible());
+        program.command(QStringLiteral("显示主窗口"));
+        QVERIFY(program.randomform.isVisible());
+        program.randomform.hide();
+        program.command(QStringLiteral("隐藏悬浮按钮"));
+        QVERIFY(program.randomform.isVisible());
+        QVERIFY(!program.button()->isVisible());
+        program.command(QStringLiteral("启动时只显示悬浮按钮"));
+        QVERIFY(!tavrin::StartsWithButtonOnly());
+    }
+
+    // The warnings of a press from the button, and 撤销上一次's note, stand over the button, which
+    // never takes the keyboard (the real boxes then leave it too: check_floating_keyboard.sh).
+    void messagesStandOverTheButton() {
+        Program program;
+        QVERIFY(program.start(QStringLiteral("9"), QStringLiteral("1"), QStringLiteral("1")));
+        program.floating->trigger();
+        program.click();
+        program.command(QStringLiteral("撤销上一次"));
+        QCOMPARE(program.dialogs->messages.size(), 2);
+        QCOMPARE(program.dialogs->messages[0].text, QStringLiteral("最小值不可大于最大值！"));
+        for (const auto& message : program.dialogs->messages)
+            QCOMPARE(message.parent, program.button());
+        // From the main window they stand over it, as before.
+        QTest::mouseClick(Child<QPushButton>(&program.randomform, "Button1"), Qt::LeftButton);
+        QCOMPARE(program.dialogs->messages.size(), 3);
+        QCOMPARE(program.dialogs->messages[2].parent, &program.randomform);
+    }
+
     // The card goes on a click, or by itself after a few seconds.
     void cardFades() {
         Program program;
@@ -174,6 +220,36 @@ private slots:
         QVERIFY(program.card()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!program.card()->isVisible(),
                                  ResultCard::kShownMs + ResultCard::kFadeMs + 2000);
+    }
+
+    // With 揭晓动画 the card rolls after the press is kept: a click on the card or on the button
+    // stops it on the press and draws nothing more; left alone it stops on the press too.
+    void cardRollsToThePress_data() {
+        QTest::addColumn<bool>("clickButton");
+        QTest::newRow("card clicked") << false;
+        QTest::newRow("button clicked") << true;
+    }
+    void cardRollsToThePress() {
+        QFETCH(bool, clickButton);
+        Program program;
+        QVERIFY(program.start(QStringLiteral("1"), QStringLiteral("500"), QStringLiteral("1")));
+        Child<QAction>(&program.randomform, "reveal")->trigger();
+        program.floating->trigger();
+        program.click();
+        QCOMPARE(program.recorded().size(), 1);
+        QVERIFY(program.card()->isVisible());
+        const int passing = program.card()->text().toInt();
+        QVERIFY(passing >= 1 && passing <= 500);
+        if (clickButton)
+            program.click();
+        else
+            QTest::mouseClick(program.card(), Qt::LeftButton);
+        QCOMPARE(program.recorded().size(), 1);
+        QVERIFY(program.card()->isVisible());
+        QCOMPARE(program.card()->text(), program.recorded().constLast());
+        program.click();
+        QCOMPARE(program.recorded().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(program.card()->text(), program.recorded().constLast(), 5000);
     }
 
     // Let go near the right edge it docks as a tab there; a click brings it out without a press;

@@ -30,6 +30,8 @@ constexpr int kCardGap = 8;
 
 const QColor kButtonBlue(30, 100, 200);
 const QColor kCardBack(255, 255, 240);
+// The passing texts of a roll, so that none is taken for the press.
+const QColor kPassingGrey(150, 150, 150);
 
 } // namespace
 
@@ -242,13 +244,21 @@ void ResultCard::place(const QString& text, const QRect& anchor) {
 }
 
 void ResultCard::showText(const QString& text, const QRect& anchor) {
+    setTextColour(Qt::black);
     place(text, anchor);
     shown_.start();
 }
 
 void ResultCard::showRolling(const QString& text, const QRect& anchor) {
     shown_.stop();
+    setTextColour(kPassingGrey);
     place(text, anchor);
+}
+
+void ResultCard::setTextColour(const QColor& colour) {
+    QPalette palette = label_->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label_->setPalette(palette);
 }
 
 void ResultCard::mousePressEvent(QMouseEvent* event) {

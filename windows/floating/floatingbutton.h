@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class QColor;
 class QLabel;
 class QMouseEvent;
 class QPaintEvent;
@@ -86,6 +87,7 @@ protected:
 
 private:
     void place(const QString& text, const QRect& anchor);
+    void setTextColour(const QColor& colour);
 
     DialogSeam& dialogs_;
     QLabel* label_;

@@ -39,6 +39,10 @@ records::FloatingPlace DefaultPlace() {
 
 } // namespace
 
+bool StartsWithButtonOnly() {
+    return records::ReadFloatingChoice(records::FloatingChoice::ButtonOnly);
+}
+
 FloatingControl::FloatingControl(DialogSeam& dialogs, QWidget& mainWindow, QMenu& drawMenu)
     : QObject(&mainWindow), dialogs_(dialogs), main_(mainWindow),
       toggle_(new QAction(QStringLiteral("悬浮按钮"), &drawMenu)) {
@@ -55,7 +59,7 @@ FloatingControl::FloatingControl(DialogSeam& dialogs, QWidget& mainWindow, QMenu
     drawMenu.insertAction(before, toggle_);
     connect(toggle_, &QAction::toggled, this,
             [this](bool on) { Guarded(dialogs_, &main_, [this, on] { setShown(on); }); });
-    if (records::ReadFloatingChoice(records::FloatingChoice::Button)) {
+    if (records::ReadFloatingChoice(records::FloatingChoice::Button) || StartsWithButtonOnly()) {
         // Once the main window is up.
         QTimer::singleShot(0, this, [this] { toggle_->setChecked(true); });
     }
@@ -78,6 +82,7 @@ void FloatingControl::fillMenu() {
     menu_->addAction(QStringLiteral("抽取"), this, guarded([this] { press(); }));
     // The card no longer shows a press that is taken back.
     menu_->addAction(QStringLiteral("撤销上一次"), this, guarded([this] {
+                         roll_.skip();
                          card_->hide();
                          emit undoRequested();
                      }));
@@ -118,20 +123,42 @@ void FloatingControl::fillMenu() {
                 }));
     }
     menu_->addSeparator();
-    menu_->addAction(QStringLiteral("显示主窗口"), this, guarded([this] {
-                         main_.showNormal();
-                         main_.raise();
-                         main_.activateWindow();
+    menu_->addAction(QStringLiteral("显示主窗口"), this, guarded([this] { showMain(); }));
+    QAction* buttonOnly = menu_->addAction(QStringLiteral("启动时只显示悬浮按钮"));
+    buttonOnly->setObjectName(QStringLiteral("buttononly"));
+    buttonOnly->setCheckable(true);
+    buttonOnly->setChecked(StartsWithButtonOnly());
+    buttonOnly->setToolTip(QStringLiteral("下次启动时只显示悬浮按钮，主窗口从“显示主窗口”打开"));
+    connect(buttonOnly, &QAction::toggled, this, guarded([buttonOnly] {
+                records::WriteFloatingChoice(records::FloatingChoice::ButtonOnly,
+                                             buttonOnly->isChecked());
+            }));
+    // With the main window hidden, the button is all there is of the program: hidden, the main
+    // window comes back.
+    menu_->addAction(QStringLiteral("隐藏悬浮按钮"), this, guarded([this] {
+                         if (!main_.isVisible())
+                             showMain();
+                         toggle_->setChecked(false);
                      }));
-    menu_->addAction(QStringLiteral("隐藏悬浮按钮"), this,
-                     guarded([this] { toggle_->setChecked(false); }));
-    menu_->addAction(QStringLiteral("退出"), this, guarded([this] { emit quitRequested(); }));
+    // The main window is closed as by its close button, over which its questions show.
+    menu_->addAction(QStringLiteral("退出"), this, guarded([this] {
+                         if (!main_.isVisible())
+                             showMain();
+                         emit quitRequested();
+                     }));
+}
+
+void FloatingControl::showMain() {
+    main_.showNormal();
+    main_.raise();
+    main_.activateWindow();
 }
 
 void FloatingControl::setShown(bool on) {
     records::WriteFloatingChoice(records::FloatingChoice::Button, on);
     if (!on) {
         if (button_) {
+            roll_.skip();
             button_->hide();
             card_->hide();
         }
@@ -150,7 +177,13 @@ void FloatingControl::setShown(bool on) {
         });
         connect(button_.get(), &FloatingButton::placeChanged, this,
                 [this] { Guarded(dialogs_, button_.get(), [this] { keepPlace(); }); });
-        connect(card_.get(), &ResultCard::clicked, card_.get(), &QWidget::hide);
+        // A click on the card while the roll passes shows the press at once; then it hides it.
+        connect(card_.get(), &ResultCard::clicked, this, [this] {
+            if (roll_.isRolling())
+                roll_.skip();
+            else
+                card_->hide();
+        });
         if (QSystemTrayIcon::isSystemTrayAvailable()) {
             tray_ = new QSystemTrayIcon(main_.windowIcon(), this);
             tray_->setToolTip(QStringLiteral("Tavrin"));
@@ -164,15 +197,29 @@ void FloatingControl::setShown(bool on) {
 }
 
 void FloatingControl::press() {
+    // A click while the roll passes skips it, and draws nothing more.
+    if (roll_.isRolling()) {
+        roll_.skip();
+        return;
+    }
     pressing_ = true;
     emit drawRequested();
     pressing_ = false;
 }
 
-void FloatingControl::showPress(const QString& text) {
+void FloatingControl::showPress(const QString& text, const QStringList& roll) {
     if (!pressing_ || !button_ || !button_->isVisible())
         return;
-    card_->showText(text, button_->geometry());
+    roll_.start(
+        roll.size(),
+        [this, roll](qsizetype i) { card_->showRolling(roll.at(i), button_->geometry()); },
+        [this, text] { card_->showText(text, button_->geometry()); });
+}
+
+QWidget* FloatingControl::messageParent() const {
+    if (button_ && button_->isVisible())
+        return button_.get();
+    return &main_;
 }
 
 void FloatingControl::keepPlace() {

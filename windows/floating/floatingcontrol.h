@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dialogs.h"
+#include "revealrun.h"
 
 #include <QObject>
 #include <QString>
@@ -20,19 +21,27 @@ namespace tavrin {
 class FloatingButton;
 class ResultCard;
 
+// Whether the program is to start with the floating button alone, the main window hidden until
+// asked for (启动时只显示悬浮按钮 in the button's menu).
+bool StartsWithButtonOnly();
+
 class FloatingControl final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FloatingControl)
 
 public:
     // Adds 悬浮按钮 to `drawMenu` (before its first separator); shows the button at once when it
-    // was on at the end of the last run. `dialogs` must outlive the control.
+    // was on at the end of the last run or the program starts with it alone. `dialogs` must
+    // outlive the control.
     FloatingControl(DialogSeam& dialogs, QWidget& mainWindow, QMenu& drawMenu);
     ~FloatingControl() override;
 
     // A press was shown as `text` (names with their 学号, or numbers); the card shows it when
-    // the press came from the button.
-    void showPress(const QString& text);
+    // the press came from the button, after the passing texts of `roll` when there are any.
+    void showPress(const QString& text, const QStringList& roll = {});
+    // What the messages of a press asked for by the button stand over: the button, which never
+    // takes the keyboard, so that they do not take it from the slides either.
+    QWidget* messageParent() const;
 
 signals:
     // The button's click or 抽取: the main window's press is to run.
@@ -49,6 +58,7 @@ private:
     void press();
     void keepPlace();
     void fillMenu();
+    void showMain();
 
     DialogSeam& dialogs_;
     QWidget& main_;
@@ -59,6 +69,7 @@ private:
     QSystemTrayIcon* tray_ = nullptr;
     // Set while a press asked for by the button runs.
     bool pressing_ = false;
+    RevealRun roll_{this};
 };
 
 } // namespace tavrin

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -36,6 +37,8 @@ int MinimumNumberPixels(int windowHeight) {
 }
 
 const QColor kNumberBlack(0, 0, 0);
+// The passing frames of a roll, so that none is taken for the press.
+const QColor kPassingGrey(150, 150, 150);
 
 } // namespace
 
@@ -50,7 +53,9 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
 
-    void setNumbers(const records::NumberList& numbers, const records::NumberList& labels) {
+    void setNumbers(const records::NumberList& numbers, const records::NumberList& labels,
+                    bool passing = false) {
+        passing_ = passing;
         numbers_ = numbers;
         labels_ = labels.size() == numbers.size() ? labels : records::NumberList();
         page_ = 0;
@@ -65,6 +70,7 @@ public:
         relayout();
     }
     const NumberGrid& grid() const { return grid_; }
+    const records::NumberList& numbers() const { return numbers_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
@@ -76,7 +82,7 @@ protected:
             const QFont labelFont = PixelFont(Face::Hei, std::max(12, grid_.pixelSize / 4));
             QPainter painter(this);
             painter.setFont(font);
-            painter.setPen(kNumberBlack);
+            painter.setPen(passing_ ? kPassingGrey : kNumberBlack);
             const QRect dirty = event->rect();
             for (qsizetype i = 0; i < grid_.cells.size(); ++i) {
                 const QRect& cell = grid_.cells[i];
@@ -127,6 +133,7 @@ private:
     records::NumberList numbers_;
     records::NumberList labels_;
     qsizetype page_ = 0;
+    bool passing_ = false;
     NumberGrid grid_;
 };
 
@@ -178,10 +185,15 @@ BigDisplay::~BigDisplay() = default;
 
 void BigDisplay::showNumbers(const records::NumberList& numbers, const QString& entries,
                              std::optional<std::uint64_t> remaining,
-                             const records::NumberList& labels) {
+                             const records::NumberList& labels, const QList<RollFrame>& roll) {
     entries_->setText(entries);
     showRemaining(remaining);
-    numbers_->setNumbers(numbers, labels);
+    roll_.start(
+        roll.size(),
+        [this, roll](qsizetype i) {
+            numbers_->setNumbers(roll.at(i).texts, roll.at(i).labels, true);
+        },
+        [this, numbers, labels] { numbers_->setNumbers(numbers, labels); });
 }
 
 void BigDisplay::showRemaining(std::optional<std::uint64_t> remaining) {
@@ -201,6 +213,10 @@ void BigDisplay::open(const QScreen* mainScreen) {
     showFullScreen();
     raise();
     activateWindow();
+}
+
+records::NumberList BigDisplay::shownTexts() const {
+    return numbers_->numbers();
 }
 
 NumberGrid BigDisplay::grid() const {
@@ -225,7 +241,11 @@ void BigDisplay::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Enter:
             handled = true;
             // A held key would ask for press after press; a held button does not repeat either.
-            if (!event->isAutoRepeat())
+            if (event->isAutoRepeat())
+                return;
+            if (roll_.isRolling())
+                roll_.skip();
+            else
                 emit drawRequested();
             return;
         case Qt::Key_Escape:
@@ -251,12 +271,18 @@ void BigDisplay::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
 }
 
+void BigDisplay::mousePressEvent(QMouseEvent* event) {
+    Guarded(dialogs_, this, [this] { roll_.skip(); });
+    QWidget::mousePressEvent(event);
+}
+
 // Closing only hides the window: it is kept, with its last press, for the next time it opens.
 void BigDisplay::closeEvent(QCloseEvent* event) {
     event->accept();
     Guarded(dialogs_, this, [this] {
         if (!isVisible())
             return;
+        roll_.skip(); // kept with its press, not a passing frame
         hide();
         emit closed();
     });
@@ -268,7 +294,12 @@ void BigDisplay::resizeEvent(QResizeEvent* event) {
 }
 
 void BigDisplay::drawbuttonClick() {
-    Guarded(dialogs_, this, [this] { emit drawRequested(); });
+    Guarded(dialogs_, this, [this] {
+        if (roll_.isRolling())
+            roll_.skip();
+        else
+            emit drawRequested();
+    });
 }
 
 void BigDisplay::keepBottomClear(int pixels) {

@@ -6,6 +6,7 @@
 
 #include "dialogs.h"
 #include "numbergrid.h"
+#include "revealrun.h"
 
 #include <QAction>
 #include <QList>
@@ -21,6 +22,7 @@ class QBoxLayout;
 class QCloseEvent;
 class QKeyEvent;
 class QLabel;
+class QMouseEvent;
 class QPushButton;
 class QResizeEvent;
 class QScreen;
@@ -47,10 +49,15 @@ public:
     // Shows one press from its first screen: its numbers in press order, the entries line as
     // given, and "还剩 N 个" while `remaining` holds a count. The list is shared, not copied.
     // With `labels` (one for each text: the 学号 of names), each label stands small at the start
-    // of its cell, in the room the text's leading blanks keep.
+    // of its cell, in the room the text's leading blanks keep. With `roll`, its frames pass
+    // first, in grey, until the press shows or a click, Space or Enter skips them.
     void showNumbers(const records::NumberList& numbers, const QString& entries,
-                     std::optional<std::uint64_t> remaining,
-                     const records::NumberList& labels = {});
+                     std::optional<std::uint64_t> remaining, const records::NumberList& labels = {},
+                     const QList<RollFrame>& roll = {});
+    // Whether passing frames are showing.
+    bool isRolling() const { return roll_.isRolling(); }
+    // The texts it shows now: a passing frame's while the roll runs.
+    records::NumberList shownTexts() const;
     // Shows "还剩 N 个" while `remaining` holds a count, and nothing otherwise.
     void showRemaining(std::optional<std::uint64_t> remaining);
 
@@ -81,6 +88,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -95,6 +103,7 @@ private:
     NumberView* numbers_;
     QPushButton* drawbutton_;
     int bottomClear_ = 0;
+    RevealRun roll_{this};
 };
 
 } // namespace tavrin
