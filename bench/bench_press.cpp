@@ -115,31 +115,37 @@ double ResidentMegabytes() {
     return -1;
 }
 
-// First, while the process is fresh: what the program holds at start, after a press of a million
-// numbers without repeats, and within 2 s of 清除 once the events of those seconds have run.
-void MemoryAfterAMillionAndClear(benchmark::State& state) {
+// First, while the process is fresh: what the program holds at start (the yardstick), after the
+// first press of a million numbers without repeats, and within 2 s of the sixth round of such a
+// press and 清除, once the events of those seconds have run. 清除 keeps the last record cleared
+// to be brought back with Ctrl+Z, and no record before it.
+void MemoryAfterSixMillionsAndClears(benchmark::State& state) {
+    constexpr int kRounds = 6;
     for (auto _ : state) {
         Window window("1", "1000000", 1'000'000, true);
         QApplication::processEvents();
         const double start = ResidentMegabytes();
-        window.press();
-        QApplication::processEvents();
-        const double pressed = ResidentMegabytes();
-        window.clear();
+        double pressed = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            window.press();
+            QApplication::processEvents();
+            if (round == 0)
+                pressed = ResidentMegabytes();
+            window.clear();
+            QApplication::processEvents();
+        }
         QElapsedTimer clock;
         clock.start();
-        double cleared = ResidentMegabytes();
-        while (clock.elapsed() < 2000) {
+        while (clock.elapsed() < 2000)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
-            cleared = std::min(cleared, ResidentMegabytes());
-        }
+        const double cleared = ResidentMegabytes();
         state.counters["start_MB"] = start;
         state.counters["pressed_MB"] = pressed;
         state.counters["cleared_MB"] = cleared;
         state.counters["cleared_minus_start_MB"] = cleared - start;
     }
 }
-BENCHMARK(MemoryAfterAMillionAndClear)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemoryAfterSixMillionsAndClears)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Runs a program to its end with its output thrown away.
 void Run(benchmark::State& state, std::vector<const char*> arguments) {

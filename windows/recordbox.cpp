@@ -331,12 +331,43 @@ bool RecordBox::removeRecordTail(const QString& tail) {
     return true;
 }
 
+namespace {
+
+// A step of the document's undo history that the box carries out itself.
+class UndoStep final : public QAbstractUndoItem {
+public:
+    UndoStep(std::function<void()> undo, std::function<void()> redo)
+        : undo_(std::move(undo)), redo_(std::move(redo)) {}
+    void undo() override { undo_(); }
+    void redo() override { redo_(); }
+
+private:
+    std::function<void()> undo_;
+    std::function<void()> redo_;
+};
+
+} // namespace
+
 void RecordBox::clearRecord() {
-    ownChange([&] {
-        QTextCursor cursor(document());
-        cursor.select(QTextCursor::Document);
-        cursor.removeSelectedText();
-    });
+    // While undo is on, the document keeps every text it ever held, so that its history can
+    // bring it back: clearing a large record round after round would keep them all. The
+    // document is emptied with its history, and the one step left brings back the record
+    // cleared now, which the box keeps in UTF-8.
+    const auto cleared = std::make_shared<const QByteArray>(recordText().toUtf8());
+    ownChange([&] { document()->clear(); });
+    if (cleared->isEmpty())
+        return;
+    // Qt runs the steps with the history off, so what they change adds no step of its own.
+    document()->appendUndoItem(new UndoStep(
+        [this, cleared] {
+            QTextCursor cursor(document());
+            appendAtParagraphEnd(cursor, QString::fromUtf8(*cleared));
+        },
+        [this] {
+            QTextCursor cursor(document());
+            cursor.select(QTextCursor::Document);
+            cursor.removeSelectedText();
+        }));
 }
 
 void RecordBox::keyPressEvent(QKeyEvent* event) {

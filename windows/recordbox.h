@@ -49,7 +49,8 @@ public:
     // Takes `tail` off the end of the record as one undo step; false, changing nothing, when the
     // record does not end with it.
     bool removeRecordTail(const QString& tail) override;
-    // Empties the record as one undo step, so that undo brings it back.
+    // Empties the record as one undo step, so that undo brings it back; the undo history before
+    // it goes, so only the last record cleared is kept.
     void clearRecord() override;
 
     // A paragraph ends after the first blank that brings it to this many characters...
