@@ -14,10 +14,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -207,6 +211,38 @@ BENCHMARK(PressNoRepeatsOnARecord)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+// A keystroke typed into the record while no repeats are drawn, and the pause after it in which
+// the count of numbers left is shown again: on an empty record, and on one of a million numbers
+// (every other number of 1 .. 2,000,000). The keys alternate a digit at the end and Backspace,
+// so the record stays as long; the CPU column is the work of a keystroke and its pause.
+void TypingPause(benchmark::State& state) {
+    Window window("1", "2000000", 1, true);
+    if (state.range(0) > 0) {
+        QString record;
+        record.reserve(16'000'000);
+        for (int n = 1; n <= 2 * state.range(0); n += 2)
+            record += QString::number(n) + u' ';
+        window.record->setRecordText(record);
+    }
+    window.press(); // the count and the memory, read once
+    window.record->setFocus();
+    window.record->moveCursor(QTextCursor::End);
+    bool digit = true;
+    for (auto _ : state) {
+        const Qt::Key key = digit ? Qt::Key_5 : Qt::Key_Backspace;
+        const QString text = digit ? QStringLiteral("5") : QStringLiteral("\b");
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(window.record, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(window.record, &release);
+        digit = !digit;
+        QEventLoop pause; // asleep until the count's timer and the 300 ms are over
+        QTimer::singleShot(300, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+}
+BENCHMARK(TypingPause)->Arg(0)->Arg(1'000'000)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 // A 公证抽取 of a million numbers from 1 .. 1,000,000 without repeats through the window: the
 // window opened, the participant's text typed, 抽取 pressed, the numbers shown and recorded (the

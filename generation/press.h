@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -71,6 +72,10 @@ public:
     void changed();
     // `text` was appended to the record without running into its last word.
     void appended(std::string_view text);
+    // An edit anywhere in the record took the words `removed` out of it and put `added` in.
+    // The memory follows it without reading the record again, when it holds the record as it
+    // was.
+    void edited(std::span<const std::string_view> removed, std::span<const std::string_view> added);
     // The record was emptied.
     void cleared();
     // Gives back the memory the pool holds; the record is read again when next needed.
@@ -81,10 +86,20 @@ public:
     // Of `labels`, the indices of those that are not words of the record, ascending.
     std::vector<std::size_t> freeLabels(std::span<const std::string> labels) const;
 
+    // The numbers a press drew from pool() went onto the record, by their keys.
+    void drawn(std::span<const std::uint32_t> keys);
+
 private:
+    void addKeys(std::span<const std::string_view> words);
+
     std::function<std::string()> recordText_;
     std::optional<NoRepeatPool> pool_;
     bool current_ = false; // the pool holds the record as it is
+    // While current: the key of every word of the record that names a number of the pool's set,
+    // as often as the record holds it, so that an edit knows whether a word it removed was the
+    // last of its number. Sorted when keysSorted_.
+    std::vector<std::uint32_t> keys_;
+    bool keysSorted_ = false;
 };
 
 // One press. The one-number press with repeats allowed and no list draws from the clock-seeded

@@ -87,10 +87,33 @@ RecordBox::RecordBox(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void RecordBox::watchDocument() {
-    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
-        if (!ownChange_ && (removed != 0 || added != 0))
-            emit recordEdited();
-    });
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) {
+                if (ownChange_ || (removed == 0 && added == 0))
+                    return;
+                const auto [at, length] = recordOffset(position);
+                emit recordEdited({at, recordText(position, position + added), length});
+            });
+}
+
+std::pair<qsizetype, qsizetype> RecordBox::recordOffset(int position) const {
+    // Each boundary the box added takes a document position and is no character of the record.
+    qsizetype before = 0;
+    qsizetype added = 0;
+    int lastFormat = -1;
+    bool lastAdded = false;
+    for (QTextBlock block = document()->begin().next(); block.isValid(); block = block.next()) {
+        if (block.charFormatIndex() != lastFormat) {
+            lastFormat = block.charFormatIndex();
+            lastAdded = StandsFor(block) == kNothing;
+        }
+        if (!lastAdded)
+            continue;
+        ++added;
+        if (block.position() <= position)
+            ++before;
+    }
+    return {position - before, document()->characterCount() - 1 - added};
 }
 
 template <class F> auto RecordBox::ownChange(F&& change) {
@@ -187,14 +210,17 @@ void RecordBox::splitEditedParagraph() {
     QTextBlock block = textCursor().block();
     if (block.length() - 1 <= kLongestEditedParagraph)
         return;
-    QTextCursor cursor(document());
-    cursor.joinPreviousEditBlock();
-    while (block.length() - 1 > kLongestParagraph) {
-        cursor.setPosition(block.position() + ParagraphTake(0, QChar(), block.text()));
-        cursor.insertBlock(QTextBlockFormat(), BoundaryFormat(kNothing));
-        block = cursor.block();
-    }
-    cursor.endEditBlock();
+    // Only boundaries the box adds: the record text stays as it is.
+    ownChange([&] {
+        QTextCursor cursor(document());
+        cursor.joinPreviousEditBlock();
+        while (block.length() - 1 > kLongestParagraph) {
+            cursor.setPosition(block.position() + ParagraphTake(0, QChar(), block.text()));
+            cursor.insertBlock(QTextBlockFormat(), BoundaryFormat(kNothing));
+            block = cursor.block();
+        }
+        cursor.endEditBlock();
+    });
 }
 
 void RecordBox::setRecordText(const QString& text) {
