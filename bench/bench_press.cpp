@@ -244,6 +244,32 @@ void TypingPause(benchmark::State& state) {
 }
 BENCHMARK(TypingPause)->Arg(0)->Arg(1'000'000)->Iterations(8)->Unit(benchmark::kMillisecond);
 
+// 读取 of a record file of a million numbers (every other number of 1 .. 2,000,000, 7.9 MB) at
+// the main window, the count of numbers left shown after it: with 不重复抽取 on (Arg 1), which
+// also builds the memory of the record, beside the same read with it off (Arg 0).
+void ReadRecordFile(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("million.rand"));
+    {
+        QByteArray bytes;
+        bytes.reserve(8'000'000);
+        for (int n = 1; n <= 2'000'000; n += 2)
+            bytes += QByteArray::number(n) + ' ';
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            state.SkipWithError("the record file could not be written");
+            return;
+        }
+    }
+    Window window("1", "2000000", 1, state.range(0) != 0);
+    for (auto _ : state) {
+        window.randomform.openRecordFile(path);
+        QApplication::processEvents();
+        window.randomform.repaint();
+    }
+}
+BENCHMARK(ReadRecordFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A 公证抽取 of a million numbers from 1 .. 1,000,000 without repeats through the window: the
 // window opened, the participant's text typed, 抽取 pressed, the numbers shown and recorded (the
 // save dialog cancelled); beside the draw alone, and the saving of its certificate as text and

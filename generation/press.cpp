@@ -35,9 +35,37 @@ std::optional<std::size_t> ReadDrawCount(std::string_view text) {
 RecordMemory::RecordMemory(std::function<std::string()> recordText)
     : recordText_(std::move(recordText)) {}
 
+namespace {
+
+// The key of every word of `record` that names a number of `set`, in the record's order.
+std::vector<std::uint32_t> KeysOf(const DrawSet& set, std::string_view record) {
+    std::vector<std::uint32_t> keys;
+    keys.reserve(record.size() / 4 + 1); // a drawn record has a word every 3 to 8 bytes
+    ForEachWord(record, [&](std::string_view word) {
+        if (const std::optional<std::uint32_t> key = NoRepeatPool::KeyOf(set, word))
+            keys.push_back(*key);
+    });
+    keys.shrink_to_fit();
+    return keys;
+}
+
+} // namespace
+
 void RecordMemory::changed() {
     current_ = false;
     keys_ = {};
+    nextKeys_ = {}; // waits for a reading still under way
+    nextSet_.reset();
+}
+
+void RecordMemory::changing(std::function<std::string()> recordText) {
+    changed();
+    if (!pool_)
+        return;
+    nextSet_ = pool_->set();
+    nextKeys_ = std::async(std::launch::async, [set = *nextSet_, text = std::move(recordText)] {
+        return KeysOf(set, text());
+    });
 }
 
 void RecordMemory::addKeys(std::span<const std::string_view> words) {
@@ -127,13 +155,13 @@ NoRepeatPool& RecordMemory::pool(const DrawSet& set) {
     if (!pool_ || !current_ || !(pool_->set() == set)) {
         pool_.reset(); // its memory goes before the new pool takes as much
         keys_ = {};
-        {
-            const std::string record = recordText_();
-            const std::vector<std::string_view> words = SplitWords(record);
-            keys_.reserve(words.size());
-            for (const std::string_view word : words)
-                if (const std::optional<std::uint32_t> key = NoRepeatPool::KeyOf(set, word))
-                    keys_.push_back(*key);
+        if (nextKeys_.valid() && nextSet_ == set) {
+            keys_ = nextKeys_.get();
+            nextSet_.reset();
+        } else {
+            nextKeys_ = {};
+            nextSet_.reset();
+            keys_ = KeysOf(set, recordText_());
         }
         keysSorted_ = false;
         pool_.emplace(NoRepeatPool::FromKeys(set, keys_));

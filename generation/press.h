@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <optional>
 #include <span>
 #include <string>
@@ -70,6 +71,11 @@ public:
 
     // The record changed other than by growing at its end (typing, a read, an undo).
     void changed();
+    // The record is being replaced by the text `recordText` gives (a call that may run on
+    // another thread): the memory is read from it at once, beside the caller's own work, for
+    // the set last asked about, and taken when pool() next asks for that set. changed() drops
+    // it.
+    void changing(std::function<std::string()> recordText);
     // `text` was appended to the record without running into its last word.
     void appended(std::string_view text);
     // An edit anywhere in the record took the words `removed` out of it and put `added` in.
@@ -100,6 +106,9 @@ private:
     // last of its number. Sorted when keysSorted_.
     std::vector<std::uint32_t> keys_;
     bool keysSorted_ = false;
+    // The keys changing() is reading, and the set they are for.
+    std::future<std::vector<std::uint32_t>> nextKeys_;
+    std::optional<DrawSet> nextSet_;
 };
 
 // One press. The one-number press with repeats allowed and no list draws from the clock-seeded

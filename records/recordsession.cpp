@@ -23,7 +23,9 @@ QString FileKey(const QString& path) {
 
 RecordSession::RecordSession(RecordStore& store, QObject* parent)
     : QObject(parent), store_(store), memory_([this] {
-          shadow(store_.recordText());
+          memoryWanted_ = true;
+          if (!shadowed_)
+              shadow(store_.recordText());
           return shadow_.toStdString();
       }) {}
 
@@ -75,6 +77,7 @@ void RecordSession::edited(const RecordEdit& edit) {
 void RecordSession::releaseMemory() {
     memory_.release();
     unshadow();
+    memoryWanted_ = false;
 }
 
 bool RecordSession::noteChange() {
@@ -115,10 +118,20 @@ RecordSession::load(const QString& path, bool append,
             shadow_ += text;
         memory_.appended(text.toStdString());
     } else {
-        if (progress ? !store_.setRecordText(text, inBox) : (store_.setRecordText(text), false))
+        // The memory reads the new record on a thread of its own while the box takes it.
+        if (memoryWanted_)
+            memory_.changing([text] { return text.toStdString(); });
+        if (progress ? !store_.setRecordText(text, inBox) : (store_.setRecordText(text), false)) {
+            memory_.changed(); // the record stays as it was; so does what the memory read of it
             return std::nullopt;
-        unshadow();
-        memory_.changed();
+        }
+        // The text read is the record: the memory is read from it, not from the box again.
+        if (memoryWanted_) {
+            shadow(text);
+        } else {
+            unshadow();
+            memory_.changed();
+        }
         presses_.clear();
         kept_ = true;
     }

@@ -133,6 +133,8 @@ private:
     RecordStore& store_;
     QString shadow_;
     bool shadowed_ = false;
+    // The memory was read since it was last given back: a record read in is shadowed at once.
+    bool memoryWanted_ = false;
     RecordMemory memory_;
     bool kept_ = true;
     // Set while the session itself puts a class's record into the store.

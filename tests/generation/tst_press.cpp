@@ -385,6 +385,27 @@ private slots:
         QCOMPARE(record.reads, 1);
     }
 
+    // A record being replaced is read aside for the set last asked about, and taken from there;
+    // for another set, or once dropped, the record itself is read.
+    void replacedRecordIsReadAside() {
+        const PressRequest request = Request("1", "10", 1, true);
+        Record record;
+        record.text = "1 2 ";
+        QCOMPARE(RemainingCount(request, record.memory), std::uint64_t{8});
+        record.memory.changing([] { return std::string("3 4 5 "); });
+        record.text = "3 4 5 ";
+        QCOMPARE(RemainingCount(request, record.memory), std::uint64_t{7});
+        QCOMPARE(record.reads, 1);
+        record.memory.changing([] { return std::string("3 "); });
+        record.text = "3 ";
+        QCOMPARE(RemainingCount(Request("1", "20", 1, true), record.memory), std::uint64_t{19});
+        QCOMPARE(record.reads, 2);
+        record.memory.changing([] { return std::string("wrong "); });
+        record.memory.changed();
+        QCOMPARE(RemainingCount(Request("1", "20", 1, true), record.memory), std::uint64_t{19});
+        QCOMPARE(record.reads, 3);
+    }
+
     // The press generator: one key gives one sequence, and keys from the system's entropy differ;
     // bounded draws stay below the bound over the whole 64-bit range.
     void pressGenerator() {
