@@ -97,10 +97,13 @@ struct Window {
     void clear() { Child<QAction>(&randomform, "clearing")->trigger(); }
 };
 
+// One press timed as the user waits for it: from the click to the window answering again, the
+// events the press left behind (the memory handed back among them) run.
 void Press(benchmark::State& state, const char* maximum, bool noRepeats) {
     Window window("1", maximum, 1'000'000, noRepeats);
     for (auto _ : state) {
         window.press();
+        QApplication::processEvents();
         state.PauseTiming();
         window.clear();
         QApplication::processEvents();
@@ -151,12 +154,16 @@ void MemoryAfterSixMillionsAndClears(benchmark::State& state) {
 }
 BENCHMARK(MemoryAfterSixMillionsAndClears)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Runs a program to its end with its output thrown away.
+// Runs a program to its end with its output written to a file, as the press writes its numbers
+// into the record.
 void Run(benchmark::State& state, std::vector<const char*> arguments) {
     arguments.push_back(nullptr);
+    QTemporaryDir dir;
+    const QByteArray output = QFile::encodeName(dir.filePath(QStringLiteral("numbers.txt")));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     for (auto _ : state) {
         pid_t child = 0;
         if (posix_spawnp(&child, arguments[0], &actions, nullptr,
