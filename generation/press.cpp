@@ -64,7 +64,9 @@ void RecordMemory::changing(std::function<std::string()> recordText) {
         return;
     nextSet_ = pool_->set();
     nextKeys_ = std::async(std::launch::async, [set = *nextSet_, text = std::move(recordText)] {
-        return KeysOf(set, text());
+        std::vector<std::uint32_t> keys = KeysOf(set, text());
+        NoRepeatPool pool = NoRepeatPool::FromKeys(set, keys);
+        return Read{std::move(keys), std::move(pool)};
     });
 }
 
@@ -156,15 +158,16 @@ NoRepeatPool& RecordMemory::pool(const DrawSet& set) {
         pool_.reset(); // its memory goes before the new pool takes as much
         keys_ = {};
         if (nextKeys_.valid() && nextSet_ == set) {
-            keys_ = nextKeys_.get();
-            nextSet_.reset();
+            Read read = nextKeys_.get();
+            keys_ = std::move(read.keys);
+            pool_.emplace(std::move(read.pool));
         } else {
             nextKeys_ = {};
-            nextSet_.reset();
             keys_ = KeysOf(set, recordText_());
+            pool_.emplace(NoRepeatPool::FromKeys(set, keys_));
         }
+        nextSet_.reset();
         keysSorted_ = false;
-        pool_.emplace(NoRepeatPool::FromKeys(set, keys_));
         current_ = true;
     }
     return *pool_;

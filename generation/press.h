@@ -106,8 +106,12 @@ private:
     // last of its number. Sorted when keysSorted_.
     std::vector<std::uint32_t> keys_;
     bool keysSorted_ = false;
-    // The keys changing() is reading, and the set they are for.
-    std::future<std::vector<std::uint32_t>> nextKeys_;
+    // What changing() is reading: the record's keys and its pool, for nextSet_.
+    struct Read {
+        std::vector<std::uint32_t> keys;
+        NoRepeatPool pool;
+    };
+    std::future<Read> nextKeys_;
     std::optional<DrawSet> nextSet_;
 };
 
