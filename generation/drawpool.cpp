@@ -176,7 +176,7 @@ std::vector<std::string> NoRepeatPool::draw(std::size_t count, PressGenerator& g
             for (std::size_t i = 1; i <= picks; ++i)
                 std::swap(list_[generator.below(size - i + 1)], list_[size - i]);
             for (std::size_t i = 1; i <= picks; ++i)
-                numbers.push_back(set_.text(list_[size - i]));
+                set_.writeText(list_[size - i], numbers.emplace_back());
             if (keys != nullptr) // only sets with distinct texts are listed
                 keys->insert(keys->end(), list_.rbegin(), list_.rbegin() + picks);
             list_.resize(size - picks);
@@ -198,7 +198,7 @@ std::vector<std::string> NoRepeatPool::draw(std::size_t count, PressGenerator& g
         if (picked(range.first))
             continue;
         addPick(range);
-        numbers.push_back(set_.text(index));
+        set_.writeText(index, numbers.emplace_back());
         if (keys != nullptr)
             keys->push_back(static_cast<std::uint32_t>(range.first));
     }
