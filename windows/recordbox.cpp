@@ -174,7 +174,8 @@ void RecordBox::appendAtParagraphEnd(QTextCursor& cursor, QStringView text) {
                 cursor.insertBlock(QTextBlockFormat(), BoundaryFormat(kNothing));
                 continue;
             }
-            cursor.insertText(run.first(take).toString(), plain);
+            // The document copies the characters in: a view of them, not a copy, is enough.
+            cursor.insertText(QString::fromRawData(run.data(), take), plain);
             run = run.sliced(take);
         }
         if (lineEnd == text.size())
