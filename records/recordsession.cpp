@@ -26,19 +26,34 @@ RecordSession::RecordSession(RecordStore& store, QObject* parent)
           memoryWanted_ = true;
           if (!shadowed_)
               shadow(store_.recordText());
-          return shadow_.toStdString();
+          return shadowText().toStdString();
       }) {}
 
 RecordSession::~RecordSession() = default;
 
 void RecordSession::shadow(const QString& text) {
     shadow_ = text;
+    shadowTail_.clear();
     shadowed_ = true;
 }
 
 void RecordSession::unshadow() {
     shadow_ = QString();
+    shadowTail_.clear();
     shadowed_ = false;
+}
+
+const QString& RecordSession::shadowText() {
+    if (!shadowTail_.isEmpty()) {
+        qsizetype size = shadow_.size();
+        for (const QString& text : std::as_const(shadowTail_))
+            size += text.size();
+        shadow_.reserve(size);
+        for (const QString& text : std::as_const(shadowTail_))
+            shadow_ += text;
+        shadowTail_.clear();
+    }
+    return shadow_;
 }
 
 namespace {
@@ -52,6 +67,7 @@ bool PartsWords(QChar c) {
 } // namespace
 
 void RecordSession::edited(const RecordEdit& edit) {
+    shadowText();
     const qsizetype removed = shadow_.size() + edit.added.size() - edit.length;
     if (!shadowed_ || removed < 0 || edit.at < 0 || edit.at + removed > shadow_.size()) {
         unshadow();
@@ -115,7 +131,7 @@ RecordSession::load(const QString& path, bool append,
                      : (store_.appendRecordText(text), false))
             return std::nullopt;
         if (shadowed_)
-            shadow_ += text;
+            shadowTail_.append(text);
         memory_.appended(text.toStdString());
     } else {
         // The memory reads the new record on a thread of its own while the box takes it.
@@ -180,7 +196,7 @@ void RecordSession::clear() {
 void RecordSession::keepPress(const NumberList& numbers, QString entries) {
     store_.appendRecordText(numbers.text());
     if (shadowed_)
-        shadow_ += numbers.text();
+        shadowTail_.append(numbers.text()); // shared with the press, until an edit needs it
     presses_.push_back({numbers, std::move(entries)});
     if (presses_.size() > kPressesKept)
         presses_.pop_front();

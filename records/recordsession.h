@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <deque>
@@ -129,9 +130,13 @@ private:
     // that an edit can tell which words it took out; nothing while shadowed_ is false.
     void shadow(const QString& text);
     void unshadow();
+    // The shadow with the texts appended since it was last needed put on its end.
+    const QString& shadowText();
 
     RecordStore& store_;
     QString shadow_;
+    // Texts appended to the record after shadow_, in order: each shared with what appended it.
+    QStringList shadowTail_;
     bool shadowed_ = false;
     // The memory was read since it was last given back: a record read in is shadowed at once.
     bool memoryWanted_ = false;
