@@ -381,6 +381,9 @@ void RecordBox::clearRecord() {
     // document is emptied with its history, and the one step left brings back the record
     // cleared now, which the box keeps in UTF-8.
     const auto cleared = std::make_shared<const QByteArray>(recordText().toUtf8());
+    // An empty record keeps its history, unless boundaries the box added are all it holds.
+    if (cleared->isEmpty() && document()->characterCount() <= 1)
+        return;
     ownChange([&] { document()->clear(); });
     if (cleared->isEmpty())
         return;
