@@ -1,6 +1,7 @@
 // Opening a class list of 5,000 students in each format the reader takes (GBK text, UTF-8 CSV,
-// .xlsx, .xls), beside reading a record file of the same size as the text list. The goal is a
-// list opened in well under 200 ms.
+// .xlsx, .xls), beside a plain reading of the same text list (decoded, split into lines and
+// columns, the 学号 read) and beside reading a record file of the same size. The goal is a list
+// opened in well under 200 ms.
 #include "classlist.h"
 #include "record.h"
 #include "textcodec.h"
@@ -136,7 +137,38 @@ void ReadRecordOfTheSameSize(benchmark::State& state) {
     state.SetLabel(QString::number(size).toStdString() + " bytes");
 }
 
+// The yardstick of the same work as the text list's: the same file read from disk and decoded
+// from GBK, split into lines and each line at its tab into a 学号 read as a whole number and a
+// name, the header skipped, with Qt's own calls and no checks beyond those.
+void ReadTheSameListPlainly(benchmark::State& state) {
+    const QString path = Folder().filePath(QStringLiteral("plain.txt"));
+    if (!Put(path, TextList())) {
+        state.SkipWithError("cannot write the list");
+        return;
+    }
+    qsizetype size = 0;
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            break;
+        const QString text = tavrin::records::DecodeText(file.readAll()).text;
+        QList<std::pair<qint64, QString>> students;
+        const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype tab = lines[i].indexOf(u'\t');
+            bool ok = false;
+            const qint64 number = QStringView(lines[i]).left(tab).toLongLong(&ok);
+            if (ok)
+                students.append({number, lines[i].mid(tab + 1)});
+        }
+        size = students.size();
+    }
+    if (size != kStudents)
+        state.SkipWithError("the list did not read whole");
+}
+
 BENCHMARK(OpenTextList)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadTheSameListPlainly)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenCsvList)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenXlsxList)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenXlsList)->Unit(benchmark::kMillisecond);

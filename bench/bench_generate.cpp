@@ -1,8 +1,10 @@
-// GenerateNumber for an integer and a decimal draw, beside a baseline of a plain bounded draw
-// written with std::to_chars, in the same run; then presses of a million numbers, independent
-// and without repeats, and a no-repeat press over a record of a million words, each beside a
-// plain standard-library baseline of the same work; the verifiable draw of a million numbers
-// without repeats over the whole 32-bit range, and the check of its certificate, beside them.
+// GenerateNumber for an integer and a decimal draw, beside a yardstick doing the same work (the
+// entries read and checked, a bounded draw written with std::to_chars); then presses of a
+// million numbers, independent and without repeats, and a no-repeat press over a record of a
+// million words (beside a bitmap of the record's numbers), each beside a plain standard-library
+// yardstick of the same work; the verifiable draw of a million numbers without repeats over the
+// whole 32-bit range (beside a sparse shuffle over the same range), and the check of its
+// certificate.
 #include "certificatecheck.h"
 #include "drawpool.h"
 #include "engine.h"
@@ -12,11 +14,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <numeric>
 #include <random>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -32,6 +36,32 @@ void Baseline(benchmark::State& state) {
     }
 }
 BENCHMARK(Baseline);
+
+// The same work as GenerateNumber's: the three entries read and checked (whole numbers, the
+// precision positive, the range not empty), then the draw and its text.
+void BaselineReadAndDraw(benchmark::State& state) {
+    std::mt19937 generator(12345);
+    const std::string_view entries[3] = {"1", "100", "1"};
+    char buffer[16];
+    for (auto _ : state) {
+        long long values[3] = {};
+        bool valid = true;
+        for (int i = 0; i < 3; ++i) {
+            const std::string_view entry = entries[i];
+            const auto read = std::from_chars(entry.data(), entry.data() + entry.size(), values[i]);
+            valid = valid && read.ec == std::errc() && read.ptr == entry.data() + entry.size();
+        }
+        valid = valid && values[2] > 0 && values[0] <= values[1];
+        benchmark::DoNotOptimize(valid);
+        const long long steps = (values[1] - values[0]) / values[2];
+        std::uniform_int_distribution<long long> draw(0, steps);
+        const auto written =
+            std::to_chars(buffer, buffer + sizeof buffer, values[0] + draw(generator) * values[2]);
+        benchmark::DoNotOptimize(buffer);
+        benchmark::DoNotOptimize(written.ptr);
+    }
+}
+BENCHMARK(BaselineReadAndDraw);
 
 void IntegerDraw(benchmark::State& state) {
     for (auto _ : state)
@@ -127,6 +157,35 @@ BENCHMARK(PoolDrawsMillion)->Unit(benchmark::kMillisecond);
 // only the swapped places are stored.
 const tavrin::notary::Inputs kWholeRange{-2147483648LL, 2147483647LL, 1, kMillion, false, {}};
 
+// The yardstick of the same work: a million distinct places of the 2^32 drawn by a sparse
+// Fisher-Yates shuffle, its swapped places in a hash map, with their texts.
+void BaselineSparseShuffleMillion(benchmark::State& state) {
+    std::mt19937_64 generator(12345);
+    constexpr std::uint64_t kWhole = std::uint64_t{1} << 32;
+    for (auto _ : state) {
+        std::unordered_map<std::uint64_t, std::uint64_t> swapped;
+        swapped.reserve(2 * kMillion);
+        std::vector<std::string> numbers;
+        numbers.reserve(kMillion);
+        char buffer[24];
+        for (std::uint64_t i = 0; i < kMillion; ++i) {
+            const std::uint64_t j =
+                i + std::uniform_int_distribution<std::uint64_t>(0, kWhole - 1 - i)(generator);
+            const auto at = [&](std::uint64_t k) {
+                const auto found = swapped.find(k);
+                return found == swapped.end() ? k : found->second;
+            };
+            const std::uint64_t picked = at(j);
+            swapped[j] = at(i);
+            const long long value = static_cast<long long>(picked) - 2147483648LL;
+            const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+            numbers.emplace_back(buffer, written.ptr);
+        }
+        benchmark::DoNotOptimize(numbers.data());
+    }
+}
+BENCHMARK(BaselineSparseShuffleMillion)->Unit(benchmark::kMillisecond);
+
 void NotaryDrawsMillion(benchmark::State& state) {
     for (auto _ : state) {
         const std::vector<std::int64_t> drawn =
@@ -201,6 +260,30 @@ void BaselineSortRecord(benchmark::State& state) {
     }
 }
 BENCHMARK(BaselineSortRecord)->Unit(benchmark::kMillisecond);
+
+// The same work as the pool's: each word read as a number of 1..2,000,000, marked in a bitmap
+// of the set, and the free numbers counted; then one of them drawn.
+void BaselineBitmapRecord(benchmark::State& state) {
+    const MillionWordRecord record;
+    std::mt19937_64 generator(12345);
+    constexpr std::size_t kSet = 2'000'000;
+    for (auto _ : state) {
+        std::vector<std::uint64_t> bits((kSet + 63) / 64);
+        for (std::string_view word : record.words) {
+            unsigned v = 0;
+            const auto read = std::from_chars(word.data(), word.data() + word.size(), v);
+            if (read.ec == std::errc() && read.ptr == word.data() + word.size() && v >= 1 &&
+                v <= kSet)
+                bits[(v - 1) / 64] |= std::uint64_t{1} << ((v - 1) % 64);
+        }
+        std::size_t taken = 0;
+        for (const std::uint64_t word : bits)
+            taken += static_cast<std::size_t>(std::popcount(word));
+        std::uniform_int_distribution<std::size_t> rank(0, kSet - taken - 1);
+        benchmark::DoNotOptimize(rank(generator));
+    }
+}
+BENCHMARK(BaselineBitmapRecord)->Unit(benchmark::kMillisecond);
 
 void PoolFromMillionWordRecord(benchmark::State& state) {
     const MillionWordRecord record;

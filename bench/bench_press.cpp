@@ -14,10 +14,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -93,10 +97,13 @@ struct Window {
     void clear() { Child<QAction>(&randomform, "clearing")->trigger(); }
 };
 
+// One press timed as the user waits for it: from the click to the window answering again, the
+// events the press left behind (the memory handed back among them) run.
 void Press(benchmark::State& state, const char* maximum, bool noRepeats) {
     Window window("1", maximum, 1'000'000, noRepeats);
     for (auto _ : state) {
         window.press();
+        QApplication::processEvents();
         state.PauseTiming();
         window.clear();
         QApplication::processEvents();
@@ -115,38 +122,48 @@ double ResidentMegabytes() {
     return -1;
 }
 
-// First, while the process is fresh: what the program holds at start, after a press of a million
-// numbers without repeats, and within 2 s of 清除 once the events of those seconds have run.
-void MemoryAfterAMillionAndClear(benchmark::State& state) {
+// First, while the process is fresh: what the program holds at start (the yardstick), after the
+// first press of a million numbers without repeats, and within 2 s of the sixth round of such a
+// press and 清除, once the events of those seconds have run. 清除 keeps the last record cleared
+// to be brought back with Ctrl+Z, and no record before it.
+void MemoryAfterSixMillionsAndClears(benchmark::State& state) {
+    constexpr int kRounds = 6;
     for (auto _ : state) {
         Window window("1", "1000000", 1'000'000, true);
         QApplication::processEvents();
         const double start = ResidentMegabytes();
-        window.press();
-        QApplication::processEvents();
-        const double pressed = ResidentMegabytes();
-        window.clear();
+        double pressed = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            window.press();
+            QApplication::processEvents();
+            if (round == 0)
+                pressed = ResidentMegabytes();
+            window.clear();
+            QApplication::processEvents();
+        }
         QElapsedTimer clock;
         clock.start();
-        double cleared = ResidentMegabytes();
-        while (clock.elapsed() < 2000) {
+        while (clock.elapsed() < 2000)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
-            cleared = std::min(cleared, ResidentMegabytes());
-        }
+        const double cleared = ResidentMegabytes();
         state.counters["start_MB"] = start;
         state.counters["pressed_MB"] = pressed;
         state.counters["cleared_MB"] = cleared;
         state.counters["cleared_minus_start_MB"] = cleared - start;
     }
 }
-BENCHMARK(MemoryAfterAMillionAndClear)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemoryAfterSixMillionsAndClears)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Runs a program to its end with its output thrown away.
+// Runs a program to its end with its output written to a file, as the press writes its numbers
+// into the record.
 void Run(benchmark::State& state, std::vector<const char*> arguments) {
     arguments.push_back(nullptr);
+    QTemporaryDir dir;
+    const QByteArray output = QFile::encodeName(dir.filePath(QStringLiteral("numbers.txt")));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     for (auto _ : state) {
         pid_t child = 0;
         if (posix_spawnp(&child, arguments[0], &actions, nullptr,
@@ -201,6 +218,64 @@ BENCHMARK(PressNoRepeatsOnARecord)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+// A keystroke typed into the record while no repeats are drawn, and the pause after it in which
+// the count of numbers left is shown again: on an empty record, and on one of a million numbers
+// (every other number of 1 .. 2,000,000). The keys alternate a digit at the end and Backspace,
+// so the record stays as long; the CPU column is the work of a keystroke and its pause.
+void TypingPause(benchmark::State& state) {
+    Window window("1", "2000000", 1, true);
+    if (state.range(0) > 0) {
+        QString record;
+        record.reserve(16'000'000);
+        for (int n = 1; n <= 2 * state.range(0); n += 2)
+            record += QString::number(n) + u' ';
+        window.record->setRecordText(record);
+    }
+    window.press(); // the count and the memory, read once
+    window.record->setFocus();
+    window.record->moveCursor(QTextCursor::End);
+    bool digit = true;
+    for (auto _ : state) {
+        const Qt::Key key = digit ? Qt::Key_5 : Qt::Key_Backspace;
+        const QString text = digit ? QStringLiteral("5") : QStringLiteral("\b");
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(window.record, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(window.record, &release);
+        digit = !digit;
+        QEventLoop pause; // asleep until the count's timer and the 300 ms are over
+        QTimer::singleShot(300, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+}
+BENCHMARK(TypingPause)->Arg(0)->Arg(1'000'000)->Iterations(8)->Unit(benchmark::kMillisecond);
+
+// 读取 of a record file of a million numbers (every other number of 1 .. 2,000,000, 7.9 MB) at
+// the main window, the count of numbers left shown after it: with 不重复抽取 on (Arg 1), which
+// also builds the memory of the record, beside the same read with it off (Arg 0).
+void ReadRecordFile(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("million.rand"));
+    {
+        QByteArray bytes;
+        bytes.reserve(8'000'000);
+        for (int n = 1; n <= 2'000'000; n += 2)
+            bytes += QByteArray::number(n) + ' ';
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            state.SkipWithError("the record file could not be written");
+            return;
+        }
+    }
+    Window window("1", "2000000", 1, state.range(0) != 0);
+    for (auto _ : state) {
+        window.randomform.openRecordFile(path);
+        QApplication::processEvents();
+        window.randomform.repaint();
+    }
+}
+BENCHMARK(ReadRecordFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A 公证抽取 of a million numbers from 1 .. 1,000,000 without repeats through the window: the
 // window opened, the participant's text typed, 抽取 pressed, the numbers shown and recorded (the

@@ -15,9 +15,15 @@ namespace tavrin {
 
 namespace {
 
+std::size_t SlotOf(std::uint64_t key, std::size_t mask) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 17) & mask;
+}
+
+} // namespace
+
 // Sorts by 11-bit digits, least significant first, skipping the digits every value leaves zero:
 // a record of a million words sorts in two or three passes.
-void RadixSort(std::vector<std::uint32_t>& values) {
+void SortIndices(std::vector<std::uint32_t>& values) {
     constexpr int kBits = 11;
     constexpr std::size_t kBuckets = std::size_t{1} << kBits;
     std::uint32_t largest = 0;
@@ -37,12 +43,6 @@ void RadixSort(std::vector<std::uint32_t>& values) {
         values.swap(buffer);
     }
 }
-
-std::size_t SlotOf(std::uint64_t key, std::size_t mask) {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 17) & mask;
-}
-
-} // namespace
 
 NoRepeatPool::NoRepeatPool(const DrawSet& set, std::span<const std::string_view> recordWords)
     : set_(set), texts_(set.textCount()) {
@@ -70,6 +70,34 @@ NoRepeatPool::NoRepeatPool(const DrawSet& set, std::span<const std::string_view>
     }
 }
 
+NoRepeatPool::NoRepeatPool(const DrawSet& set) : set_(set), texts_(set.textCount()) {}
+
+NoRepeatPool NoRepeatPool::FromKeys(const DrawSet& set, std::vector<std::uint32_t> recordKeys) {
+    NoRepeatPool pool(set);
+    if (set.distinctTexts()) {
+        pool.excludeIndices(recordKeys);
+        return pool;
+    }
+    SortIndices(recordKeys);
+    recordKeys.erase(std::unique(recordKeys.begin(), recordKeys.end()), recordKeys.end());
+    pool.clearExcluded(recordKeys.size());
+    for (const std::uint32_t key : recordKeys)
+        pool.addExcluded(set.sameText(key));
+    pool.excludedTexts_ = recordKeys.size();
+    return pool;
+}
+
+std::optional<std::uint32_t> NoRepeatPool::KeyOf(const DrawSet& set, std::string_view word) {
+    if (set.distinctTexts()) {
+        const std::optional<std::uint64_t> index = set.indexOf(word);
+        return index ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*index))
+                     : std::nullopt;
+    }
+    const std::optional<IndexRange> range = set.sameText(word);
+    return range ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(range->first))
+                 : std::nullopt;
+}
+
 void NoRepeatPool::excludeIndices(std::vector<std::uint32_t>& indices) {
     clearExcluded(indices.size());
     if (set_.size() / 64 <= indices.size()) {
@@ -91,7 +119,7 @@ void NoRepeatPool::excludeIndices(std::vector<std::uint32_t>& indices) {
             }
         }
     } else {
-        RadixSort(indices);
+        SortIndices(indices);
         for (std::uint32_t index : indices)
             addExcluded({index, std::uint64_t{index} + 1});
     }
@@ -132,7 +160,8 @@ void NoRepeatPool::takeOut(std::span<const std::uint64_t> indices) {
         addPick(set_.sameText(index));
 }
 
-std::vector<std::string> NoRepeatPool::draw(std::size_t count, PressGenerator& generator) {
+std::vector<std::string> NoRepeatPool::draw(std::size_t count, PressGenerator& generator,
+                                            std::vector<std::uint32_t>* keys) {
     std::vector<std::string> numbers;
     numbers.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, remaining())));
     AdviseLargePages(numbers.data(), numbers.capacity() * sizeof(std::string));
@@ -147,7 +176,9 @@ std::vector<std::string> NoRepeatPool::draw(std::size_t count, PressGenerator& g
             for (std::size_t i = 1; i <= picks; ++i)
                 std::swap(list_[generator.below(size - i + 1)], list_[size - i]);
             for (std::size_t i = 1; i <= picks; ++i)
-                numbers.push_back(set_.text(list_[size - i]));
+                set_.writeText(list_[size - i], numbers.emplace_back());
+            if (keys != nullptr) // only sets with distinct texts are listed
+                keys->insert(keys->end(), list_.rbegin(), list_.rbegin() + picks);
             list_.resize(size - picks);
             continue;
         }
@@ -167,7 +198,9 @@ std::vector<std::string> NoRepeatPool::draw(std::size_t count, PressGenerator& g
         if (picked(range.first))
             continue;
         addPick(range);
-        numbers.push_back(set_.text(index));
+        set_.writeText(index, numbers.emplace_back());
+        if (keys != nullptr)
+            keys->push_back(static_cast<std::uint32_t>(range.first));
     }
     return numbers;
 }
@@ -255,7 +288,7 @@ void NoRepeatPool::unlist() {
     // What is left of a listed pool: the listed indices, in order; all else is excluded.
     std::vector<std::uint32_t> free;
     free.swap(list_);
-    RadixSort(free);
+    SortIndices(free);
     clearExcluded(free.size() + 1);
     std::uint64_t from = 0;
     for (std::uint32_t index : free) {

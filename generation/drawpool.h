@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,11 +14,20 @@
 
 namespace tavrin {
 
+// Sorts indices of a set (or any 32-bit values) in ascending order, in a few linear passes.
+void SortIndices(std::vector<std::uint32_t>& values);
+
 class NoRepeatPool {
 public:
     // A number counts as in the record when one of `recordWords` is exactly its text; words
     // that match nothing are ignored, and a number present several times counts once.
     NoRepeatPool(const DrawSet& set, std::span<const std::string_view> recordWords);
+    // The same from the record's keys (see KeyOf), in any order, each as often as it likes.
+    static NoRepeatPool FromKeys(const DrawSet& set, std::vector<std::uint32_t> recordKeys);
+
+    // The key of `word` in `set`: the first index of the numbers whose text it is, or nothing
+    // when it is the text of none.
+    static std::optional<std::uint32_t> KeyOf(const DrawSet& set, std::string_view word);
 
     const DrawSet& set() const { return set_; }
 
@@ -36,10 +46,14 @@ public:
     // Up to `count` numbers not in the record nor drawn before, in the order drawn, each
     // sequence equally likely; fewer only when the pool runs out. Where several numbers share
     // a text (see DrawSet::distinctTexts), drawing one takes all of them out of the pool.
-    std::vector<std::string> draw(std::size_t count, PressGenerator& generator);
+    // The key of each number drawn goes onto `keys` when given.
+    std::vector<std::string> draw(std::size_t count, PressGenerator& generator,
+                                  std::vector<std::uint32_t>* keys = nullptr);
 
 private:
     using IndexRange = DrawSet::IndexRange;
+
+    explicit NoRepeatPool(const DrawSet& set);
 
     // Indices outside the excluded ranges.
     std::uint64_t unexcluded() const { return set_.size() - excludedBelow_.back(); }

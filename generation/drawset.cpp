@@ -9,6 +9,7 @@
 #include "scaled.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -131,6 +132,21 @@ std::string DrawSet::text(std::uint64_t index) const {
         return FormatDecimal(exact->first + static_cast<std::int64_t>(index) * exact->step,
                              exact->exponent, separator_);
     return FormatGeneral(BinaryValue(std::get<BinaryDecimal>(form_), index), separator_);
+}
+
+void DrawSet::writeText(std::uint64_t index, std::string& out) const {
+    const auto* multiples = std::get_if<Multiples>(&form_);
+    if (multiples == nullptr || index >= size_) {
+        out = text(index);
+        return;
+    }
+    const std::int64_t value =
+        (multiples->first + static_cast<std::int64_t>(index)) * multiples->step;
+    // Within the string's own room (15 characters) for every value of 14 digits or fewer.
+    constexpr std::int64_t kInPlace = 99'999'999'999'999;
+    out.resize(value >= -kInPlace && value <= kInPlace ? 15 : 24);
+    const auto written = std::to_chars(out.data(), out.data() + out.size(), value);
+    out.resize(static_cast<std::size_t>(written.ptr - out.data()));
 }
 
 std::uint64_t DrawSet::drawIndex() const {

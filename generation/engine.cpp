@@ -207,7 +207,7 @@ std::vector<std::string> DrawNumbers(const DrawSet& set, std::size_t count,
     numbers.reserve(count);
     AdviseLargePages(numbers.data(), count * sizeof(std::string));
     for (std::size_t i = 0; i < count; ++i)
-        numbers.push_back(set.text(generator.below(set.size())));
+        set.writeText(generator.below(set.size()), numbers.emplace_back());
     return numbers;
 }
 

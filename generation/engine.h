@@ -93,6 +93,9 @@ public:
     // The number text for an index below size(). A binary set may throw its arithmetic failures
     // here. Throws std::out_of_range for an index beyond the set.
     std::string text(std::uint64_t index) const;
+    // The same text written into `out`, which a whole number of a few digits fills in place: a
+    // press of a million numbers makes no temporary text for each.
+    void writeText(std::uint64_t index, std::string& out) const;
     // The lowest index whose text is exactly `word`.
     std::optional<std::uint64_t> indexOf(std::string_view word) const;
     // One uniformly drawn index, from the process-wide clock-seeded generator.

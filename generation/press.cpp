@@ -7,6 +7,7 @@
 #include "words.h"
 
 #include <algorithm>
+#include <iterator>
 #include <span>
 #include <unordered_set>
 #include <utility>
@@ -34,32 +35,139 @@ std::optional<std::size_t> ReadDrawCount(std::string_view text) {
 RecordMemory::RecordMemory(std::function<std::string()> recordText)
     : recordText_(std::move(recordText)) {}
 
+namespace {
+
+// The key of every word of `record` that names a number of `set`, in the record's order.
+std::vector<std::uint32_t> KeysOf(const DrawSet& set, std::string_view record) {
+    std::vector<std::uint32_t> keys;
+    keys.reserve(record.size() / 4 + 1); // a drawn record has a word every 3 to 8 bytes
+    ForEachWord(record, [&](std::string_view word) {
+        if (const std::optional<std::uint32_t> key = NoRepeatPool::KeyOf(set, word))
+            keys.push_back(*key);
+    });
+    keys.shrink_to_fit();
+    return keys;
+}
+
+} // namespace
+
 void RecordMemory::changed() {
     current_ = false;
+    keys_ = {};
+    nextKeys_ = {}; // waits for a reading still under way
+    nextSet_.reset();
+}
+
+void RecordMemory::changing(std::function<std::string()> recordText) {
+    changed();
+    if (!pool_)
+        return;
+    nextSet_ = pool_->set();
+    nextKeys_ = std::async(std::launch::async, [set = *nextSet_, text = std::move(recordText)] {
+        std::vector<std::uint32_t> keys = KeysOf(set, text());
+        NoRepeatPool pool = NoRepeatPool::FromKeys(set, keys);
+        return Read{std::move(keys), std::move(pool)};
+    });
+}
+
+void RecordMemory::addKeys(std::span<const std::string_view> words) {
+    const DrawSet& set = pool_->set();
+    for (const std::string_view word : words)
+        if (const std::optional<std::uint32_t> key = NoRepeatPool::KeyOf(set, word))
+            keys_.push_back(*key);
+    keysSorted_ = false;
 }
 
 void RecordMemory::appended(std::string_view text) {
-    if (pool_ && current_)
-        pool_->exclude(SplitWords(text));
+    if (!pool_ || !current_)
+        return;
+    const std::vector<std::string_view> words = SplitWords(text);
+    pool_->exclude(words);
+    addKeys(words);
+}
+
+void RecordMemory::drawn(std::span<const std::uint32_t> keys) {
+    if (!pool_ || !current_)
+        return;
+    keys_.insert(keys_.end(), keys.begin(), keys.end());
+    keysSorted_ = false;
+}
+
+void RecordMemory::edited(std::span<const std::string_view> removed,
+                          std::span<const std::string_view> added) {
+    if (!pool_ || !current_)
+        return;
+    if (!keysSorted_) {
+        SortIndices(keys_);
+        keysSorted_ = true;
+    }
+    const DrawSet set = pool_->set(); // a copy: the pool may be built anew below
+    const auto keysOf = [&](std::span<const std::string_view> words) {
+        std::vector<std::uint32_t> keys;
+        for (const std::string_view word : words)
+            if (const std::optional<std::uint32_t> key = NoRepeatPool::KeyOf(set, word))
+                keys.push_back(*key);
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    const std::vector<std::uint32_t> in = keysOf(added);
+    const std::vector<std::uint32_t> out = keysOf(removed);
+    if (!in.empty()) {
+        pool_->exclude(added);
+        std::vector<std::uint32_t> merged(keys_.size() + in.size());
+        std::merge(keys_.begin(), keys_.end(), in.begin(), in.end(), merged.begin());
+        keys_.swap(merged);
+    }
+    if (out.empty())
+        return;
+    // One occurrence of each removed key comes out.
+    std::vector<std::uint32_t> left;
+    left.reserve(keys_.size());
+    std::set_difference(keys_.begin(), keys_.end(), out.begin(), out.end(),
+                        std::back_inserter(left));
+    if (left.size() + out.size() != keys_.size()) {
+        changed(); // the words removed were not all in the memory: read the record again
+        return;
+    }
+    keys_.swap(left);
+    // A number whose last word went is free again: the pool is built anew from the keys.
+    if (std::any_of(out.begin(), out.end(), [&](std::uint32_t key) {
+            return !std::binary_search(keys_.begin(), keys_.end(), key);
+        }))
+        pool_.emplace(NoRepeatPool::FromKeys(set, keys_));
 }
 
 void RecordMemory::cleared() {
-    if (pool_)
-        pool_.emplace(pool_->set(), std::span<const std::string_view>());
+    if (pool_) {
+        const DrawSet set = pool_->set(); // emplace ends the old pool before it builds the new
+        pool_.emplace(set, std::span<const std::string_view>());
+    }
     current_ = pool_.has_value();
+    keys_ = {};
+    keysSorted_ = true;
 }
 
 void RecordMemory::release() {
     pool_.reset();
     current_ = false;
+    keys_ = {};
 }
 
 NoRepeatPool& RecordMemory::pool(const DrawSet& set) {
     if (!pool_ || !current_ || !(pool_->set() == set)) {
         pool_.reset(); // its memory goes before the new pool takes as much
-        const std::string record = recordText_();
-        const std::vector<std::string_view> words = SplitWords(record);
-        pool_.emplace(set, words);
+        keys_ = {};
+        if (nextKeys_.valid() && nextSet_ == set) {
+            Read read = nextKeys_.get();
+            keys_ = std::move(read.keys);
+            pool_.emplace(std::move(read.pool));
+        } else {
+            nextKeys_ = {};
+            keys_ = KeysOf(set, recordText_());
+            pool_.emplace(NoRepeatPool::FromKeys(set, keys_));
+        }
+        nextSet_.reset();
+        keysSorted_ = false;
         current_ = true;
     }
     return *pool_;
@@ -128,9 +236,14 @@ PressOutcome ListPress(const PressRequest& request, const DrawSet& set, RecordMe
         std::swap(free[i], free[i + generator.below(free.size() - i)]);
     const std::uint64_t left = free.size() - picks;
     free.resize(picks);
-    for (const std::uint64_t index : free)
+    std::vector<std::uint32_t> keys;
+    keys.reserve(free.size());
+    for (const std::uint64_t index : free) {
         numbers.push_back(set.text(index));
+        keys.push_back(static_cast<std::uint32_t>(set.sameText(index).first));
+    }
     pool.takeOut(free);
+    memory.drawn(keys);
     return {PressNumbers{std::move(numbers), left}};
 }
 
@@ -170,7 +283,9 @@ PressOutcome DrawPress(const PressRequest& request, RecordMemory& memory, PressG
     NoRepeatPool& pool = memory.pool(set);
     if (pool.remaining() == 0)
         return {AllDrawn{}};
-    std::vector<std::string> numbers = pool.draw(request.count, generator);
+    std::vector<std::uint32_t> keys;
+    std::vector<std::string> numbers = pool.draw(request.count, generator, &keys);
+    memory.drawn(keys);
     return {PressNumbers{std::move(numbers), pool.remaining()}};
 }
 

@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -69,8 +71,17 @@ public:
 
     // The record changed other than by growing at its end (typing, a read, an undo).
     void changed();
+    // The record is being replaced by the text `recordText` gives (a call that may run on
+    // another thread): the memory is read from it at once, beside the caller's own work, for
+    // the set last asked about, and taken when pool() next asks for that set. changed() drops
+    // it.
+    void changing(std::function<std::string()> recordText);
     // `text` was appended to the record without running into its last word.
     void appended(std::string_view text);
+    // An edit anywhere in the record took the words `removed` out of it and put `added` in.
+    // The memory follows it without reading the record again, when it holds the record as it
+    // was.
+    void edited(std::span<const std::string_view> removed, std::span<const std::string_view> added);
     // The record was emptied.
     void cleared();
     // Gives back the memory the pool holds; the record is read again when next needed.
@@ -81,10 +92,27 @@ public:
     // Of `labels`, the indices of those that are not words of the record, ascending.
     std::vector<std::size_t> freeLabels(std::span<const std::string> labels) const;
 
+    // The numbers a press drew from pool() went onto the record, by their keys.
+    void drawn(std::span<const std::uint32_t> keys);
+
 private:
+    void addKeys(std::span<const std::string_view> words);
+
     std::function<std::string()> recordText_;
     std::optional<NoRepeatPool> pool_;
     bool current_ = false; // the pool holds the record as it is
+    // While current: the key of every word of the record that names a number of the pool's set,
+    // as often as the record holds it, so that an edit knows whether a word it removed was the
+    // last of its number. Sorted when keysSorted_.
+    std::vector<std::uint32_t> keys_;
+    bool keysSorted_ = false;
+    // What changing() is reading: the record's keys and its pool, for nextSet_.
+    struct Read {
+        std::vector<std::uint32_t> keys;
+        NoRepeatPool pool;
+    };
+    std::future<Read> nextKeys_;
+    std::optional<DrawSet> nextSet_;
 };
 
 // One press. The one-number press with repeats allowed and no list draws from the clock-seeded

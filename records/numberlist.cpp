@@ -10,26 +10,44 @@
 namespace tavrin::records {
 
 NumberList::NumberList(QChar last, std::span<const std::string> numbers) {
-    // The texts are valid UTF-8: digits, signs and the locale's separator, or names.
-    // Joined as bytes and decoded once: one allocation, and the decoder's ASCII fast path. Not
-    // QString::fromUtf8, which would drop a U+FEFF at the start of the first number.
+    // The texts are valid UTF-8: digits, signs and the locale's separator, or names. Other than
+    // ASCII, joined as bytes and decoded once: one allocation. Not QString::fromUtf8, which
+    // would drop a U+FEFF at the start of the first number.
     const bool blankFirst = !last.isNull() && last != u' ' && last != u'\n' && !numbers.empty();
     std::size_t size = blankFirst ? 1 : 0;
-    for (const std::string& number : numbers)
+    unsigned char seen = 0; // the bits of every byte: ASCII texts leave the top one clear
+    for (const std::string& number : numbers) {
         size += number.size() + 1;
+        for (const char byte : number)
+            seen |= static_cast<unsigned char>(byte);
+    }
+    auto starts = std::make_shared<std::vector<std::uint32_t>>();
+    starts->reserve(numbers.size());
+    AdviseLargePages(starts->data(), numbers.size() * sizeof(std::uint32_t));
+    if (seen < 0x80) {
+        // ASCII, as every number is: each byte is its own UTF-16 unit, written straight into the
+        // text with no bytes joined first and no decoder.
+        text_ = QString(static_cast<qsizetype>(size), Qt::Uninitialized);
+        AdviseLargePages(text_.data(), size * sizeof(QChar));
+        char16_t* out = reinterpret_cast<char16_t*>(text_.data());
+        char16_t* const begin = out;
+        if (blankFirst)
+            *out++ = u' ';
+        for (const std::string& number : numbers) {
+            starts->push_back(static_cast<std::uint32_t>(out - begin));
+            out = std::copy(number.begin(), number.end(), out);
+            *out++ = u' ';
+        }
+        starts_ = std::move(starts);
+        return;
+    }
     std::string bytes;
     bytes.reserve(size);
     AdviseLargePages(bytes.data(), size);
     if (blankFirst)
         bytes += ' ';
-    auto starts = std::make_shared<std::vector<std::uint32_t>>();
-    starts->reserve(numbers.size());
-    AdviseLargePages(starts->data(), numbers.size() * sizeof(std::uint32_t));
-    unsigned char seen = 0; // the bits of every byte: ASCII texts leave the top one clear
     for (const std::string& number : numbers) {
         starts->push_back(static_cast<std::uint32_t>(bytes.size()));
-        for (const char byte : number)
-            seen |= static_cast<unsigned char>(byte);
         bytes += number;
         bytes += ' ';
     }
@@ -43,7 +61,7 @@ NumberList::NumberList(QChar last, std::span<const std::string> numbers) {
     if (text_.size() < text_.capacity() / 2)
         text_.squeeze(); // names: three bytes a character
 
-    if (seen >= 0x80) {
+    {
         // Where each text starts in UTF-16 rather than in bytes: one unit for each byte that
         // starts a character, two for one beyond the Basic Multilingual Plane (a four-byte lead).
         std::uint32_t at = blankFirst ? 1 : 0;

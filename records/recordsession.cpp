@@ -2,6 +2,7 @@
 #include "recordsession.h"
 
 #include "record.h"
+#include "words.h"
 
 #include <QFileInfo>
 
@@ -21,10 +22,79 @@ QString FileKey(const QString& path) {
 } // namespace
 
 RecordSession::RecordSession(RecordStore& store, QObject* parent)
-    : QObject(parent), store_(store),
-      memory_([this] { return store_.recordText().toStdString(); }) {}
+    : QObject(parent), store_(store), memory_([this] {
+          memoryWanted_ = true;
+          if (!shadowed_)
+              shadow(store_.recordText());
+          return shadowText().toStdString();
+      }) {}
 
 RecordSession::~RecordSession() = default;
+
+void RecordSession::shadow(const QString& text) {
+    shadow_ = text;
+    shadowTail_.clear();
+    shadowed_ = true;
+}
+
+void RecordSession::unshadow() {
+    shadow_ = QString();
+    shadowTail_.clear();
+    shadowed_ = false;
+}
+
+const QString& RecordSession::shadowText() {
+    if (!shadowTail_.isEmpty()) {
+        qsizetype size = shadow_.size();
+        for (const QString& text : std::as_const(shadowTail_))
+            size += text.size();
+        shadow_.reserve(size);
+        for (const QString& text : std::as_const(shadowTail_))
+            shadow_ += text;
+        shadowTail_.clear();
+    }
+    return shadow_;
+}
+
+namespace {
+
+// The characters that part the record's words (as SplitWords reads them).
+bool PartsWords(QChar c) {
+    return c == u' ' || c == u'\n' || c == u'\r' || c == QChar::LineSeparator ||
+           c == QChar::ParagraphSeparator;
+}
+
+} // namespace
+
+void RecordSession::edited(const RecordEdit& edit) {
+    shadowText();
+    const qsizetype removed = shadow_.size() + edit.added.size() - edit.length;
+    if (!shadowed_ || removed < 0 || edit.at < 0 || edit.at + removed > shadow_.size()) {
+        unshadow();
+        memory_.changed();
+        return;
+    }
+    // The words the edit touched: from the word it starts in to the word it ends in.
+    qsizetype start = edit.at;
+    while (start > 0 && !PartsWords(shadow_[start - 1]))
+        --start;
+    qsizetype end = edit.at + removed;
+    while (end < shadow_.size() && !PartsWords(shadow_[end]))
+        ++end;
+    const std::string before =
+        QStringView(shadow_).sliced(start, end - start).toString().toStdString();
+    shadow_.replace(edit.at, removed, edit.added);
+    end += edit.added.size() - removed;
+    const std::string after =
+        QStringView(shadow_).sliced(start, end - start).toString().toStdString();
+    memory_.edited(SplitWords(before), SplitWords(after));
+}
+
+void RecordSession::releaseMemory() {
+    memory_.release();
+    unshadow();
+    memoryWanted_ = false;
+}
 
 bool RecordSession::noteChange() {
     if (settingClassRecord_)
@@ -60,11 +130,24 @@ RecordSession::load(const QString& path, bool append,
         if (progress ? !store_.appendRecordText(text, inBox)
                      : (store_.appendRecordText(text), false))
             return std::nullopt;
+        if (shadowed_)
+            shadowTail_.append(text);
         memory_.appended(text.toStdString());
     } else {
-        if (progress ? !store_.setRecordText(text, inBox) : (store_.setRecordText(text), false))
+        // The memory reads the new record on a thread of its own while the box takes it.
+        if (memoryWanted_)
+            memory_.changing([text] { return text.toStdString(); });
+        if (progress ? !store_.setRecordText(text, inBox) : (store_.setRecordText(text), false)) {
+            memory_.changed(); // the record stays as it was; so does what the memory read of it
             return std::nullopt;
-        memory_.changed();
+        }
+        // The text read is the record: the memory is read from it, not from the box again.
+        if (memoryWanted_) {
+            shadow(text);
+        } else {
+            unshadow();
+            memory_.changed();
+        }
         presses_.clear();
         kept_ = true;
     }
@@ -98,18 +181,22 @@ void RecordSession::setClassRecord(const QString& text) {
     store_.setRecordText(text);
     settingClassRecord_ = false;
     kept_ = true;
+    unshadow();
     memory_.changed();
     presses_.clear();
 }
 
 void RecordSession::clear() {
     store_.clearRecord();
+    shadow(QString());
     memory_.cleared();
     presses_.clear();
 }
 
 void RecordSession::keepPress(const NumberList& numbers, QString entries) {
     store_.appendRecordText(numbers.text());
+    if (shadowed_)
+        shadowTail_.append(numbers.text()); // shared with the press, until an edit needs it
     presses_.push_back({numbers, std::move(entries)});
     if (presses_.size() > kPressesKept)
         presses_.pop_front();
@@ -124,6 +211,7 @@ std::optional<RecordSession::PressMark> RecordSession::undoPress() {
         return std::nullopt;
     PressMark taken = std::move(presses_.back());
     presses_.pop_back();
+    unshadow();
     memory_.changed();
     return taken;
 }

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <deque>
@@ -42,6 +43,14 @@ public:
 
 protected:
     ~RecordStore() = default;
+};
+
+// An edit of the record, told after it: from `at` (a record offset) the text `added` stands in
+// place of what was there, and the record is now `length` long.
+struct RecordEdit {
+    qsizetype at = 0;
+    QString added;
+    qsizetype length = 0;
 };
 
 class RecordSession : public QObject {
@@ -82,6 +91,11 @@ public:
     // the session itself puts a class's record in.
     bool noteChange();
 
+    // The user edited the record: the memory follows the words the edit took out and put in.
+    void edited(const RecordEdit& edit);
+    // Gives back the memory of presses without repeats; it is built again when next needed.
+    void releaseMemory();
+
     // Whether a file at `path` is read under a progress dialog.
     static bool ReadsWithProgress(const QString& path);
     // Reads the record file at `path` into the record, replacing it or appended to it, asking
@@ -112,7 +126,20 @@ public:
     std::optional<PressMark> undoPress();
 
 private:
+    // The record text as the memory last read it, followed since through every change, so
+    // that an edit can tell which words it took out; nothing while shadowed_ is false.
+    void shadow(const QString& text);
+    void unshadow();
+    // The shadow with the texts appended since it was last needed put on its end.
+    const QString& shadowText();
+
     RecordStore& store_;
+    QString shadow_;
+    // Texts appended to the record after shadow_, in order: each shared with what appended it.
+    QStringList shadowTail_;
+    bool shadowed_ = false;
+    // The memory was read since it was last given back: a record read in is shadowed at once.
+    bool memoryWanted_ = false;
     RecordMemory memory_;
     bool kept_ = true;
     // Set while the session itself puts a class's record into the store.

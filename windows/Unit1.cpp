@@ -145,10 +145,11 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     countTimer_.setInterval(kCountDelayMs);
     connect(&countTimer_, &QTimer::timeout, this,
             [this] { Guarded(*dialogs_, this, [this] { refreshCount(); }); });
-    connect(ui->randrecord, &RecordBox::recordEdited, this, [this] {
-        record_->memory().changed();
-        refreshCountSoon();
-    });
+    connect(ui->randrecord, &RecordBox::recordEdited, this,
+            [this](const records::RecordEdit& edit) {
+                record_->edited(edit);
+                refreshCountSoon();
+            });
     connect(ui->smallvalue, &QLineEdit::textChanged, this, &Trandomform::refreshCountSoon);
     connect(ui->bigvalue, &QLineEdit::textChanged, this, &Trandomform::refreshCountSoon);
     connect(ui->precisiont, &QComboBox::editTextChanged, this, &Trandomform::refreshCountSoon);
@@ -476,7 +477,7 @@ void Trandomform::norepeatToggled(bool checked) {
             return;
         }
         countTimer_.stop();
-        record_->memory().release();
+        record_->releaseMemory();
         showRemaining(std::nullopt);
     });
 }

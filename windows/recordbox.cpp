@@ -87,10 +87,33 @@ RecordBox::RecordBox(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void RecordBox::watchDocument() {
-    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
-        if (!ownChange_ && (removed != 0 || added != 0))
-            emit recordEdited();
-    });
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) {
+                if (ownChange_ || (removed == 0 && added == 0))
+                    return;
+                const auto [at, length] = recordOffset(position);
+                emit recordEdited({at, recordText(position, position + added), length});
+            });
+}
+
+std::pair<qsizetype, qsizetype> RecordBox::recordOffset(int position) const {
+    // Each boundary the box added takes a document position and is no character of the record.
+    qsizetype before = 0;
+    qsizetype added = 0;
+    int lastFormat = -1;
+    bool lastAdded = false;
+    for (QTextBlock block = document()->begin().next(); block.isValid(); block = block.next()) {
+        if (block.charFormatIndex() != lastFormat) {
+            lastFormat = block.charFormatIndex();
+            lastAdded = StandsFor(block) == kNothing;
+        }
+        if (!lastAdded)
+            continue;
+        ++added;
+        if (block.position() <= position)
+            ++before;
+    }
+    return {position - before, document()->characterCount() - 1 - added};
 }
 
 template <class F> auto RecordBox::ownChange(F&& change) {
@@ -151,7 +174,8 @@ void RecordBox::appendAtParagraphEnd(QTextCursor& cursor, QStringView text) {
                 cursor.insertBlock(QTextBlockFormat(), BoundaryFormat(kNothing));
                 continue;
             }
-            cursor.insertText(run.first(take).toString(), plain);
+            // The document copies the characters in: a view of them, not a copy, is enough.
+            cursor.insertText(QString::fromRawData(run.data(), take), plain);
             run = run.sliced(take);
         }
         if (lineEnd == text.size())
@@ -187,14 +211,17 @@ void RecordBox::splitEditedParagraph() {
     QTextBlock block = textCursor().block();
     if (block.length() - 1 <= kLongestEditedParagraph)
         return;
-    QTextCursor cursor(document());
-    cursor.joinPreviousEditBlock();
-    while (block.length() - 1 > kLongestParagraph) {
-        cursor.setPosition(block.position() + ParagraphTake(0, QChar(), block.text()));
-        cursor.insertBlock(QTextBlockFormat(), BoundaryFormat(kNothing));
-        block = cursor.block();
-    }
-    cursor.endEditBlock();
+    // Only boundaries the box adds: the record text stays as it is.
+    ownChange([&] {
+        QTextCursor cursor(document());
+        cursor.joinPreviousEditBlock();
+        while (block.length() - 1 > kLongestParagraph) {
+            cursor.setPosition(block.position() + ParagraphTake(0, QChar(), block.text()));
+            cursor.insertBlock(QTextBlockFormat(), BoundaryFormat(kNothing));
+            block = cursor.block();
+        }
+        cursor.endEditBlock();
+    });
 }
 
 void RecordBox::setRecordText(const QString& text) {
@@ -331,12 +358,46 @@ bool RecordBox::removeRecordTail(const QString& tail) {
     return true;
 }
 
+namespace {
+
+// A step of the document's undo history that the box carries out itself.
+class UndoStep final : public QAbstractUndoItem {
+public:
+    UndoStep(std::function<void()> undo, std::function<void()> redo)
+        : undo_(std::move(undo)), redo_(std::move(redo)) {}
+    void undo() override { undo_(); }
+    void redo() override { redo_(); }
+
+private:
+    std::function<void()> undo_;
+    std::function<void()> redo_;
+};
+
+} // namespace
+
 void RecordBox::clearRecord() {
-    ownChange([&] {
-        QTextCursor cursor(document());
-        cursor.select(QTextCursor::Document);
-        cursor.removeSelectedText();
-    });
+    // While undo is on, the document keeps every text it ever held, so that its history can
+    // bring it back: clearing a large record round after round would keep them all. The
+    // document is emptied with its history, and the one step left brings back the record
+    // cleared now, which the box keeps in UTF-8.
+    const auto cleared = std::make_shared<const QByteArray>(recordText().toUtf8());
+    // An empty record keeps its history, unless boundaries the box added are all it holds.
+    if (cleared->isEmpty() && document()->characterCount() <= 1)
+        return;
+    ownChange([&] { document()->clear(); });
+    if (cleared->isEmpty())
+        return;
+    // Qt runs the steps with the history off, so what they change adds no step of its own.
+    document()->appendUndoItem(new UndoStep(
+        [this, cleared] {
+            QTextCursor cursor(document());
+            appendAtParagraphEnd(cursor, QString::fromUtf8(*cleared));
+        },
+        [this] {
+            QTextCursor cursor(document());
+            cursor.select(QTextCursor::Document);
+            cursor.removeSelectedText();
+        }));
 }
 
 void RecordBox::keyPressEvent(QKeyEvent* event) {

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 
 #include <functional>
+#include <utility>
 
 class QTextBlock;
 
@@ -49,7 +50,8 @@ public:
     // Takes `tail` off the end of the record as one undo step; false, changing nothing, when the
     // record does not end with it.
     bool removeRecordTail(const QString& tail) override;
-    // Empties the record as one undo step, so that undo brings it back.
+    // Empties the record as one undo step, so that undo brings it back; the undo history before
+    // it goes, so only the last record cleared is kept.
     void clearRecord() override;
 
     // A paragraph ends after the first blank that brings it to this many characters...
@@ -67,8 +69,8 @@ public:
 
 signals:
     // The user changed the record: typing, pasting, cutting, undo and redo; not the changes made
-    // through the functions above.
-    void recordEdited();
+    // through the functions above. Told once an edit, in record offsets.
+    void recordEdited(const tavrin::records::RecordEdit& edit);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -87,6 +89,8 @@ private:
     // Splits the paragraph holding the caret again if editing made it too long, as part of the
     // edit that did.
     void splitEditedParagraph();
+    // The record offset of a document position, and the record's length.
+    std::pair<qsizetype, qsizetype> recordOffset(int position) const;
     // The record text between two document positions.
     QString recordText(int from, int to) const;
     // The document position from which the record's last `length` characters run to its end;

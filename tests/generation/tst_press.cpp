@@ -309,6 +309,103 @@ private slots:
             QCOMPARE(int(*read), count);
     }
 
+    // An edit told word by word is followed without reading the record: the count is what a
+    // fresh reading of the edited record gives, a word removed freeing its number only when it
+    // was the number's last, and the presses after it repeat nothing.
+    void editsAreFollowed_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("removed"); // "drawn": the first number a press drew
+        QTest::addColumn<QByteArray>("added");
+        QTest::addColumn<QByteArray>("after"); // "drawn" stands for that number here too
+        QTest::newRow("last word of a number")
+            << QByteArray("1 5 7 ") << QByteArray("5") << QByteArray() << QByteArray("1 7 ");
+        QTest::newRow("one of two words")
+            << QByteArray("1 5 5 7 ") << QByteArray("5") << QByteArray() << QByteArray("1 5 7 ");
+        QTest::newRow("word changed")
+            << QByteArray("1 5 7 ") << QByteArray("5") << QByteArray("58") << QByteArray("1 58 7 ");
+        QTest::newRow("words joined")
+            << QByteArray("1 2 7 ") << QByteArray("1 2") << QByteArray("12") << QByteArray("12 7 ");
+        QTest::newRow("words added")
+            << QByteArray("1 ") << QByteArray() << QByteArray("2 3 3") << QByteArray("1 2 3 3 ");
+        QTest::newRow("no number")
+            << QByteArray("1 x 7 ") << QByteArray("x") << QByteArray() << QByteArray("1 7 ");
+        QTest::newRow("a drawn number")
+            << QByteArray("1 ") << QByteArray("drawn") << QByteArray() << QByteArray("1 ");
+    }
+    void editsAreFollowed() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, removed);
+        QFETCH(QByteArray, added);
+        QFETCH(QByteArray, after);
+        const PressRequest request = Request("1", "10", 2, true);
+        Record record;
+        record.text = before.toStdString();
+        QVERIFY(RemainingCount(request, record.memory).has_value());
+        PressGenerator generator = FixedGenerator(3);
+        const std::vector<std::string> drawn =
+            Numbers(Press(request, record.memory, generator)).numbers;
+        record.append(drawn);
+        // The record after the edit, with the press's numbers where they were.
+        std::string edited = record.text;
+        const std::string removedText = removed == "drawn" ? drawn[0] : removed.toStdString();
+        if (removed == "drawn") {
+            edited.replace(edited.find(drawn[0] + ' '), drawn[0].size() + 1, "");
+        } else {
+            edited = after.toStdString() + edited.substr(before.size());
+        }
+        record.text = edited;
+        const auto words = [](const std::string& text) {
+            std::vector<std::string_view> split;
+            for (std::size_t from = 0, blank; from < text.size(); from = blank + 1) {
+                blank = std::min(text.find(' ', from), text.size());
+                if (blank > from)
+                    split.push_back(std::string_view(text).substr(from, blank - from));
+            }
+            return split;
+        };
+        const std::string addedText = added.toStdString();
+        record.memory.edited(words(removedText), words(addedText));
+        Record fresh;
+        fresh.text = edited;
+        QCOMPARE(RemainingCount(request, record.memory), RemainingCount(request, fresh.memory));
+        QCOMPARE(record.reads, 1);
+        const QSet<std::string> held = Distinct(edited);
+        while (true) {
+            const PressOutcome outcome = Press(request, record.memory, generator);
+            if (std::holds_alternative<AllDrawn>(outcome.value))
+                break;
+            for (const std::string& number : Numbers(outcome).numbers)
+                QVERIFY2(!held.contains(number), number.c_str());
+            record.append(Numbers(outcome).numbers);
+        }
+        // Drawn to the end: every number is in the record once the pool says so.
+        const QSet<std::string> all = Distinct(record.text);
+        for (int n = 1; n <= 10; ++n)
+            QVERIFY2(all.contains(std::to_string(n)), std::to_string(n).c_str());
+        QCOMPARE(record.reads, 1);
+    }
+
+    // A record being replaced is read aside for the set last asked about, and taken from there;
+    // for another set, or once dropped, the record itself is read.
+    void replacedRecordIsReadAside() {
+        const PressRequest request = Request("1", "10", 1, true);
+        Record record;
+        record.text = "1 2 ";
+        QCOMPARE(RemainingCount(request, record.memory), std::uint64_t{8});
+        record.memory.changing([] { return std::string("3 4 5 "); });
+        record.text = "3 4 5 ";
+        QCOMPARE(RemainingCount(request, record.memory), std::uint64_t{7});
+        QCOMPARE(record.reads, 1);
+        record.memory.changing([] { return std::string("3 "); });
+        record.text = "3 ";
+        QCOMPARE(RemainingCount(Request("1", "20", 1, true), record.memory), std::uint64_t{19});
+        QCOMPARE(record.reads, 2);
+        record.memory.changing([] { return std::string("wrong "); });
+        record.memory.changed();
+        QCOMPARE(RemainingCount(Request("1", "20", 1, true), record.memory), std::uint64_t{19});
+        QCOMPARE(record.reads, 3);
+    }
+
     // The press generator: one key gives one sequence, and keys from the system's entropy differ;
     // bounded draws stay below the bound over the whole 64-bit range.
     void pressGenerator() {

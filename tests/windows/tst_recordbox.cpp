@@ -473,6 +473,26 @@ private slots:
         box->redo();
         QCOMPARE(box->recordText(), record + Drawn(400, 5));
     }
+
+    // Each clearing is undone with Ctrl+Z, but only the last: the records cleared before it
+    // and the history under them are gone, so their text is not kept.
+    void onlyTheLastClearedRecordComesBack() {
+        box->setRecordText(Drawn(3000));
+        box->clearRecord();
+        box->appendRecordText(Drawn(3000, 5));
+        box->clearRecord();
+        QCOMPARE(box->recordText(), QString());
+        Type(box, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(box->recordText(), Drawn(3000, 5));
+        Type(box, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(box->recordText(), Drawn(3000, 5));
+        QVERIFY(!box->document()->isUndoAvailable());
+        QCOMPARE(ParagraphFault(*box), QString());
+        box->redo();
+        QCOMPARE(box->recordText(), QString());
+        box->undo();
+        QCOMPARE(box->recordText(), Drawn(3000, 5));
+    }
 };
 
 QTEST_MAIN(TestRecordBox)

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -14,9 +15,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -264,6 +267,116 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(p.rand->title(), QStringLiteral("随机数（还剩 20 个）"),
                                   kSettled);
         QVERIFY(p.dialogs->messages.isEmpty());
+    }
+
+    // The count follows every kind of edit of a long record, split into the box's paragraphs:
+    // after each, it is what a fresh reading of the whole record gives.
+    void countFollowsEveryEdit_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("digit typed into a number") << "digit";
+        QTest::newRow("blank typed into a number") << "split";
+        QTest::newRow("blank between two numbers deleted") << "join";
+        QTest::newRow("number selected and deleted") << "delete";
+        QTest::newRow("number written twice deleted once") << "twice";
+        QTest::newRow("paste over a selection") << "paste";
+        QTest::newRow("selection cut") << "cut";
+        QTest::newRow("paste undone") << "undo";
+        QTest::newRow("paste undone and redone") << "redo";
+        QTest::newRow("everything selected and typed over") << "all";
+        QTest::newRow("clearing undone") << "cleared";
+    }
+    void countFollowsEveryEdit() {
+        QFETCH(QString, edit);
+        constexpr int kLargest = 3000;
+        Program p;
+        QVERIFY(p.start("1", QString::number(kLargest), "1"));
+        p.action("norepeat")->trigger();
+        p.setCount(2000);
+        p.press();
+        auto* box = p.randrecord;
+        box->setFocus(Qt::TabFocusReason);
+        const auto select = [&](int from, int to) {
+            QTextCursor cursor = box->textCursor();
+            cursor.setPosition(from);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+            box->setTextCursor(cursor);
+        };
+        // The document position of the record's word `index`, and of its end.
+        const auto word = [&](int index) {
+            const QString text = box->toPlainText();
+            int at = 0;
+            for (int i = 0; i < index; ++i)
+                at = text.indexOf(u' ', at) + 1;
+            return std::pair{at, int(text.indexOf(u' ', at))};
+        };
+        // Across a boundary the box added, where there is one.
+        const int middle = box->document()->begin().next().position() - 3;
+        QVERIFY(middle > 0);
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClicks(box, QStringLiteral("17 17 "));
+        if (edit == "digit") {
+            select(word(5).second, word(5).second);
+            QTest::keyClick(box, Qt::Key_3);
+        } else if (edit == "split") {
+            select(word(9).first + 1, word(9).first + 1);
+            QTest::keyClick(box, Qt::Key_Space);
+        } else if (edit == "join") {
+            select(word(9).second + 1, word(9).second + 1);
+            QTest::keyClick(box, Qt::Key_Backspace);
+        } else if (edit == "delete") {
+            select(word(3).first, word(3).second);
+            QTest::keyClick(box, Qt::Key_Delete);
+        } else if (edit == "twice") {
+            box->moveCursor(QTextCursor::End);
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClick(box, Qt::Key_Backspace);
+        } else if (edit == "paste" || edit == "undo" || edit == "redo") {
+            QApplication::clipboard()->setText(QStringLiteral("5 2999 6"));
+            select(middle - 20, middle + 20);
+            QTest::keySequence(box, QKeySequence::Paste);
+            if (edit != "paste")
+                QTest::keySequence(box, QKeySequence::Undo);
+            if (edit == "redo")
+                QTest::keySequence(box, QKeySequence::Redo);
+        } else if (edit == "cut") {
+            select(middle - 30, middle + 10);
+            QTest::keySequence(box, QKeySequence::Cut);
+        } else if (edit == "all") {
+            box->selectAll();
+            QTest::keyClicks(box, QStringLiteral("12 3"));
+        } else if (edit == "cleared") {
+            p.dialogs->askAnswer = true;
+            QTest::keyClick(&p.randomform, Qt::Key_F9);
+            QCOMPARE(p.randomform.record(), QString());
+            box->setFocus(Qt::TabFocusReason);
+            QTest::keySequence(box, QKeySequence::Undo);
+            QVERIFY(!p.randomform.record().isEmpty());
+        }
+        // What a fresh reading gives: the different numbers 1 .. kLargest written as such.
+        QSet<int> drawn;
+        static const QRegularExpression kParts(QStringLiteral("[ \\n\\r\\x{2028}\\x{2029}]"));
+        for (const QString& w : p.randomform.record().split(kParts, Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const int n = w.toInt(&ok);
+            if (ok && n >= 1 && n <= kLargest && QString::number(n) == w)
+                drawn.insert(n);
+        }
+        const QString expected =
+            QStringLiteral("随机数（还剩 %1 个）").arg(kLargest - drawn.size());
+        QTRY_COMPARE_WITH_TIMEOUT(p.rand->title(), expected, 5000);
+        // The next press draws what is left: every number the record does not hold, once.
+        const qsizetype before = p.randomform.record().size();
+        p.setCount(kLargest - int(drawn.size()));
+        p.press();
+        QCOMPARE(p.rand->title(), QStringLiteral("随机数（还剩 0 个）"));
+        const QStringList pressed =
+            p.randomform.record().mid(before).split(u' ', Qt::SkipEmptyParts);
+        QCOMPARE(pressed.size(), kLargest - drawn.size());
+        for (const QString& n : pressed)
+            QVERIFY2(!drawn.contains(n.toInt()) && n.toInt() >= 1 && n.toInt() <= kLargest,
+                     qPrintable(n));
+        QCOMPARE(QSet<QString>(pressed.begin(), pressed.end()).size(), pressed.size());
     }
 
     // Numbers whose texts coincide count once: 1e8 + k x 2^-24 for 129 k shows 9 texts.
