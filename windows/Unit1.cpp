@@ -69,20 +69,6 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     setWindowTitle(baseTitle_);
     record_ = std::make_unique<records::RecordSession>(*ui->randrecord);
     class_ = std::make_unique<records::ClassSession>([this] { return record(); });
-    connect(class_.get(), &records::ClassSession::writeFailed, this,
-            [this](const QString& message) {
-                Guarded(*dialogs_, this, [&] {
-                    dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("班级记录"),
-                                          message);
-                });
-            });
-    connect(class_.get(), &records::ClassSession::warning, this,
-            [this](const QString& title, const QString& message) {
-                dialogs_->showMessage(this, QMessageBox::Warning, title, message);
-            });
-    class_->setAsk([this](const QString& title, const QString& question) {
-        return dialogs_->ask(this, title, question);
-    });
 
     SetUpLook(*ui, centralWidget());
 
@@ -312,15 +298,14 @@ void Trandomform::showPress(const records::NumberList& numbers, const QString& e
                          roll ? roll->card : QStringList());
     if (!bigdisplay_ || !bigdisplay_->isVisible())
         return;
+    const QList<RollFrame> frames = roll ? roll->display : QList<RollFrame>();
     if (!class_->isOpen()) {
-        bigdisplay_->showNumbers(numbers, entries, remaining_, {},
-                                 roll ? roll->display : QList<RollFrame>());
+        bigdisplay_->showNumbers(numbers, entries, remaining_, {}, frames);
         return;
     }
     // Names as large as fit, each 学号 small in the room two leading blanks keep.
     const records::ClassSession::Shown shown = class_->shown(numbers);
-    bigdisplay_->showNumbers(shown.names, class_->list().name(), remaining_, shown.labels,
-                             roll ? roll->display : QList<RollFrame>());
+    bigdisplay_->showNumbers(shown.names, class_->list().name(), remaining_, shown.labels, frames);
 }
 
 void Trandomform::undoingClick() {

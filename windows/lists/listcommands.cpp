@@ -19,6 +19,19 @@ namespace tavrin {
 ListCommands::ListCommands(DialogSeam& dialogs, QWidget& window, records::ClassSession& session,
                            QMenu& recent)
     : QObject(&window), dialogs_(dialogs), window_(window), session_(session), recent_(recent) {
+    connect(&session_, &records::ClassSession::writeFailed, this, [this](const QString& message) {
+        Guarded(dialogs_, &window_, [&] {
+            dialogs_.showMessage(&window_, QMessageBox::Warning, QStringLiteral("班级记录"),
+                                 message);
+        });
+    });
+    connect(&session_, &records::ClassSession::warning, this,
+            [this](const QString& title, const QString& message) {
+                dialogs_.showMessage(&window_, QMessageBox::Warning, title, message);
+            });
+    session_.setAsk([this](const QString& title, const QString& question) {
+        return dialogs_.ask(&window_, title, question);
+    });
     connect(&recent_, &QMenu::aboutToShow, this,
             [this] { Guarded(dialogs_, &window_, [this] { fillRecentLists(); }); });
 }

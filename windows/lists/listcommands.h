@@ -1,6 +1,7 @@
 // The 名单 menu's commands that need nothing of the main window but a parent for their dialogs:
-// reading a list under a progress dialog, the recent lists, the class record's folder, the list
-// to open again at start and the window title with the list's name.
+// the class session's warnings and questions, reading a list under a progress dialog, the recent
+// lists, the class record's folder, the list to open again at start and the window title with the
+// list's name.
 #pragma once
 
 #include "classsession.h"
@@ -21,7 +22,8 @@ class ListCommands : public QObject {
     Q_DISABLE_COPY_MOVE(ListCommands)
 
 public:
-    // Fills `recent` with the recent lists each time it is about to show.
+    // Fills `recent` with the recent lists each time it is about to show; shows what the session
+    // warns of and asks over `window`.
     ListCommands(DialogSeam& dialogs, QWidget& window, records::ClassSession& session,
                  QMenu& recent);
 
