@@ -73,6 +73,8 @@ if [ $# -eq 0 ]; then
     program=$(ls -d "$root"/build/windows/Tavrin-*-windows-x64/tavrin.exe | head -n 1)
     echo "== $program under Wine"
     bash "$root/tests/windows/check_windows_smoke.sh" "$program" "$root/tools" || status=$?
+    echo "== the floating button of $program under Wine"
+    bash "$root/tests/windows/check_windows_floating.sh" "$program" "$root/tools" || status=$?
     # The certificate check of the command line, its verdict through a redirected output.
     verdict=$(wine "$program" --verify "Z:$root/tests/windows/certificates/sample.txt" 2>/dev/null |
               tr -d '\r') || true
