@@ -91,7 +91,7 @@ for id in $(xdotool search --all --onlyvisible --pid "$pid" --name '^Tavrin V' 2
     fi
 done
 kill "$pid"
-pid=$first main=$first_main
+pid=$first main=$first_main also_end=()
 press
 dismiss '^警告$'
 [ "$(drawn)" = "$expected" ] ||

@@ -26,7 +26,7 @@ private_session() {
     # shellcheck source=tools/private-display.sh
     source "$1/private-display.sh"
     work=$(mktemp -d)
-    trap 'for p in $pid "${also_end[@]}"; do kill "$p" 2>/dev/null; done; stop_private_display; rm -rf "$work"' EXIT
+    trap 'for p in $pid "${also_end[@]}"; do kill "$p" 2>/dev/null || true; done; stop_private_display; rm -rf "$work"' EXIT
     start_private_display
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 }
