@@ -8,7 +8,7 @@ program=$1 tools=$2
 # shellcheck source=tools/private-display.sh
 source "$tools/private-display.sh"
 pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; stop_private_display' EXIT
+trap '{ [ -z "$pid" ] || kill "$pid" 2>/dev/null || true; }; stop_private_display' EXIT
 start_private_display
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 "$program" &

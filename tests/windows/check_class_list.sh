@@ -11,7 +11,7 @@ program=$1 tools=$2 list=$3
 source "$tools/private-display.sh"
 pid=""
 work=$(mktemp -d)
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; stop_private_display; rm -rf "$work"' EXIT
+trap '{ [ -z "$pid" ] || kill "$pid" 2>/dev/null || true; }; stop_private_display; rm -rf "$work"' EXIT
 start_private_display
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 cp "$list" "$work/"

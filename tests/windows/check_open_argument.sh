@@ -13,7 +13,7 @@ source "$tools/private-display.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/xdriver.sh"
 pid=""
 work=$(mktemp -d)
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; stop_private_display; rm -rf "$work"' EXIT
+trap '{ [ -z "$pid" ] || kill "$pid" 2>/dev/null || true; }; stop_private_display; rm -rf "$work"' EXIT
 start_private_display
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 start() {

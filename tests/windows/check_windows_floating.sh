@@ -15,7 +15,7 @@ source "$tools/private-display.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/xdriver.sh"
 work=$(mktemp -d)
 slides_pid=""
-trap '[ -n "$slides_pid" ] && kill "$slides_pid" 2>/dev/null; wineserver -k 2>/dev/null || true; stop_private_display; rm -rf "$work"' EXIT
+trap '{ [ -z "$slides_pid" ] || kill "$slides_pid" 2>/dev/null || true; }; wineserver -k 2>/dev/null || true; stop_private_display; rm -rf "$work"' EXIT
 start_private_display
 unset QT_QPA_PLATFORM
 
