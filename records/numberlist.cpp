@@ -18,9 +18,6 @@ NumberList::NumberList(QChar last, const NumberTexts& numbers) {
     // start of the first number.
     const bool blankFirst = !last.isNull() && last != u' ' && last != u'\n' && !numbers.empty();
     const std::string& bytes = numbers.bytes();
-    unsigned char seen = 0; // the bits of every byte: ASCII texts leave the top one clear
-    for (const char byte : bytes)
-        seen |= static_cast<unsigned char>(byte);
     const std::span<const std::uint32_t> byteStarts = numbers.starts();
     auto starts = std::make_shared<std::vector<std::uint32_t>>();
     starts->reserve(byteStarts.size());
@@ -33,21 +30,20 @@ NumberList::NumberList(QChar last, const NumberTexts& numbers) {
     char16_t* out = begin;
     if (blankFirst)
         *out++ = u' ';
-    if (seen < 0x80) {
-        // ASCII, as every number is: each byte is its own UTF-16 unit, widened straight into
-        // the text, and each text starts where its bytes do.
-        std::copy(reinterpret_cast<const unsigned char*>(bytes.data()),
-                  reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size(), out);
+    // Qt's decoder widens ASCII many bytes at a time.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QChar* end =
+        decoder.appendToBuffer(reinterpret_cast<QChar*>(out),
+                               QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (end - text_.constData() == static_cast<qsizetype>(size)) {
+        // A unit for every byte: ASCII, as every number is (valid UTF-8 takes more bytes than
+        // units for any other character), so each text starts where its bytes do.
         const std::uint32_t shift = blankFirst ? 1 : 0;
         for (const std::uint32_t start : byteStarts)
             starts->push_back(start + shift);
         starts_ = std::move(starts);
         return;
     }
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    const QChar* end =
-        decoder.appendToBuffer(reinterpret_cast<QChar*>(out),
-                               QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     text_.truncate(end - text_.constData());
     if (text_.size() < text_.capacity() / 2)
         text_.squeeze(); // names: three bytes a character
