@@ -119,7 +119,8 @@ void DrawNumbersMillion(benchmark::State& state) {
     for (auto _ : state) {
         const tavrin::PrepareOutcome prepared = tavrin::PrepareDraw("1", "100", "1");
         tavrin::PressGenerator generator = tavrin::PressGenerator::FromEntropy();
-        benchmark::DoNotOptimize(tavrin::DrawNumbers(prepared.set(), kMillion, generator).data());
+        benchmark::DoNotOptimize(
+            tavrin::DrawNumbers(prepared.set(), kMillion, generator).bytes().data());
     }
 }
 BENCHMARK(DrawNumbersMillion)->Unit(benchmark::kMillisecond);
@@ -148,7 +149,7 @@ void PoolDrawsMillion(benchmark::State& state) {
         const tavrin::PrepareOutcome prepared = tavrin::PrepareDraw("1", "1000000", "1");
         tavrin::NoRepeatPool pool(prepared.set(), {});
         tavrin::PressGenerator generator = tavrin::PressGenerator::FromEntropy();
-        benchmark::DoNotOptimize(pool.draw(kMillion, generator).data());
+        benchmark::DoNotOptimize(pool.draw(kMillion, generator).bytes().data());
     }
 }
 BENCHMARK(PoolDrawsMillion)->Unit(benchmark::kMillisecond);
@@ -291,7 +292,7 @@ void PoolFromMillionWordRecord(benchmark::State& state) {
     for (auto _ : state) {
         tavrin::NoRepeatPool pool(prepared.set(), record.words);
         tavrin::PressGenerator generator = tavrin::PressGenerator::FromEntropy();
-        benchmark::DoNotOptimize(pool.draw(1, generator).data());
+        benchmark::DoNotOptimize(pool.draw(1, generator).bytes().data());
     }
 }
 BENCHMARK(PoolFromMillionWordRecord)->Unit(benchmark::kMillisecond);

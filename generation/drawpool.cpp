@@ -160,11 +160,11 @@ void NoRepeatPool::takeOut(std::span<const std::uint64_t> indices) {
         addPick(set_.sameText(index));
 }
 
-std::vector<std::string> NoRepeatPool::draw(std::size_t count, PressGenerator& generator,
-                                            std::vector<std::uint32_t>* keys) {
-    std::vector<std::string> numbers;
-    numbers.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, remaining())));
-    AdviseLargePages(numbers.data(), numbers.capacity() * sizeof(std::string));
+NumberTexts NoRepeatPool::draw(std::size_t count, PressGenerator& generator,
+                               std::vector<std::uint32_t>* keys) {
+    NumberTexts numbers;
+    numbers.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, remaining())),
+                    set_.textLengthGuess());
     while (numbers.size() < count && remaining() > 0) {
         if (listed_) {
             // Move the picks to the back first, each uniform among the indices not yet moved,
@@ -176,7 +176,7 @@ std::vector<std::string> NoRepeatPool::draw(std::size_t count, PressGenerator& g
             for (std::size_t i = 1; i <= picks; ++i)
                 std::swap(list_[generator.below(size - i + 1)], list_[size - i]);
             for (std::size_t i = 1; i <= picks; ++i)
-                set_.writeText(list_[size - i], numbers.emplace_back());
+                numbers.append([&](std::string& out) { set_.appendText(list_[size - i], out); });
             if (keys != nullptr) // only sets with distinct texts are listed
                 keys->insert(keys->end(), list_.rbegin(), list_.rbegin() + picks);
             list_.resize(size - picks);
@@ -198,7 +198,7 @@ std::vector<std::string> NoRepeatPool::draw(std::size_t count, PressGenerator& g
         if (picked(range.first))
             continue;
         addPick(range);
-        set_.writeText(index, numbers.emplace_back());
+        numbers.append([&](std::string& out) { set_.appendText(index, out); });
         if (keys != nullptr)
             keys->push_back(static_cast<std::uint32_t>(range.first));
     }

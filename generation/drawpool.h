@@ -47,8 +47,8 @@ public:
     // sequence equally likely; fewer only when the pool runs out. Where several numbers share
     // a text (see DrawSet::distinctTexts), drawing one takes all of them out of the pool.
     // The key of each number drawn goes onto `keys` when given.
-    std::vector<std::string> draw(std::size_t count, PressGenerator& generator,
-                                  std::vector<std::uint32_t>* keys = nullptr);
+    NumberTexts draw(std::size_t count, PressGenerator& generator,
+                     std::vector<std::uint32_t>* keys = nullptr);
 
 private:
     using IndexRange = DrawSet::IndexRange;

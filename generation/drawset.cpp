@@ -134,19 +134,31 @@ std::string DrawSet::text(std::uint64_t index) const {
     return FormatGeneral(BinaryValue(std::get<BinaryDecimal>(form_), index), separator_);
 }
 
-void DrawSet::writeText(std::uint64_t index, std::string& out) const {
+void DrawSet::appendText(std::uint64_t index, std::string& out) const {
     const auto* multiples = std::get_if<Multiples>(&form_);
     if (multiples == nullptr || index >= size_) {
-        out = text(index);
+        out += text(index);
         return;
     }
     const std::int64_t value =
         (multiples->first + static_cast<std::int64_t>(index)) * multiples->step;
-    // Within the string's own room (15 characters) for every value of 14 digits or fewer.
-    constexpr std::int64_t kInPlace = 99'999'999'999'999;
-    out.resize(value >= -kInPlace && value <= kInPlace ? 15 : 24);
-    const auto written = std::to_chars(out.data(), out.data() + out.size(), value);
-    out.resize(static_cast<std::size_t>(written.ptr - out.data()));
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, written.ptr);
+}
+
+std::size_t DrawSet::textLengthGuess() const {
+    const auto* multiples = std::get_if<Multiples>(&form_);
+    if (multiples == nullptr)
+        return 8;
+    char digits[24];
+    const auto length = [&](std::int64_t value) {
+        return static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr -
+                                        digits);
+    };
+    const std::int64_t last = static_cast<std::int64_t>(size_ - 1);
+    return std::max(length(multiples->first * multiples->step),
+                    length((multiples->first + last) * multiples->step));
 }
 
 std::uint64_t DrawSet::drawIndex() const {

@@ -201,13 +201,11 @@ PrepareOutcome AdmissibleSet(std::string_view minimumText, std::string_view maxi
     return Prepare(minimumText, maximumText, precisionText, separator, false);
 }
 
-std::vector<std::string> DrawNumbers(const DrawSet& set, std::size_t count,
-                                     PressGenerator& generator) {
-    std::vector<std::string> numbers;
-    numbers.reserve(count);
-    AdviseLargePages(numbers.data(), count * sizeof(std::string));
+NumberTexts DrawNumbers(const DrawSet& set, std::size_t count, PressGenerator& generator) {
+    NumberTexts numbers;
+    numbers.reserve(count, set.textLengthGuess());
     for (std::size_t i = 0; i < count; ++i)
-        set.writeText(generator.below(set.size()), numbers.emplace_back());
+        numbers.append([&](std::string& out) { set.appendText(generator.below(set.size()), out); });
     return numbers;
 }
 

@@ -2,6 +2,7 @@
 // they admit, and draws from it.
 #pragma once
 
+#include "numbertexts.h"
 #include "random.h"
 
 #include <cstddef>
@@ -93,9 +94,12 @@ public:
     // The number text for an index below size(). A binary set may throw its arithmetic failures
     // here. Throws std::out_of_range for an index beyond the set.
     std::string text(std::uint64_t index) const;
-    // The same text written into `out`, which a whole number of a few digits fills in place: a
-    // press of a million numbers makes no temporary text for each.
-    void writeText(std::uint64_t index, std::string& out) const;
+    // The same text appended to `out`, with no temporary text for a whole number: a press of a
+    // million numbers writes them all into one buffer.
+    void appendText(std::uint64_t index, std::string& out) const;
+    // About how many bytes a text takes, to size a press's buffer: exact for the longest whole
+    // number, a guess for other sets.
+    std::size_t textLengthGuess() const;
     // The lowest index whose text is exactly `word`.
     std::optional<std::uint64_t> indexOf(std::string_view word) const;
     // One uniformly drawn index, from the process-wide clock-seeded generator.
@@ -152,8 +156,7 @@ PrepareOutcome AdmissibleSet(std::string_view minimumText, std::string_view maxi
 std::vector<std::uint64_t> ListedIndices(const DrawSet& set, std::span<const std::int64_t> roster);
 
 // `count` independent draws from the set, in the order drawn.
-std::vector<std::string> DrawNumbers(const DrawSet& set, std::size_t count,
-                                     PressGenerator& generator);
+NumberTexts DrawNumbers(const DrawSet& set, std::size_t count, PressGenerator& generator);
 
 // PrepareDraw and one draw: the number of one press.
 GenerateOutcome GenerateNumber(std::string_view minimumText, std::string_view maximumText,

@@ -192,9 +192,9 @@ namespace {
 PressOutcome LabelPress(const PressRequest& request, RecordMemory& memory,
                         PressGenerator& generator) {
     const std::span<const std::string> labels = request.labels;
-    std::vector<std::string> numbers;
+    NumberTexts numbers;
     if (!request.noRepeat) {
-        numbers.reserve(request.count);
+        numbers.reserve(request.count, labels.front().size());
         for (std::size_t i = 0; i < request.count; ++i)
             numbers.push_back(labels[generator.below(labels.size())]);
         return {PressNumbers{std::move(numbers), std::nullopt}};
@@ -204,7 +204,7 @@ PressOutcome LabelPress(const PressRequest& request, RecordMemory& memory,
         return {AllDrawn{}};
     // The first picks of a Fisher-Yates shuffle of what is left: every order equally likely.
     const std::size_t picks = std::min(request.count, free.size());
-    numbers.reserve(picks);
+    numbers.reserve(picks, labels.front().size());
     for (std::size_t i = 0; i < picks; ++i) {
         std::swap(free[i], free[i + generator.below(free.size() - i)]);
         numbers.push_back(labels[free[i]]);
@@ -219,11 +219,14 @@ PressOutcome ListPress(const PressRequest& request, const DrawSet& set, RecordMe
     std::vector<std::uint64_t> indices = ListedIndices(set, request.roster);
     if (indices.empty())
         return {WarningKind::NoListNumberInRange};
-    std::vector<std::string> numbers;
-    numbers.reserve(request.noRepeat ? std::min(request.count, indices.size()) : request.count);
+    NumberTexts numbers;
+    numbers.reserve(request.noRepeat ? std::min(request.count, indices.size()) : request.count,
+                    set.textLengthGuess());
     if (!request.noRepeat) {
         for (std::size_t i = 0; i < request.count; ++i)
-            numbers.push_back(set.text(indices[generator.below(indices.size())]));
+            numbers.append([&](std::string& out) {
+                set.appendText(indices[generator.below(indices.size())], out);
+            });
         return {PressNumbers{std::move(numbers), std::nullopt}};
     }
     NoRepeatPool& pool = memory.pool(set);
@@ -239,7 +242,7 @@ PressOutcome ListPress(const PressRequest& request, const DrawSet& set, RecordMe
     std::vector<std::uint32_t> keys;
     keys.reserve(free.size());
     for (const std::uint64_t index : free) {
-        numbers.push_back(set.text(index));
+        numbers.append([&](std::string& out) { set.appendText(index, out); });
         keys.push_back(static_cast<std::uint32_t>(set.sameText(index).first));
     }
     pool.takeOut(free);
@@ -264,7 +267,9 @@ PressOutcome DrawPress(const PressRequest& request, RecordMemory& memory, PressG
             GenerateNumber(request.minimum, request.maximum, request.precision, request.separator);
         if (!one.isNumber())
             return {one.warning()};
-        return {PressNumbers{{std::move(std::get<std::string>(one.value))}, std::nullopt}};
+        NumberTexts number;
+        number.push_back(std::get<std::string>(one.value));
+        return {PressNumbers{std::move(number), std::nullopt}};
     }
     const PrepareOutcome prepared =
         PrepareDraw(request.minimum, request.maximum, request.precision, request.separator);
@@ -284,7 +289,7 @@ PressOutcome DrawPress(const PressRequest& request, RecordMemory& memory, PressG
     if (pool.remaining() == 0)
         return {AllDrawn{}};
     std::vector<std::uint32_t> keys;
-    std::vector<std::string> numbers = pool.draw(request.count, generator, &keys);
+    NumberTexts numbers = pool.draw(request.count, generator, &keys);
     memory.drawn(keys);
     return {PressNumbers{std::move(numbers), pool.remaining()}};
 }

@@ -48,7 +48,7 @@ struct PressRequest {
 // A press's numbers in the order drawn and, while no repeats are drawn, how many different
 // numbers are left after it.
 struct PressNumbers {
-    std::vector<std::string> numbers;
+    NumberTexts numbers;
     std::optional<std::uint64_t> remaining;
 };
 

@@ -9,71 +9,56 @@
 
 namespace tavrin::records {
 
-NumberList::NumberList(QChar last, std::span<const std::string> numbers) {
-    // The texts are valid UTF-8: digits, signs and the locale's separator, or names. Other than
-    // ASCII, joined as bytes and decoded once: one allocation. Not QString::fromUtf8, which
-    // would drop a U+FEFF at the start of the first number.
+NumberList::NumberList(QChar last, std::span<const std::string> numbers)
+    : NumberList(last, NumberTexts(numbers)) {}
+
+NumberList::NumberList(QChar last, const NumberTexts& numbers) {
+    // The texts are valid UTF-8: digits, signs and the locale's separator, or names, each
+    // followed by its blank already. Not QString::fromUtf8, which would drop a U+FEFF at the
+    // start of the first number.
     const bool blankFirst = !last.isNull() && last != u' ' && last != u'\n' && !numbers.empty();
-    std::size_t size = blankFirst ? 1 : 0;
-    unsigned char seen = 0; // the bits of every byte: ASCII texts leave the top one clear
-    for (const std::string& number : numbers) {
-        size += number.size() + 1;
-        for (const char byte : number)
-            seen |= static_cast<unsigned char>(byte);
-    }
+    const std::string& bytes = numbers.bytes();
+    const std::span<const std::uint32_t> byteStarts = numbers.starts();
     auto starts = std::make_shared<std::vector<std::uint32_t>>();
-    starts->reserve(numbers.size());
-    AdviseLargePages(starts->data(), numbers.size() * sizeof(std::uint32_t));
-    if (seen < 0x80) {
-        // ASCII, as every number is: each byte is its own UTF-16 unit, written straight into the
-        // text with no bytes joined first and no decoder.
-        text_ = QString(static_cast<qsizetype>(size), Qt::Uninitialized);
-        AdviseLargePages(text_.data(), size * sizeof(QChar));
-        char16_t* out = reinterpret_cast<char16_t*>(text_.data());
-        char16_t* const begin = out;
-        if (blankFirst)
-            *out++ = u' ';
-        for (const std::string& number : numbers) {
-            starts->push_back(static_cast<std::uint32_t>(out - begin));
-            out = std::copy(number.begin(), number.end(), out);
-            *out++ = u' ';
-        }
+    starts->reserve(byteStarts.size());
+    AdviseLargePages(starts->data(), byteStarts.size() * sizeof(std::uint32_t));
+    const std::size_t size = bytes.size() + (blankFirst ? 1 : 0);
+    // UTF-8 never decodes to more UTF-16 units than it has bytes.
+    text_ = QString(static_cast<qsizetype>(size), Qt::Uninitialized);
+    AdviseLargePages(text_.data(), size * sizeof(QChar));
+    char16_t* const begin = reinterpret_cast<char16_t*>(text_.data());
+    char16_t* out = begin;
+    if (blankFirst)
+        *out++ = u' ';
+    // Qt's decoder widens ASCII many bytes at a time.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QChar* end =
+        decoder.appendToBuffer(reinterpret_cast<QChar*>(out),
+                               QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (end - text_.constData() == static_cast<qsizetype>(size)) {
+        // A unit for every byte: ASCII, as every number is (valid UTF-8 takes more bytes than
+        // units for any other character), so each text starts where its bytes do.
+        const std::uint32_t shift = blankFirst ? 1 : 0;
+        for (const std::uint32_t start : byteStarts)
+            starts->push_back(start + shift);
         starts_ = std::move(starts);
         return;
     }
-    std::string bytes;
-    bytes.reserve(size);
-    AdviseLargePages(bytes.data(), size);
-    if (blankFirst)
-        bytes += ' ';
-    for (const std::string& number : numbers) {
-        starts->push_back(static_cast<std::uint32_t>(bytes.size()));
-        bytes += number;
-        bytes += ' ';
-    }
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    // Into a buffer of the right size: UTF-8 never decodes to more UTF-16 units than it has bytes.
-    text_ = QString(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-    AdviseLargePages(text_.data(), bytes.size() * sizeof(QChar));
-    const QChar* end = decoder.appendToBuffer(
-        text_.data(), QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     text_.truncate(end - text_.constData());
     if (text_.size() < text_.capacity() / 2)
         text_.squeeze(); // names: three bytes a character
 
-    {
-        // Where each text starts in UTF-16 rather than in bytes: one unit for each byte that
-        // starts a character, two for one beyond the Basic Multilingual Plane (a four-byte lead).
-        std::uint32_t at = blankFirst ? 1 : 0;
-        for (std::size_t i = 0; i < numbers.size(); ++i) {
-            (*starts)[i] = at;
-            for (const char byte : numbers[i]) {
-                const auto b = static_cast<unsigned char>(byte);
-                at += (b & 0xC0) != 0x80 ? 1 : 0;
-                at += b >= 0xF0 ? 1 : 0;
-            }
-            ++at; // the blank after it
+    // Where each text starts in UTF-16 rather than in bytes: one unit for each byte that starts
+    // a character, two for one beyond the Basic Multilingual Plane (a four-byte lead).
+    std::uint32_t at = blankFirst ? 1 : 0;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        starts->push_back(at);
+        for (const char byte : numbers.view(i)) {
+            const auto b = static_cast<unsigned char>(byte);
+            at += (b & 0xC0) != 0x80 ? 1 : 0;
+            at += b >= 0xF0 ? 1 : 0;
         }
+        ++at; // the blank after it
     }
     starts_ = std::move(starts);
 }

@@ -13,9 +13,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <memory>
-
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 
 namespace tavrin {
 
@@ -37,6 +38,38 @@ constexpr int kLongestParagraph = RecordBox::kParagraphLength + RecordBox::kPara
 bool StartsBlock(QChar c) {
     return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) ||
            c == QChar(0xFDD1);
+}
+
+// Where the first character of `text` that StartsBlock is, or its size. Four characters at a
+// time, sixteen to a group, are looked at as one 64-bit word for one that may be (below U+000E,
+// or above U+2028), and only such a group one by one: a press's text of millions of digits has
+// none. Each test may flag a character that is not such (a carry from the one below it), never
+// miss one.
+qsizetype FirstBlockStart(QStringView text) {
+    const char16_t* data = text.utf16();
+    const qsizetype size = text.size();
+    constexpr qsizetype kGroup = 16;
+    constexpr std::uint64_t kOnes = 0x0001000100010001;
+    constexpr std::uint64_t kHigh = kOnes * 0x8000;
+    qsizetype i = 0;
+    for (; i + kGroup <= size; i += kGroup) {
+        std::uint64_t maybe = 0;
+        for (qsizetype k = 0; k < kGroup; k += 4) {
+            std::uint64_t four;
+            std::memcpy(&four, data + i + k, sizeof four);
+            maybe |= (four - kOnes * 0x000E) & ~four;           // a character below U+000E
+            maybe |= (four + kOnes * (0x7FFF - 0x2028)) | four; // or above U+2028
+        }
+        if ((maybe & kHigh) == 0)
+            continue;
+        for (qsizetype k = 0; k < kGroup; ++k)
+            if (StartsBlock(QChar(data[i + k])))
+                return i + k;
+    }
+    for (; i < size; ++i)
+        if (StartsBlock(QChar(data[i])))
+            return i;
+    return size;
 }
 
 // Where the box wraps anyway, so a boundary after it splits nothing on screen.
@@ -162,8 +195,7 @@ QString RecordBox::recordText(int from, int to) const {
 void RecordBox::appendAtParagraphEnd(QTextCursor& cursor, QStringView text) {
     const QTextCharFormat plain;
     for (;;) {
-        const qsizetype lineEnd =
-            std::find_if(text.begin(), text.end(), StartsBlock) - text.begin();
+        const qsizetype lineEnd = FirstBlockStart(text);
         QStringView run = text.first(lineEnd);
         while (!run.isEmpty()) {
             const int length = cursor.block().length() - 1;
@@ -192,7 +224,7 @@ void RecordBox::insertRecordText(QTextCursor& cursor, QStringView text) {
     }
     const QTextBlock block = cursor.block();
     if (block.length() - 1 + text.size() <= kLongestParagraph &&
-        std::none_of(text.begin(), text.end(), StartsBlock)) {
+        FirstBlockStart(text) == text.size()) {
         cursor.insertText(text.toString(), QTextCharFormat());
         return;
     }

@@ -100,7 +100,8 @@ private slots:
         QStringList drawn;
         for (int press : presses) {
             const std::uint64_t before = pool.remaining();
-            const std::vector<std::string> numbers = pool.draw(std::size_t(press), generator);
+            const std::vector<std::string> numbers =
+                pool.draw(std::size_t(press), generator).strings();
             QCOMPARE(qsizetype(numbers.size()),
                      std::min<qsizetype>(press, all.size() - drawn.size()));
             QCOMPARE(quint64(pool.remaining()), quint64(before - numbers.size()));

@@ -512,7 +512,8 @@ private slots:
         const PrepareOutcome prepared = Prepare("1", "10", "1");
         PressGenerator generator = FixedGenerator(4711);
         const int total = 100 * 200;
-        const std::vector<std::string> numbers = DrawNumbers(prepared.set(), total, generator);
+        const std::vector<std::string> numbers =
+            DrawNumbers(prepared.set(), total, generator).strings();
         QCOMPARE(int(numbers.size()), total);
         std::vector<int> single(10);
         std::vector<int> pairs(100);

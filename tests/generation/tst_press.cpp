@@ -28,7 +28,7 @@ struct Record {
     }};
 
     // What the window does after a press: the numbers go onto the record.
-    void append(const std::vector<std::string>& numbers) {
+    void append(const NumberTexts& numbers) {
         for (const std::string& number : numbers)
             text += number + ' ';
     }
@@ -342,8 +342,7 @@ private slots:
         record.text = before.toStdString();
         QVERIFY(RemainingCount(request, record.memory).has_value());
         PressGenerator generator = FixedGenerator(3);
-        const std::vector<std::string> drawn =
-            Numbers(Press(request, record.memory, generator)).numbers;
+        const NumberTexts drawn = Numbers(Press(request, record.memory, generator)).numbers;
         record.append(drawn);
         // The record after the edit, with the press's numbers where they were.
         std::string edited = record.text;

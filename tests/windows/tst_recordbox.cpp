@@ -151,6 +151,12 @@ private slots:
             << "1 " + QString(kParagraphSeparator) + "2 \n" + QString(kParagraphSeparator) + "\n";
         QTest::newRow("carriage returns and frame marks")
             << QString("1\r2\r\n3") + QChar(0xFDD0) + "4" + QChar(0xFDD1) + "\r";
+        QString spread; // each boundary character at every distance from the one before
+        for (int at = 0; at < 40; ++at)
+            for (const QChar boundary :
+                 {QChar(u'\n'), QChar(u'\r'), kParagraphSeparator, QChar(0xFDD0), QChar(0xFDD1)})
+                spread += Digits(at) + boundary + QString::fromUtf8("名单 ") + kLineSeparator;
+        QTest::newRow("boundaries at every distance") << spread;
     }
     void loadKeepsTheText() {
         QFETCH(QString, text);
