@@ -14,8 +14,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/xdriver.sh"
 private_session "$tools"
 
 mkdir -p "$work/lesson1"
+# An ASCII file name, typed into the file dialog: under a slow (sanitized) build a pasted name
+# did not always reach the dialog before its Return.
 printf '%s\n' 学号,姓名 202603010101,张一 202603010102,李二 202603010103,王三 \
-    202603010104,赵四 202603010105,钱五 202603010106,孙六 >"$work/lesson1/八年级.csv"
+    202603010104,赵四 202603010105,钱五 202603010106,孙六 >"$work/lesson1/grade8.csv"
 
 activate() {
     xdotool windowactivate --sync "$main" 2>/dev/null || true
@@ -31,7 +33,7 @@ dismiss() {
 open_and_count() {
     keys ctrl+l
     file_dialog '打开名单' "$1"
-    main=$(wait_window ' — 八年级')
+    main=$(wait_window ' — grade8')
     activate
     keys F6 F7
     wait_window '每次抽取个数' >/dev/null
@@ -52,10 +54,10 @@ press() {
     { echo "the class record does not hold $1 students: $(drawn | tr '\n' ' ')"; shown_windows; } >&2
     return 1
 }
-drawn() { cat "$work"/data/Tavrin/records/八年级-*.rand 2>/dev/null | tr ' ' '\n' | sed '/^$/d' | sort; }
+drawn() { cat "$work"/data/Tavrin/records/grade8-*.rand 2>/dev/null | tr ' ' '\n' | sed '/^$/d' | sort; }
 
 start_main "$program"
-open_and_count "$work/lesson1/八年级.csv" 4
+open_and_count "$work/lesson1/grade8.csv" 4
 press 4
 close_main
 echo "after the first lesson: $(drawn | tr '\n' ' ')"
@@ -64,11 +66,11 @@ echo "after the first lesson: $(drawn | tr '\n' ' ')"
 mv "$work/lesson1" "$work/lesson2"
 start_main "$program"
 dismiss '打开名单' # the list is not where it was the last time
-open_and_count "$work/lesson2/八年级.csv" 2
+open_and_count "$work/lesson2/grade8.csv" 2
 press 6
 press
 dismiss '^警告$' # 所有的数都已抽完！
-records=$(ls "$work"/data/Tavrin/records/八年级-*.rand | wc -l)
+records=$(ls "$work"/data/Tavrin/records/grade8-*.rand | wc -l)
 [ "$records" = 1 ] || { echo "the moved list has $records class records, not one" >&2; exit 1; }
 expected=$(printf '%s\n' 202603010101 202603010102 202603010103 202603010104 202603010105 \
     202603010106)
@@ -85,7 +87,7 @@ xdotool windowactivate --sync "$refusal" 2>/dev/null || true
 sleep 0.3
 keys Return
 for id in $(xdotool search --all --onlyvisible --pid "$pid" --name '^Tavrin V' 2>/dev/null); do
-    if xdotool getwindowname "$id" | grep -q '八年级'; then
+    if xdotool getwindowname "$id" | grep -q 'grade8'; then
         { echo "the second window opened the list the first holds; the windows shown:"; shown_windows; } >&2
         exit 1
     fi
