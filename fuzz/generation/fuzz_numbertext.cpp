@@ -50,7 +50,7 @@ void CheckSet(const tavrin::DrawSet& set, std::string_view word, std::uint64_t p
     const std::uint64_t remaining = pool.remaining();
     tavrin::PressGenerator generator{tavrin::PressGenerator::Key{}};
     const std::vector<std::string> drawn =
-        pool.draw(static_cast<std::size_t>(pick % 70), generator);
+        pool.draw(static_cast<std::size_t>(pick % 70), generator).strings();
     const std::set<std::string> distinct(drawn.begin(), drawn.end());
     if (distinct.size() != drawn.size() || distinct.count(taken) != 0 ||
         pool.remaining() != remaining - drawn.size())
