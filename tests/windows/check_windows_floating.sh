@@ -26,10 +26,15 @@ printf '[floating]\r\nshown=true\r\n' >"$settings/Tavrin.ini"
 
 wine "$exe" >"$work/wine.log" 2>&1 &
 main=$(wait_window '^Tavrin V' || { sleep 20; wait_window '^Tavrin V'; })
+# The button, and the window Wine makes for its tray icon where the desktop has no tray, show
+# after the main window; the entries are typed once they are up, so that nothing takes the
+# keyboard from the field in between.
+button=$(wait_window '^悬浮按钮$')
+WAIT_SECONDS=5 wait_window '^Wine System Tray$' >/dev/null 2>&1 || true
+sleep 1
 xdotool windowactivate --sync "$main" 2>/dev/null || true
 sleep 1
 typed 1; keys Tab; typed 10; keys Tab; typed 1
-button=$(wait_window '^悬浮按钮$')
 
 xev -name slides -geometry 1280x1024+0+0 >"$work/keys.txt" 2>/dev/null &
 slides_pid=$!
