@@ -15,7 +15,9 @@ source "$tools/private-display.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/xdriver.sh"
 work=$(mktemp -d)
 slides_pid=""
-trap '{ [ -z "$slides_pid" ] || kill "$slides_pid" 2>/dev/null || true; }; wineserver -k 2>/dev/null || true; stop_private_display; rm -rf "$work"' EXIT
+settings=""
+# The settings file goes too, so that the program started next in the prefix has no button.
+trap '{ [ -z "$slides_pid" ] || kill "$slides_pid" 2>/dev/null || true; }; wineserver -k 2>/dev/null || true; [ -z "$settings" ] || rm -f "$settings/Tavrin.ini"; stop_private_display; rm -rf "$work"' EXIT
 start_private_display
 unset QT_QPA_PLATFORM
 

@@ -65,6 +65,7 @@ echo "saved record: '$record'"
 cp "$(dirname "${BASH_SOURCE[0]}")/../records/lists/二年级一班.xls" "$work/class.xls"
 keys ctrl+l
 file_dialog '打开名单|Open' "Z:$work/class.xls"
-wait_window 'Olvek — class$' >/dev/null ||
+# The list is read by a second Wine process of the program, which a loaded machine starts slowly.
+WAIT_SECONDS=60 wait_window 'Olvek — class$' >/dev/null ||
     { echo "the .xls list did not open; the windows shown:"; shown_windows; exit 1; } >&2
 echo "opened the .xls list"

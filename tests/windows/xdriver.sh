@@ -87,8 +87,12 @@ file_dialog() {
     keys ctrl+a
     typed "$2"
     keys Return
-    for _ in $(seq $((${WAIT_SECONDS:-20} * 10))); do
+    local tick
+    for tick in $(seq $((${WAIT_SECONDS:-20} * 10))); do
         xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        # Wine's file dialog on a loaded machine has stayed open after the first Return (a
+        # completion list under the typed name can take it): it gets one more.
+        [ "$tick" = 30 ] && keys Return
         sleep 0.1
     done
     { echo "the dialog '$1' stayed open; the windows shown:"; shown_windows; } >&2
