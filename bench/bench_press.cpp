@@ -197,18 +197,22 @@ void PressNoRepeats(benchmark::State& state) {
 }
 BENCHMARK(PressNoRepeats)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The record of `count` numbers a read record file of every other number of 1 .. 2 × count gives.
+QString EveryOtherNumber(std::int64_t count) {
+    QString record;
+    record.reserve(16'000'000);
+    for (std::int64_t n = 1; n <= 2 * count; n += 2)
+        record += QString::number(n) + u' ';
+    return record;
+}
+
 // One number without repeats, press after press, on an empty record and while the record holds
 // a million: every other number of 1 .. 2,000,000, as a read record file would give them. The
 // first press reads the record into the memory; the ones timed only draw.
 void PressNoRepeatsOnARecord(benchmark::State& state) {
     Window window("1", "2000000", 1, true);
-    if (state.range(0) > 0) {
-        QString record;
-        record.reserve(16'000'000);
-        for (int n = 1; n <= 2 * state.range(0); n += 2)
-            record += QString::number(n) + u' ';
-        window.record->setRecordText(record);
-    }
+    if (state.range(0) > 0)
+        window.record->setRecordText(EveryOtherNumber(state.range(0)));
     window.press();
     for (auto _ : state)
         window.press();
@@ -225,13 +229,8 @@ BENCHMARK(PressNoRepeatsOnARecord)
 // so the record stays as long; the CPU column is the work of a keystroke and its pause.
 void TypingPause(benchmark::State& state) {
     Window window("1", "2000000", 1, true);
-    if (state.range(0) > 0) {
-        QString record;
-        record.reserve(16'000'000);
-        for (int n = 1; n <= 2 * state.range(0); n += 2)
-            record += QString::number(n) + u' ';
-        window.record->setRecordText(record);
-    }
+    if (state.range(0) > 0)
+        window.record->setRecordText(EveryOtherNumber(state.range(0)));
     window.press(); // the count and the memory, read once
     window.record->setFocus();
     window.record->moveCursor(QTextCursor::End);
