@@ -8,7 +8,11 @@
 #include "pages.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstddef>
+#include <numeric>
+#include <span>
 #include <utility>
 
 namespace tavrin {
@@ -17,6 +21,15 @@ namespace {
 
 std::size_t SlotOf(std::uint64_t key, std::size_t mask) {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 17) & mask;
+}
+
+// A hint that the memory at `p` is read soon; nothing where the compiler takes no such hint.
+void Prefetch(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
 }
 
 } // namespace
@@ -173,12 +186,26 @@ NumberTexts NoRepeatPool::draw(std::size_t count, PressGenerator& generator,
             const std::size_t picks = static_cast<std::size_t>(
                 std::min<std::uint64_t>(count - numbers.size(), list_.size()));
             const std::size_t size = list_.size();
-            for (std::size_t i = 1; i <= picks; ++i)
-                std::swap(list_[generator.below(size - i + 1)], list_[size - i]);
-            for (std::size_t i = 1; i <= picks; ++i)
-                numbers.append([&](std::string& out) { set_.appendText(list_[size - i], out); });
+            // The places to swap with are drawn a batch ahead and their memory asked for, so
+            // that the scattered reads of a large list wait together rather than one by one.
+            constexpr std::size_t kBatch = 64;
+            std::array<std::size_t, kBatch> places;
+            for (std::size_t done = 0; done < picks; done += kBatch) {
+                const std::size_t batch = std::min(kBatch, picks - done);
+                for (std::size_t b = 0; b < batch; ++b) {
+                    const std::size_t i = done + b + 1;
+                    places[b] = static_cast<std::size_t>(generator.below(size - i + 1));
+                    Prefetch(&list_[places[b]]);
+                }
+                for (std::size_t b = 0; b < batch; ++b)
+                    std::swap(list_[places[b]], list_[size - (done + b + 1)]);
+            }
+            // In the order drawn: the last moved first.
+            const auto drawn = list_.end() - static_cast<std::ptrdiff_t>(picks);
+            std::reverse(drawn, list_.end());
+            set_.appendTexts(std::span(drawn, list_.end()), numbers);
             if (keys != nullptr) // only sets with distinct texts are listed
-                keys->insert(keys->end(), list_.rbegin(), list_.rbegin() + picks);
+                keys->insert(keys->end(), drawn, list_.end());
             list_.resize(size - picks);
             continue;
         }
@@ -198,7 +225,7 @@ NumberTexts NoRepeatPool::draw(std::size_t count, PressGenerator& generator,
         if (picked(range.first))
             continue;
         addPick(range);
-        numbers.append([&](std::string& out) { set_.appendText(index, out); });
+        set_.appendText(index, numbers);
         if (keys != nullptr)
             keys->push_back(static_cast<std::uint32_t>(range.first));
     }
@@ -266,6 +293,13 @@ void NoRepeatPool::listFree() {
     list_.reserve(static_cast<std::size_t>(remaining()));
     std::uint64_t from = 0;
     auto take = [&](std::uint64_t end) {
+        if (slots_.empty()) { // nothing picked: the whole run
+            const std::size_t at = list_.size();
+            list_.resize(at + static_cast<std::size_t>(end - from));
+            std::iota(list_.begin() + static_cast<std::ptrdiff_t>(at), list_.end(),
+                      static_cast<std::uint32_t>(from));
+            return;
+        }
         for (std::uint64_t index = from; index < end; ++index)
             if (!picked(index))
                 list_.push_back(static_cast<std::uint32_t>(index));

@@ -12,7 +12,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <limits>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace tavrin {
 
@@ -134,17 +138,66 @@ std::string DrawSet::text(std::uint64_t index) const {
     return FormatGeneral(BinaryValue(std::get<BinaryDecimal>(form_), index), separator_);
 }
 
-void DrawSet::appendText(std::uint64_t index, std::string& out) const {
+void DrawSet::appendText(std::uint64_t index, NumberTexts& out) const {
     const auto* multiples = std::get_if<Multiples>(&form_);
     if (multiples == nullptr || index >= size_) {
-        out += text(index);
+        out.push_back(text(index));
         return;
     }
     const std::int64_t value =
         (multiples->first + static_cast<std::int64_t>(index)) * multiples->step;
-    char digits[24];
-    const auto written = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, written.ptr);
+    constexpr std::size_t kLongest = std::numeric_limits<std::int64_t>::digits10 + 2; // and a sign
+    out.write(kLongest, [value](char* at) { return std::to_chars(at, at + kLongest, value).ptr; });
+}
+
+void DrawSet::appendTexts(std::span<const std::uint32_t> indices, NumberTexts& out) const {
+    // Starting a thread costs tens of microseconds; a hundred thousand texts take milliseconds.
+    constexpr std::size_t kShared = 100'000;
+    constexpr unsigned kMostThreads = 4;
+    const auto* multiples = std::get_if<Multiples>(&form_);
+    const unsigned threads = std::min(kMostThreads, std::thread::hardware_concurrency());
+    if (multiples == nullptr || indices.size() < kShared || threads < 2) {
+        for (const std::uint32_t index : indices)
+            appendText(index, out);
+        return;
+    }
+    for (const std::uint32_t index : indices)
+        if (index >= size_)
+            throw std::out_of_range("DrawSet::appendTexts: index beyond the set");
+    // The first and the last number are the longest texts on either side of 0.
+    const std::size_t longest = textLengthGuess();
+    const auto write = [&](std::size_t i, char* at) {
+        const std::int64_t value =
+            (multiples->first + static_cast<std::int64_t>(indices[i])) * multiples->step;
+        return std::to_chars(at, at + longest, value).ptr;
+    };
+    // This thread writes the first part, one more thread each of the others.
+    const auto runParts = [](std::size_t parts, const auto& job) {
+        std::vector<std::exception_ptr> failures(parts);
+        const auto run = [&](std::size_t k) {
+            try {
+                job(k);
+            } catch (...) {
+                failures[k] = std::current_exception();
+            }
+        };
+        {
+            std::vector<std::jthread> workers; // joined when the block ends
+            workers.reserve(parts);
+            for (std::size_t k = 1; k < parts; ++k) {
+                try {
+                    workers.emplace_back(run, k);
+                } catch (const std::system_error&) {
+                    run(k); // no thread to be had: this one writes the part
+                }
+            }
+            run(0);
+        }
+        for (const std::exception_ptr& failure : failures)
+            if (failure)
+                std::rethrow_exception(failure);
+    };
+    out.writeInParts(indices.size(), longest, threads, write, runParts);
 }
 
 std::size_t DrawSet::textLengthGuess() const {

@@ -205,7 +205,7 @@ NumberTexts DrawNumbers(const DrawSet& set, std::size_t count, PressGenerator& g
     NumberTexts numbers;
     numbers.reserve(count, set.textLengthGuess());
     for (std::size_t i = 0; i < count; ++i)
-        numbers.append([&](std::string& out) { set.appendText(generator.below(set.size()), out); });
+        set.appendText(generator.below(set.size()), numbers);
     return numbers;
 }
 

@@ -94,9 +94,12 @@ public:
     // The number text for an index below size(). A binary set may throw its arithmetic failures
     // here. Throws std::out_of_range for an index beyond the set.
     std::string text(std::uint64_t index) const;
-    // The same text appended to `out`, with no temporary text for a whole number: a press of a
-    // million numbers writes them all into one buffer.
-    void appendText(std::uint64_t index, std::string& out) const;
+    // The same text added to `out` as its next text, a whole number written in place: a press
+    // of a million numbers writes them all into one buffer.
+    void appendText(std::uint64_t index, NumberTexts& out) const;
+    // The texts of `indices`, each below size(), added to `out` in their order. A long run of
+    // whole numbers is written by several threads at once, each into a part of its own.
+    void appendTexts(std::span<const std::uint32_t> indices, NumberTexts& out) const;
     // About how many bytes a text takes, to size a press's buffer: exact for the longest whole
     // number, a guess for other sets.
     std::size_t textLengthGuess() const;

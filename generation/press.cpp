@@ -224,9 +224,7 @@ PressOutcome ListPress(const PressRequest& request, const DrawSet& set, RecordMe
                     set.textLengthGuess());
     if (!request.noRepeat) {
         for (std::size_t i = 0; i < request.count; ++i)
-            numbers.append([&](std::string& out) {
-                set.appendText(indices[generator.below(indices.size())], out);
-            });
+            set.appendText(indices[generator.below(indices.size())], numbers);
         return {PressNumbers{std::move(numbers), std::nullopt}};
     }
     NoRepeatPool& pool = memory.pool(set);
@@ -242,7 +240,7 @@ PressOutcome ListPress(const PressRequest& request, const DrawSet& set, RecordMe
     std::vector<std::uint32_t> keys;
     keys.reserve(free.size());
     for (const std::uint64_t index : free) {
-        numbers.append([&](std::string& out) { set.appendText(index, out); });
+        set.appendText(index, numbers);
         keys.push_back(static_cast<std::uint32_t>(set.sameText(index).first));
     }
     pool.takeOut(free);

@@ -12,16 +12,12 @@ namespace tavrin::records {
 NumberList::NumberList(QChar last, std::span<const std::string> numbers)
     : NumberList(last, NumberTexts(numbers)) {}
 
-NumberList::NumberList(QChar last, const NumberTexts& numbers) {
+NumberList::NumberList(QChar last, NumberTexts numbers) {
     // The texts are valid UTF-8: digits, signs and the locale's separator, or names, each
     // followed by its blank already. Not QString::fromUtf8, which would drop a U+FEFF at the
     // start of the first number.
     const bool blankFirst = !last.isNull() && last != u' ' && last != u'\n' && !numbers.empty();
-    const std::string& bytes = numbers.bytes();
-    const std::span<const std::uint32_t> byteStarts = numbers.starts();
-    auto starts = std::make_shared<std::vector<std::uint32_t>>();
-    starts->reserve(byteStarts.size());
-    AdviseLargePages(starts->data(), byteStarts.size() * sizeof(std::uint32_t));
+    const std::string_view bytes = numbers.bytes();
     const std::size_t size = bytes.size() + (blankFirst ? 1 : 0);
     // UTF-8 never decodes to more UTF-16 units than it has bytes.
     text_ = QString(static_cast<qsizetype>(size), Qt::Uninitialized);
@@ -38,10 +34,11 @@ NumberList::NumberList(QChar last, const NumberTexts& numbers) {
     if (end - text_.constData() == static_cast<qsizetype>(size)) {
         // A unit for every byte: ASCII, as every number is (valid UTF-8 takes more bytes than
         // units for any other character), so each text starts where its bytes do.
-        const std::uint32_t shift = blankFirst ? 1 : 0;
-        for (const std::uint32_t start : byteStarts)
-            starts->push_back(start + shift);
-        starts_ = std::move(starts);
+        std::vector<std::uint32_t> starts = std::move(numbers).takeStarts();
+        if (blankFirst)
+            for (std::uint32_t& start : starts)
+                ++start;
+        starts_ = std::make_shared<const std::vector<std::uint32_t>>(std::move(starts));
         return;
     }
     text_.truncate(end - text_.constData());
@@ -50,6 +47,8 @@ NumberList::NumberList(QChar last, const NumberTexts& numbers) {
 
     // Where each text starts in UTF-16 rather than in bytes: one unit for each byte that starts
     // a character, two for one beyond the Basic Multilingual Plane (a four-byte lead).
+    auto starts = std::make_shared<std::vector<std::uint32_t>>();
+    starts->reserve(numbers.size());
     std::uint32_t at = blankFirst ? 1 : 0;
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         starts->push_back(at);

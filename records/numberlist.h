@@ -25,7 +25,7 @@ public:
     // character is `last` (QChar() for an empty record): each number followed by one blank, with
     // one blank in front when the record ends in anything other than a blank or a line break, so
     // that its first number never runs into the record's last word.
-    NumberList(QChar last, const NumberTexts& numbers);
+    NumberList(QChar last, NumberTexts numbers);
     NumberList(QChar last, std::span<const std::string> numbers);
     // The texts themselves (numbers, or names to show), after an empty record.
     static NumberList FromTexts(const QStringList& numbers);

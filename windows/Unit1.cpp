@@ -49,8 +49,10 @@ namespace {
 constexpr qsizetype kCardLength = 120;
 
 // Presses of this many numbers and more, and records that long, are large work: the memory
-// they freed goes back to the system once the command has ended.
+// they freed goes back to the system once no large work has come for a while. Given back after
+// each press, it would be faulted in again, page by page, by the next.
 constexpr qsizetype kLargeWork = 100'000;
+constexpr int kMemoryIdleMs = 1000;
 // How long the count of numbers left waits for the typing to stop.
 constexpr int kCountDelayMs = 200;
 
@@ -126,6 +128,9 @@ Trandomform::Trandomform(std::unique_ptr<DialogSeam> dialogs, QWidget* parent)
     connect(floating_.get(), &FloatingControl::quitRequested, this, &QWidget::close);
     extras_ = new PressExtras(*dialogs_, *this, *ui->drawing);
 
+    memoryTimer_.setSingleShot(true);
+    memoryTimer_.setInterval(kMemoryIdleMs);
+    connect(&memoryTimer_, &QTimer::timeout, this, [] { GiveBackFreedMemory(); });
     // While no repeats are drawn, the count of numbers left follows the entries and the record.
     countTimer_.setSingleShot(true);
     countTimer_.setInterval(kCountDelayMs);
@@ -252,7 +257,7 @@ PressRequest Trandomform::currentRequest() const {
 void Trandomform::randombottonClick() {
     QWidget* over = commandParent();
     Guarded(*dialogs_, over, [this, over] {
-        const PressOutcome outcome = Press(currentRequest(), record_->memory());
+        PressOutcome outcome = Press(currentRequest(), record_->memory());
         if (const auto* warning = std::get_if<WarningKind>(&outcome.value)) {
             warn(over, *warning);
             return;
@@ -263,10 +268,11 @@ void Trandomform::randombottonClick() {
                                   QStringLiteral("所有的数都已抽完！"));
             return;
         }
-        const PressNumbers& press = std::get<PressNumbers>(outcome.value);
+        PressNumbers& press = std::get<PressNumbers>(outcome.value);
         // A press keeps off the record's last word, so that the record's words stay the numbers
         // drawn; its numbers are in the memory already.
-        const records::NumberList numbers(ui->randrecord->lastRecordCharacter(), press.numbers);
+        const records::NumberList numbers(ui->randrecord->lastRecordCharacter(),
+                                          std::move(press.numbers));
         keepPress(numbers, entriesText());
         if (press.remaining)
             showRemaining(press.remaining);
@@ -288,9 +294,8 @@ void Trandomform::keepPress(const records::NumberList& numbers, QString entries)
 
 void Trandomform::showPress(const records::NumberList& numbers, const QString& entries,
                             const RevealRoll* roll) {
-    ui->randomvalue->setText(class_->isOpen()
-                                 ? class_->namedText(numbers, ui->randomvalue->maxLength())
-                                 : numbers.leading(ui->randomvalue->maxLength()));
+    ui->randomvalue->setText(class_->isOpen() ? class_->namedText(numbers, kLatestLength)
+                                              : numbers.leading(kLatestLength));
     if (numbers.size() > 1)
         ui->randomvalue->setCursorPosition(0); // the press from its first number on
     floating_->showPress(class_->isOpen() ? class_->namedText(numbers, kCardLength)
@@ -538,7 +543,7 @@ void Trandomform::worksheetClick() {
 }
 
 void Trandomform::giveBackMemorySoon() {
-    QTimer::singleShot(0, this, [] { GiveBackFreedMemory(); });
+    memoryTimer_.start();
 }
 
 void Trandomform::openlistClick() {

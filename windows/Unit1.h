@@ -45,6 +45,11 @@ class Trandomform : public QMainWindow {
     Q_DISABLE_COPY_MOVE(Trandomform)
 
 public:
+    // How much of a press of several numbers the latest-number field shows: whole numbers from
+    // the first, some hundred times what the field's width holds. Laying out and painting a line
+    // costs time for every character in it, seen or not; the record holds every number.
+    static constexpr qsizetype kLatestLength = 4096;
+
     // `dialogs` answers the modal dialogs; without one the real dialogs are used.
     explicit Trandomform(std::unique_ptr<DialogSeam> dialogs = nullptr, QWidget* parent = nullptr);
     ~Trandomform() override;
@@ -141,7 +146,7 @@ private:
     void loadRecordFile(bool append);
     // Reads or adds the record file at `path`, as 读取 and 添加 do once it is chosen.
     void loadRecordFile(const QString& path, bool append);
-    // Gives memory back to the system once the command has finished.
+    // Gives memory back to the system once no large work has come for a while.
     void giveBackMemorySoon();
 
     std::unique_ptr<Ui::Trandomform> ui;
@@ -173,6 +178,7 @@ private:
     // How many numbers a press draws.
     std::size_t drawCount_ = 1;
     QTimer countTimer_;
+    QTimer memoryTimer_;
     std::optional<std::uint64_t> remaining_;
     Thelpf* helpf_ = nullptr;
 };

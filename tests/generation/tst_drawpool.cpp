@@ -80,6 +80,9 @@ private slots:
         row("exact decimal", "0.1", "1.5", "0.1", {3, 20});
         row("exact, comma", "-0,5", "0,5", "0,1", {4, 4, 4}, ",");
         row("binary", "0", "1", "0.333333333333333", {1, 1, 1, 1, 1});
+        // Long presses of whole numbers are written by several threads at once.
+        row("whole, long presses", "-150000", "149999", "1", {250000, 40000, 20000});
+        row("multiples, long press", "-3000000", "3000000", "20", {400000});
         // 1e8 + k x 2^-24 and 1e8 + k x 2^-20: 129 numbers showing 9 and 123 texts.
         row("binary, shared texts", "100000000", "100000000.00000762939453125",
             "0.000000059604644775390625", {2, 10});

@@ -110,8 +110,8 @@ private slots:
         p.setCount(20000);
         p.press();
         const QString shown = p.randomvalue->text();
-        QVERIFY(shown.size() <= p.randomvalue->maxLength());
-        QVERIFY(shown.size() > p.randomvalue->maxLength() - 7);
+        QVERIFY(shown.size() <= tavrin::Trandomform::kLatestLength);
+        QVERIFY(shown.size() > tavrin::Trandomform::kLatestLength - 7);
         QCOMPARE(p.recorded().size(), 20000);
         QVERIFY(p.randomform.record().startsWith(shown + u' '));
     }
