@@ -18,9 +18,11 @@ runs=${1:-10}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${2:-$root/build/default}
 idle_ms=${BENCH_IDLE_MS:-1000}
-# Goals against the plain copy of the windows: what Tavrin's own code adds.
-startup_goal=1.10
+# Goals against the plain copy of the windows (what Tavrin's own code adds) and, for the start-up,
+# against the minimal window.
+startup_goal=1.05
 memory_goal=1.10
+startup_goal_minimal=1.30
 
 case $runs in
     '' | *[!0-9]* | 0)
@@ -126,11 +128,10 @@ median() {
         awk '{ v[NR] = $1 }
             END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
-# compare YARDSTICK GOALS: Tavrin's medians beside one yardstick's, with the goals when GOALS is
-# "goals".
+# compare YARDSTICK START_GOAL MEMORY_GOAL: Tavrin's medians beside one yardstick's, with the
+# goals that are not empty.
 compare() {
-    awk -v name="$1" -v with_goals="$2" -v runs="$runs" -v sgoal="$startup_goal" \
-        -v mgoal="$memory_goal" \
+    awk -v name="$1" -v runs="$runs" -v sgoal="$2" -v mgoal="$3" \
         -v ts="$(median tavrin 2)" -v ys="$(median "$1" 2)" \
         -v tc="$(median tavrin 3)" -v yc="$(median "$1" 3)" \
         -v tr="$(median tavrin 4)" -v yr="$(median "$1" 4)" \
@@ -139,10 +140,10 @@ compare() {
         sratio = ts / ys
         mratio = tr / yr
         printf "start-up to viewable (ms)   %8.2f  %8.2f  %6.3f", ts / 1e6, ys / 1e6, sratio
-        if (with_goals == "goals")
+        if (sgoal != "")
             printf "   goal <= %.2f  %s", sgoal, sratio <= sgoal ? "met" : "NOT met"
         printf "\nidle VmRSS (MB)             %8.1f  %8.1f  %6.3f", tr / 1024, yr / 1024, mratio
-        if (with_goals == "goals")
+        if (mgoal != "")
             printf "   goal <= %.2f  %s", mgoal, mratio <= mgoal ? "met" : "NOT met"
         printf "\n"
         if (tc > 0 && yc > 0)
@@ -151,5 +152,5 @@ compare() {
             printf "idle Pss (MB)               %8.1f  %8.1f  %6.3f\n", tp / 1024, yp / 1024, tp / yp
     }'
 }
-compare plain goals
-compare minimal none
+compare plain "$startup_goal" "$memory_goal"
+compare minimal "$startup_goal_minimal" ""
