@@ -8,6 +8,8 @@
 #include <QXmlStreamReader>
 
 #if TAVRIN_WITH_XLSX
+#include <QLibrary>
+
 #include <zip.h>
 #endif
 
@@ -32,7 +34,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <type_traits>
 
 namespace tavrin::records {
 
@@ -75,43 +79,96 @@ private:
 // ---- .xlsx ----
 #if TAVRIN_WITH_XLSX
 
+// libzip, loaded when the first workbook is read rather than at every start: with the
+// cryptography library it brings, loading it took a millisecond or two before the window showed.
+struct ZipLibrary {
+    decltype(&zip_error_init) errorInit = nullptr;
+    decltype(&zip_error_fini) errorFini = nullptr;
+    decltype(&zip_source_buffer_create) sourceBufferCreate = nullptr;
+    decltype(&zip_source_free) sourceFree = nullptr;
+    decltype(&zip_open_from_source) openFromSource = nullptr;
+    decltype(&zip_discard) discard = nullptr;
+    decltype(&zip_name_locate) nameLocate = nullptr;
+    decltype(&zip_fopen_index) fopenIndex = nullptr;
+    decltype(&zip_fread) fread = nullptr;
+    decltype(&zip_fclose) fclose = nullptr;
+};
+
+// The library with every function found; nothing when it cannot be loaded. Loaded once, and
+// never unloaded.
+const ZipLibrary* Zip() {
+    static const std::optional<ZipLibrary> library = []() -> std::optional<ZipLibrary> {
+        QLibrary file(QStringLiteral(TAVRIN_LIBZIP_FILE));
+        if (!file.load())
+            return std::nullopt;
+        ZipLibrary zip;
+        bool found = true;
+        const auto get = [&](auto& function, const char* name) {
+            function =
+                reinterpret_cast<std::remove_reference_t<decltype(function)>>(file.resolve(name));
+            found = found && function != nullptr;
+        };
+        get(zip.errorInit, "zip_error_init");
+        get(zip.errorFini, "zip_error_fini");
+        get(zip.sourceBufferCreate, "zip_source_buffer_create");
+        get(zip.sourceFree, "zip_source_free");
+        get(zip.openFromSource, "zip_open_from_source");
+        get(zip.discard, "zip_discard");
+        get(zip.nameLocate, "zip_name_locate");
+        get(zip.fopenIndex, "zip_fopen_index");
+        get(zip.fread, "zip_fread");
+        get(zip.fclose, "zip_fclose");
+        if (!found)
+            return std::nullopt;
+        return zip;
+    }();
+    return library ? &*library : nullptr;
+}
+
 // The workbook's package, with the size of what each part unpacks to held down.
 class Package {
 public:
     Package(QByteArrayView bytes, const QString& fileName) : fileName_(fileName) {
+        if (library_ == nullptr)
+            throw EClassList(
+                QString(QStringLiteral("无法读取名单") + Quoted(fileName_) +
+                        QStringLiteral("：找不到读取 .xlsx 文件的 " TAVRIN_LIBZIP_FILE
+                                       "。请在 Excel 中把名单另存为 .csv 文件后再打开。"))
+                    .toStdString());
         zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t* source = zip_source_buffer_create(
+        library_->errorInit(&error);
+        zip_source_t* source = library_->sourceBufferCreate(
             bytes.data(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
         if (source != nullptr) {
-            zip_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+            zip_ = library_->openFromSource(source, ZIP_RDONLY, &error);
             if (zip_ == nullptr)
-                zip_source_free(source);
+                library_->sourceFree(source);
         }
-        zip_error_fini(&error);
+        library_->errorFini(&error);
         if (zip_ == nullptr)
             ThrowDamaged(fileName_);
     }
-    ~Package() { zip_discard(zip_); }
+    ~Package() { library_->discard(zip_); }
     Q_DISABLE_COPY_MOVE(Package)
 
     // The part's bytes; nothing when there is no such part.
     std::optional<QByteArray> part(const QString& name) {
         if (name.isEmpty())
             return std::nullopt;
-        const zip_int64_t index = zip_name_locate(zip_, name.toUtf8().constData(), ZIP_FL_NOCASE);
+        const zip_int64_t index =
+            library_->nameLocate(zip_, name.toUtf8().constData(), ZIP_FL_NOCASE);
         if (index < 0)
             return std::nullopt;
         // An encrypted part, or one packed in a way libzip cannot unpack, does not open.
         const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(
-            zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0), zip_fclose);
+            library_->fopenIndex(zip_, static_cast<zip_uint64_t>(index), 0), library_->fclose);
         if (file == nullptr)
             ThrowDamaged(fileName_);
         QByteArray bytes;
         char chunk[64 * 1024];
         for (;;) {
             // Reading to the end checks the part against its CRC.
-            const zip_int64_t got = zip_fread(file.get(), chunk, sizeof chunk);
+            const zip_int64_t got = library_->fread(file.get(), chunk, sizeof chunk);
             if (got < 0)
                 ThrowDamaged(fileName_);
             if (got == 0)
@@ -126,6 +183,7 @@ public:
     }
 
 private:
+    const ZipLibrary* library_ = Zip();
     zip_t* zip_ = nullptr;
     QString fileName_;
 };
@@ -421,7 +479,7 @@ WorkbookKind SniffWorkbook(QByteArrayView bytes) {
 #if TAVRIN_WITH_XLSX
 
 bool XlsxSupported() {
-    return true;
+    return Zip() != nullptr;
 }
 
 std::vector<Sheet> ReadXlsxSheets(QByteArrayView bytes, const QString& fileName,

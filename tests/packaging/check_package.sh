@@ -2,10 +2,13 @@
 # Builds the Debian package, checks its control fields, unpacks it, checks the record-file type
 # it brings as installed, and starts the packaged program on the offscreen platform: it must come
 # up and stay up until it is closed.
-#   check_package.sh BUILD_DIR RELEASE APP_ID
+#   check_package.sh BUILD_DIR RELEASE APP_ID [LOADED_PACKAGE ...]
+# LOADED_PACKAGE: a package of a library the program loads only when it needs it, which the
+# package must depend on by name.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 build=$1 release=$2 id=$3
+shift 3
 scratch=$(mktemp -d)
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
@@ -15,7 +18,7 @@ deb=$(ls "$scratch"/package/*.deb)
 [ "$(dpkg-deb -f "$deb" Package)" = tavrin ]
 [ "$(dpkg-deb -f "$deb" Version)" = "$release" ]
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6 qt6-translations-l10n; do
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6 qt6-translations-l10n "$@"; do
     grep -q "$needed" <<<"$depends" || { echo "Depends lacks $needed: $depends" >&2; exit 1; }
 done
 contents=$(dpkg-deb -c "$deb")
