@@ -5,6 +5,7 @@
 #include "classrecord.h"
 #include "fakedialogs.h"
 #include "mainwindowdriver.h"
+#include "workbook.h"
 
 #include <QAction>
 #include <QApplication>
@@ -156,6 +157,30 @@ private slots:
     void cleanup() {
         // No list is open at the next test's start.
         tavrin::records::WriteListSettings({QString(), {}});
+    }
+
+    // A workbook opens, though the program loads libzip only when it first reads one. First, so
+    // that no earlier test has loaded it.
+    void aWorkbookLoadsLibzipWhenRead() {
+        const auto zipLoaded = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libzip.so");
+        };
+        const QString path = copyOfList(QStringLiteral("五年三班.xlsx"));
+        Program p;
+#if defined(Q_OS_LINUX)
+        QVERIFY(!zipLoaded());
+#endif
+        p.openList(path);
+        if (!tavrin::records::XlsxSupported())
+            QSKIP("built without .xlsx lists");
+        QCOMPARE(p.dialogs->messages.size(), 0);
+        QCOMPARE(p.caption(), QStringLiteral("随机数（五年三班 4 人）"));
+#if defined(Q_OS_LINUX)
+        QVERIFY(zipLoaded());
+#else
+        Q_UNUSED(zipLoaded);
+#endif
     }
 
     // Opening a list sets the entries to its 学号 and names the class in the caption and title;
