@@ -125,13 +125,54 @@ GridPoint OnGrid(const DecimalValue& value) {
     return {digits + value.exponent, value.significand < 0 ? -place : place};
 }
 
+// The index-th multiple of a whole set.
+std::int64_t MultipleAt(const DrawSet::Multiples& multiples, std::uint64_t index) {
+    return (multiples.first + static_cast<std::int64_t>(index)) * multiples.step;
+}
+
+// A whole number's text takes at most 19 digits and a sign.
+constexpr std::size_t kLongestWhole = std::numeric_limits<std::int64_t>::digits10 + 2;
+
+// Writes the text of `value` at `at`, which has room for kLongestWhole bytes; returns its end.
+char* WriteWhole(std::int64_t value, char* at) {
+    return std::to_chars(at, at + kLongestWhole, value).ptr;
+}
+
+// Calls job(0) .. job(parts - 1), each but the first on a thread of its own where one can be
+// started, and waits for them all; the first failure of a job is thrown again here.
+template <class Job> void RunParts(std::size_t parts, const Job& job) {
+    std::vector<std::exception_ptr> failures(parts);
+    const auto run = [&](std::size_t k) {
+        try {
+            job(k);
+        } catch (...) {
+            failures[k] = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> workers; // joined when the block ends
+        workers.reserve(parts);
+        for (std::size_t k = 1; k < parts; ++k) {
+            try {
+                workers.emplace_back(run, k);
+            } catch (const std::system_error&) {
+                run(k); // no thread to be had: this one runs the part
+            }
+        }
+        run(0);
+    }
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
 } // namespace
 
 std::string DrawSet::text(std::uint64_t index) const {
     if (index >= size_)
         throw std::out_of_range("draw index beyond the set");
     if (const auto* multiples = std::get_if<Multiples>(&form_))
-        return FormatInt64((multiples->first + static_cast<std::int64_t>(index)) * multiples->step);
+        return FormatInt64(MultipleAt(*multiples, index));
     if (const auto* exact = std::get_if<ExactDecimal>(&form_))
         return FormatDecimal(exact->first + static_cast<std::int64_t>(index) * exact->step,
                              exact->exponent, separator_);
@@ -144,10 +185,8 @@ void DrawSet::appendText(std::uint64_t index, NumberTexts& out) const {
         out.push_back(text(index));
         return;
     }
-    const std::int64_t value =
-        (multiples->first + static_cast<std::int64_t>(index)) * multiples->step;
-    constexpr std::size_t kLongest = std::numeric_limits<std::int64_t>::digits10 + 2; // and a sign
-    out.write(kLongest, [value](char* at) { return std::to_chars(at, at + kLongest, value).ptr; });
+    const std::int64_t value = MultipleAt(*multiples, index);
+    out.write(kLongestWhole, [value](char* at) { return WriteWhole(value, at); });
 }
 
 void DrawSet::appendTexts(std::span<const std::uint32_t> indices, NumberTexts& out) const {
@@ -164,54 +203,23 @@ void DrawSet::appendTexts(std::span<const std::uint32_t> indices, NumberTexts& o
     for (const std::uint32_t index : indices)
         if (index >= size_)
             throw std::out_of_range("DrawSet::appendTexts: index beyond the set");
-    // The first and the last number are the longest texts on either side of 0.
-    const std::size_t longest = textLengthGuess();
-    const auto write = [&](std::size_t i, char* at) {
-        const std::int64_t value =
-            (multiples->first + static_cast<std::int64_t>(indices[i])) * multiples->step;
-        return std::to_chars(at, at + longest, value).ptr;
-    };
-    // This thread writes the first part, one more thread each of the others.
-    const auto runParts = [](std::size_t parts, const auto& job) {
-        std::vector<std::exception_ptr> failures(parts);
-        const auto run = [&](std::size_t k) {
-            try {
-                job(k);
-            } catch (...) {
-                failures[k] = std::current_exception();
-            }
-        };
-        {
-            std::vector<std::jthread> workers; // joined when the block ends
-            workers.reserve(parts);
-            for (std::size_t k = 1; k < parts; ++k) {
-                try {
-                    workers.emplace_back(run, k);
-                } catch (const std::system_error&) {
-                    run(k); // no thread to be had: this one writes the part
-                }
-            }
-            run(0);
-        }
-        for (const std::exception_ptr& failure : failures)
-            if (failure)
-                std::rethrow_exception(failure);
-    };
-    out.writeInParts(indices.size(), longest, threads, write, runParts);
+    // The first and the last number are the longest texts on either side of 0. This thread
+    // writes the first part, one more thread each of the others.
+    out.writeInParts(
+        indices.size(), textLengthGuess(), threads,
+        [&](std::size_t i, char* at) { return WriteWhole(MultipleAt(*multiples, indices[i]), at); },
+        [](std::size_t parts, const auto& job) { RunParts(parts, job); });
 }
 
 std::size_t DrawSet::textLengthGuess() const {
     const auto* multiples = std::get_if<Multiples>(&form_);
     if (multiples == nullptr)
         return 8;
-    char digits[24];
-    const auto length = [&](std::int64_t value) {
-        return static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr -
-                                        digits);
+    char digits[kLongestWhole];
+    const auto length = [&](std::uint64_t index) {
+        return static_cast<std::size_t>(WriteWhole(MultipleAt(*multiples, index), digits) - digits);
     };
-    const std::int64_t last = static_cast<std::int64_t>(size_ - 1);
-    return std::max(length(multiples->first * multiples->step),
-                    length((multiples->first + last) * multiples->step));
+    return std::max(length(0), length(size_ - 1));
 }
 
 std::uint64_t DrawSet::drawIndex() const {
