@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
+
 using namespace tavrin;
 using namespace tavrin::notary;
 
@@ -33,6 +35,14 @@ void GivenUp(records::DrawJournal& journal) {
         Commitment(Sha256(InputText({1, 9, 1, 1, false, {}})), secret, Version::Two);
     journal.shown(commitment);
     journal.abandoned(commitment);
+}
+
+// Three certificates, one commitment given up between the second and the third.
+std::array<Certificate, 3> ChainOfThree(records::DrawJournal& journal) {
+    const Certificate first = Drawn(journal, 50, "1");
+    const Certificate second = Drawn(journal, 60, "2");
+    GivenUp(journal);
+    return {first, second, Drawn(journal, 70, "3")};
 }
 
 void Write(const QString& path, const QByteArray& bytes) {
@@ -59,10 +69,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         records::DrawJournal journal(dir.filePath(QStringLiteral("data")));
-        const Certificate first = Drawn(journal, 50, "1");
-        const Certificate second = Drawn(journal, 60, "2");
-        GivenUp(journal);
-        const Certificate third = Drawn(journal, 70, "3");
+        const auto [first, second, third] = ChainOfThree(journal);
         QCOMPARE(first.chain, (Chain{1, Digest{}, 0, 0}));
         QCOMPARE(second.chain, (Chain{2, CertificateHash(first), 0, 0}));
         QCOMPARE(third.chain, (Chain{3, CertificateHash(second), 1, 0}));
@@ -214,10 +221,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         records::DrawJournal journal(dir.filePath(QStringLiteral("data")));
-        const Certificate first = Drawn(journal, 50, "1");
-        const Certificate second = Drawn(journal, 60, "2");
-        GivenUp(journal);
-        const Certificate third = Drawn(journal, 70, "3");
+        const auto [first, second, third] = ChainOfThree(journal);
         const QString folder = dir.filePath(QStringLiteral("证书"));
         QVERIFY(QDir().mkpath(folder));
         Write(folder + QStringLiteral("/c1.txt"), Text(first));
